@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Collazione.h"
@@ -272,6 +274,22 @@ void lowerFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
     resultText(ctx, argText(argv[0]).toLower());
 }
 
+void chiaveIdentificativoFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return;
+    resultText(ctx, chiaveIdentificativo(argText(argv[0])));
+}
+
+void likeAccessFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
+        return;
+    const std::optional<bool> esito = likeAccess(argText(argv[0]), argText(argv[1]));
+    if (esito)
+        sqlite3_result_int(ctx, *esito ? 1 : 0);
+}
+
 void lenFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
@@ -492,6 +510,123 @@ void rangeProbeFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 } // namespace
 
+QString chiaveIdentificativo(const QString &testo)
+{
+    QString s;
+    s.reserve(testo.size());
+    for (const QChar c : testo.toUpper())
+        if (!c.isSpace())
+            s += c;
+    return s;
+}
+
+namespace {
+
+// One place of a typed filter's pattern.
+struct PostoAccess {
+    enum Genere { Serie, Uno, Cifra, Insieme, Carattere } genere = Carattere;
+    char32_t c = 0;
+    bool escluso = false;
+    QList<std::pair<char32_t, char32_t>> intervalli;
+
+    bool prende(char32_t t) const
+    {
+        switch (genere) {
+        case Uno:
+            return true;
+        case Cifra:
+            return t >= '0' && t <= '9';
+        case Insieme: {
+            bool dentro = false;
+            for (const auto &[da, a] : intervalli)
+                dentro = dentro || (t >= da && t <= a);
+            return dentro != escluso;
+        }
+        case Carattere:
+            return t == c;
+        case Serie:
+            break;
+        }
+        return false;
+    }
+};
+
+std::u32string piegato(const QString &s)
+{
+    std::u32string out;
+    for (const uint c : s.toUcs4())
+        if (!isCombining(c))
+            out += dataconv::fold(c);
+    return out;
+}
+
+} // namespace
+
+std::optional<bool> likeAccess(const QString &pattern, const QString &text)
+{
+    const std::u32string p = piegato(pattern);
+    QList<PostoAccess> posti;
+    for (size_t i = 0; i < p.size(); ++i) {
+        PostoAccess posto;
+        const char32_t c = p[i];
+        if (c == '*') {
+            posto.genere = PostoAccess::Serie;
+        } else if (c == '?') {
+            posto.genere = PostoAccess::Uno;
+        } else if (c == '#') {
+            posto.genere = PostoAccess::Cifra;
+        } else if (c == '[') {
+            const size_t chiusa = p.find(U']', i + 1);
+            if (chiusa == std::u32string::npos || chiusa == i + 1)
+                return std::nullopt;
+            std::u32string dentro = p.substr(i + 1, chiusa - i - 1);
+            posto.genere = PostoAccess::Insieme;
+            if (dentro.size() > 1 && dentro[0] == '!') {
+                posto.escluso = true;
+                dentro.erase(0, 1);
+            }
+            for (size_t k = 0; k < dentro.size(); ++k) {
+                if (k + 2 < dentro.size() && dentro[k + 1] == '-') {
+                    if (dentro[k + 2] < dentro[k])
+                        return std::nullopt;
+                    posto.intervalli.append({dentro[k], dentro[k + 2]});
+                    k += 2;
+                } else {
+                    posto.intervalli.append({dentro[k], dentro[k]});
+                }
+            }
+            i = chiusa;
+        } else {
+            posto.c = c;
+        }
+        posti.append(posto);
+    }
+    // Which places of the pattern the text read so far can have reached.
+    const std::u32string t = piegato(text);
+    QList<bool> raggiunti(posti.size() + 1, false);
+    raggiunti[0] = true;
+    const auto chiudiSerie = [&posti](QList<bool> &r) {
+        for (qsizetype k = 0; k < posti.size(); ++k)
+            if (r[k] && posti[k].genere == PostoAccess::Serie)
+                r[k + 1] = true;
+    };
+    chiudiSerie(raggiunti);
+    for (const char32_t ch : t) {
+        QList<bool> dopo(posti.size() + 1, false);
+        for (qsizetype k = 0; k < posti.size(); ++k) {
+            if (!raggiunti[k])
+                continue;
+            if (posti[k].genere == PostoAccess::Serie)
+                dopo[k] = true;
+            else if (posti[k].prende(ch))
+                dopo[k + 1] = true;
+        }
+        chiudiSerie(dopo);
+        raggiunti = dopo;
+    }
+    return raggiunti.last();
+}
+
 int registerAll(sqlite3 *db)
 {
     const int text = SQLITE_UTF8;
@@ -520,6 +655,8 @@ int registerAll(sqlite3 *db)
     add("lcase", 1, det, lowerFunc);
     add("lower", 1, det, lowerFunc);
     add("len", 1, det, lenFunc);
+    add("chiaveidentificativo", 1, det, chiaveIdentificativoFunc);
+    add("likeaccess", 2, det, likeAccessFunc);
     add("left", 2, det, leftFunc);
     add("right", 2, det, rightFunc);
     add("mid", 2, det, midFunc);

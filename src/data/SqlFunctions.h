@@ -4,6 +4,7 @@
 // compared), LIKE with the same folding, and the Access functions the
 // record sources use (DATEVALUE, UCASE, LEFT, NZ ...).
 #include <QString>
+#include <optional>
 
 #include "Collazione.h"
 
@@ -61,6 +62,20 @@ struct RangeProbe {
     long long bound = 0;
 };
 inline constexpr const char *kRangeProbe = "rangeprobe";
+
+// A plate, a fiscal code or a VAT number as every look-up compares it:
+// upper case, without blanks ("ab 123 cd" → "AB123CD"). The SQL function
+// chiaveidentificativo(x) gives the same for a stored value.
+QString chiaveIdentificativo(const QString &testo);
+
+// The LIKE of a typed filter as the operator reads it: '*' any run of
+// characters, '?' any one, '#' one digit, "[abc]" one of a list, "[a-c]"
+// one of a range, "[!a-c]" one not among them, "[*]" the character itself;
+// letters compared without regard to case and accents, the whole text
+// matched. nullopt when the pattern is none (an unclosed '[', an empty
+// "[]"). The SQL function likeaccess(pattern, text) gives the same (Null
+// for no pattern).
+std::optional<bool> likeAccess(const QString &pattern, const QString &text);
 
 // Registers collation and functions on `db`. Returns an SQLite code.
 int registerAll(sqlite3 *db);

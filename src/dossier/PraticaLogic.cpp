@@ -230,6 +230,18 @@ std::optional<verificacaselle::DichiarazioneCasella> dichiarazioneDi(const Casel
         return verificacaselle::DichiarazioneCasella{captionCasella(c.box), Tipo::ImportoConSegno, {14, 0}};
     if (c.genere == Genere::Data || c.genere == Genere::DataTesto)
         return dichiarazioneData(c.box);
+    // The dossier's plate is kept upper case without blanks; fiscal codes and
+    // VAT numbers in their one form. The box keeps its field's length.
+    static const QHash<QString, FormaIdentificativo> identificativi = {
+        {tf(C::Targa), FormaIdentificativo::MaiuscoloSenzaSpazi},
+        {tf(C::CFFornitore), FormaIdentificativo::MaiuscoloSenzaSpazi},
+        {C::CodFiscIntestatario, FormaIdentificativo::MaiuscoloSenzaSpazi},
+        {tf(C::PiFornitore), FormaIdentificativo::CifreSenzaSpazi},
+        {tf(C::PIvaRivenditore), FormaIdentificativo::CifreSenzaSpazi},
+        {C::PIvaIntestatario, FormaIdentificativo::CifreSenzaSpazi},
+    };
+    if (const auto it = identificativi.constFind(c.box); it != identificativi.cend())
+        return verificacaselle::DichiarazioneCasella{c.caption, Tipo::Testo, {0, 0, 0, *it}};
     return std::nullopt;
 }
 

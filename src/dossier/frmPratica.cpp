@@ -565,8 +565,10 @@ bool frmPratica::controlla()
     pratica::EsitoCaselle controllo = pratica::aggiornaDate(testo);
     if (controllo.ok)
         controllo = pratica::controllaCaselle(testo);
-    if (controllo.ok)
+    if (controllo.ok) {
+        verificacaselle::scriviIdentificativi(this);
         return true;
+    }
     MsgBox(controllo.messaggio, vb::OKOnly | vb::Exclamation, kTitolo);
     verificacaselle::vaiAllaCasella(control<QWidget>(controllo.box));
     return false;

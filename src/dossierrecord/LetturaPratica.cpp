@@ -2,12 +2,15 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <algorithm>
 
 #include "Conversions.h"
 #include "Database.h"
 #include "Generale.h"
 #include "Importo.h"
 #include "Recordset.h"
+#include "SqlFunctions.h"
+#include "SqlTranslate.h"
 
 namespace letturapratica {
 
@@ -120,22 +123,51 @@ std::optional<Currency> importo(const Recordset &rs, QString PraticaSnapshot::*m
     return std::nullopt;
 }
 
+QList<QVariant> chiaviConTarga(Database &db, const QString &tabella, const QString &chiave,
+                               const QString &targa)
+{
+    const QString cercata = sqlfn::chiaveIdentificativo(targa);
+    if (cercata.isEmpty())
+        return {};
+    // The plate's characters in order, anything between and after: "A%B%1%2%3%C%D%".
+    QString traccia;
+    for (const QChar c : cercata)
+        traccia += likeEscape(QString(c)) + QLatin1Char('%');
+    const QString campi = QStringLiteral("select [%1], [Targa] from [%2] where ").arg(chiave, tabella);
+    QList<QVariant> chiavi;
+    QList<qlonglong> numeri;
+    const auto leggi = [&](const QString &condizione, const QVariant &cercato) {
+        auto rs = db.openRecordset(campi + condizione, RecordsetType::Snapshot, {cercato});
+        for (; !rs->eof(); rs->moveNext()) {
+            const QVariant id = rs->value(chiave);
+            if (sqlfn::chiaveIdentificativo(rs->value(QStringLiteral("Targa")).toString()) == cercata &&
+                !numeri.contains(id.toLongLong())) {
+                numeri << id.toLongLong();
+                chiavi << id;
+            }
+        }
+    };
+    leggi(QStringLiteral("UCase(Trim([Targa])) = ?"), cercata);
+    const QString digitata = targa.trimmed().toUpper();
+    if (digitata != cercata)
+        leggi(QStringLiteral("UCase(Trim([Targa])) = ?"), digitata);
+    leggi(QStringLiteral("[Targa] like ? ESCAPE '\\'"), traccia);
+    std::sort(chiavi.begin(), chiavi.end(),
+              [](const QVariant &a, const QVariant &b) { return a.toLongLong() < b.toLongLong(); });
+    return chiavi;
+}
+
 void perTarga(Database &pratiche, const QString &targa, Targa regola,
               const std::function<void(const Recordset &)> &ciascuna)
 {
-    std::unique_ptr<Recordset> rs;
-    if (regola == Targa::ComeRegistrata) {
-        rs = pratiche.openRecordset(QStringLiteral("select * from [Pratica] where [Targa] = ?"),
-                                    RecordsetType::Snapshot, {targa.trimmed()});
-    } else {
-        const QString cercata = targa.trimmed().toUpper();
-        if (cercata.isEmpty())
-            return;
-        rs = pratiche.openRecordset(QStringLiteral("select * from [Pratica] where UCase(Trim([Targa])) = ?"),
-                                    RecordsetType::Snapshot, {cercata});
+    (void)regola;
+    for (const QVariant &id :
+         chiaviConTarga(pratiche, QStringLiteral("Pratica"), QStringLiteral("IdPratica"), targa)) {
+        std::unique_ptr<Recordset> rs = pratiche.openRecordset(
+            QStringLiteral("select * from [Pratica] where [IdPratica] = ?"), RecordsetType::Snapshot, {id});
+        for (; !rs->eof(); rs->moveNext())
+            ciascuna(*rs);
     }
-    for (; !rs->eof(); rs->moveNext())
-        ciascuna(*rs);
 }
 
 QList<PraticaSnapshot> conTarga(Database &pratiche, const QString &targa, Targa regola)

@@ -10,6 +10,7 @@
 // value. Database failures throw DbError.
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <functional>
 #include <optional>
 
@@ -40,17 +41,23 @@ PraticaSnapshot praticaCorrente(const Recordset &rs);
 // nullopt when Null, unreadable or not an amount field of campi().
 std::optional<Currency> importo(const Recordset &rs, QString PraticaSnapshot::*membro);
 
-// How a look-up compares the plates.
+// The callers' two rules of old, now one: the stored plate and the typed
+// one compare upper-cased without blanks (sqlfn::chiaveIdentificativo),
+// wildcards and apostrophes are plain characters, and an empty plate finds
+// nothing.
 enum class Targa {
-    // [Targa] = the typed plate without the blanks around it: the stored
-    // plate as stored, compared without regard to case or accents (the
-    // program's text comparison). The invoice windows.
-    ComeRegistrata,
-    // The stored plate and the typed one each without the blanks around them
-    // and upper-cased; an empty plate finds nothing. The official forms and
-    // the transport documents.
-    Ripulita,
+    ComeRegistrata, // the invoice windows
+    Ripulita,       // the official forms and the transport documents
 };
+
+// The keys (field `chiave`, in ascending order) of the rows of `tabella`
+// whose plate (field Targa) is `targa`, both compared upper-cased without
+// blanks. Read from the plate's indexes: the trimmed plate equal to the
+// typed one, and the plates that hold its characters in order; a plate
+// stored with a blank before its first character is found only by the
+// same plate typed with its blanks.
+QList<QVariant> chiaviConTarga(Database &db, const QString &tabella, const QString &chiave,
+                               const QString &targa);
 
 // Calls `ciascuna` on every dossier with that plate, in table order.
 void perTarga(Database &pratiche, const QString &targa, Targa regola,

@@ -1,8 +1,8 @@
 #pragma once
 // The plate look-up of the official forms: the dossiers (Pratica of
-// Pratiche.mdb) whose plate is the typed one (letturapratica::Targa::Ripulita:
-// both plates trimmed and upper-cased); wildcards and apostrophes are plain
-// characters. The plate reaches SQL only as a bound value.
+// Pratiche.mdb) whose plate is the typed one, both upper-cased without
+// blanks; wildcards and apostrophes are plain characters. The plate
+// reaches SQL only as a bound value.
 #include <QList>
 #include <QString>
 #include <QStringList>

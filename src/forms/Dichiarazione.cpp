@@ -8,11 +8,15 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <algorithm>
 
 #include "CercaPratica.h"
 #include "Database.h"
 #include "Fonts.h"
 #include "Generale.h"
+#include "MsgBox.h"
+#include "Parse.h"
 #include "TextBox.h"
 
 namespace {
@@ -103,6 +107,13 @@ void Dichiarazione::createControls()
         }
         w->setObjectName(c.nome);
         w->setFont(fontCasella);
+        etichetta->setBuddy(w);
+        if (auto *box = qobject_cast<TextBox *>(w);
+            box && !c.etichetta.trimmed().isEmpty() &&
+            !std::any_of(m_config.controlli.cbegin(), m_config.controlli.cend(),
+                         [&c](const auto &k) { return k.first == c.nome; }))
+            verificacaselle::dichiara(
+                box, {c.etichetta.trimmed(), verificacaselle::Tipo::Testo, {0, c.maxLength}});
         placeTwips(w, c.left, c.top, c.width, casellaAltezza);
         m_caselle.insert(c.nome, w);
     }
@@ -258,6 +269,26 @@ QList<moduli::VoceStampa> Dichiarazione::pagina()
     return m_config.pagina(valori(), leggiAgenzia(), i);
 }
 
+namespace {
+
+// The page prints a date as it was typed: one not written dd/mm/yyyy
+// ("1/1/27": 1927 or 2027?) is refused, naming its box.
+bool dateScritteIntere(const QList<verificacaselle::CasellaFinestra> &caselle)
+{
+    static const QRegularExpression intera(QStringLiteral("^\\d{2}/\\d{2}/\\d{4}$"));
+    for (const verificacaselle::CasellaFinestra &c : caselle) {
+        const QString t = c.box ? c.box->text().trimmed() : QString();
+        if (c.tipo != verificacaselle::Tipo::Data || t.isEmpty() || intera.match(t).hasMatch())
+            continue;
+        MsgBox(dataconv::notADate(c.nome, t), vb::Exclamation);
+        verificacaselle::vaiAllaCasella(c.box);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool Dichiarazione::stampa()
 {
     QList<verificacaselle::CasellaFinestra> caselle;
@@ -270,7 +301,7 @@ bool Dichiarazione::stampa()
             if (c.nome == nome && riga)
                 caselle.append({riga, c.etichetta.trimmed(), tipo});
     }
-    if (!verificacaselle::controlla(caselle))
+    if (!verificacaselle::controlla(caselle) || !dateScritteIntere(caselle))
         return false;
     const QList<moduli::VoceStampa> voci = pagina();
     objStampa->Titolo(nomeStampa());

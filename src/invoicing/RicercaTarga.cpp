@@ -8,6 +8,7 @@
 #include "LetturaPratica.h"
 #include "Generale.h"
 #include "Recordset.h"
+#include "SqlFunctions.h"
 #include "TextBox.h"
 #include "frmClientiListe.h"
 
@@ -234,7 +235,7 @@ void togliDatiCompilati(const CaselleFattura &compilate, CaselleFattura &c)
 
 QString chiaveRicerca(const QString &targa)
 {
-    return targa.trimmed().toUpper();
+    return sqlfn::chiaveIdentificativo(targa);
 }
 
 QString messaggioTargaNonTrovata()

@@ -127,7 +127,7 @@ void compilaDaLettera(const LetteraNoleggio &l, CaselleFattura &c);
 // boxes that still hold what the look-up filled from it (`compilate`) are
 // emptied; what the operator typed since stays.
 void togliDatiCompilati(const CaselleFattura &compilate, CaselleFattura &c);
-// A plate or letter number as the look-up matches it: trimmed, in capitals.
+// A plate or letter number as the look-up matches it: in capitals, without blanks.
 QString chiaveRicerca(const QString &targa);
 
 // What the look-up asks of the window.

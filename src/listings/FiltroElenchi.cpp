@@ -1,6 +1,7 @@
 #include "FiltroElenchi.h"
 
 #include "Conversions.h"
+#include "SqlFunctions.h"
 #include "SqlTranslate.h"
 
 namespace elenchi {
@@ -222,8 +223,16 @@ EsitoFiltro preparaFiltro(const QList<ModoFiltro> &modi, const FiltroElenco &fil
     // The name before the period: in a pass over the table it turns most
     // rows away before their dates are compared, which costs more.
     if (!modo->campoNome.isEmpty()) {
-        condizioni << QStringLiteral("[%1] like ? ESCAPE '\\'").arg(modo->campoNome);
-        parametri << likeDigitato(filtro.canale);
+        if (!sqlfn::likeAccess(filtro.canale, QString()))
+            return FiltroNonValido{QStringLiteral("Modello non valido nella casella \"%1\" (una \"[\" senza "
+                                                  "la sua \"]\", o \"[]\" vuota): %2 !!!")
+                                       .arg(modo->campoNome.toUpper(), filtro.canale),
+                                   true};
+        // The wider LIKE reads the index; likeaccess keeps the rows the
+        // pattern means ('#' a digit, "[A-C]" one of the range).
+        condizioni << QStringLiteral("[%1] like ? ESCAPE '\\'").arg(modo->campoNome)
+                   << QStringLiteral("likeaccess(?, [%1]) = 1").arg(modo->campoNome);
+        parametri << likeDigitato(filtro.canale) << filtro.canale;
     }
     if (modo->usaDate) {
         if (filtro.dal.isEmpty() || filtro.al.isEmpty())
@@ -234,10 +243,15 @@ EsitoFiltro preparaFiltro(const QList<ModoFiltro> &modi, const FiltroElenco &fil
              {std::tuple{dal, filtro.dal, "DAL"}, std::tuple{al, filtro.al, "AL"}})
             if (!data)
                 return FiltroNonValido{dataconv::notADate(QLatin1String(nome), testo)};
-        // Both bounds inclusive, compared as days: a stored time never drops the last day.
-        condizioni << QStringLiteral("[%1] >= ?").arg(modo->campoData)
-                   << QStringLiteral("[%1] < ?").arg(modo->campoData);
-        parametri << QVariant(*dal) << QVariant(al->addDays(1));
+        // Both bounds inclusive, compared as days: a stored time never drops
+        // the last day, and the last day a date holds (31/12/9999) has no
+        // day after it to stop before.
+        condizioni << QStringLiteral("[%1] >= ?").arg(modo->campoData);
+        parametri << QVariant(*dal);
+        if (const QDate dopo = al->addDays(1); dopo.year() <= 9999) {
+            condizioni << QStringLiteral("[%1] < ?").arg(modo->campoData);
+            parametri << QVariant(dopo);
+        }
     }
     QString sql = QStringLiteral("select * from [Pratica]");
     if (!condizioni.isEmpty())

@@ -33,6 +33,7 @@ struct FiltroElenco {
 // Why a filter did not run: the message for the operator.
 struct FiltroNonValido {
     QString messaggio;
+    bool nome = false; // the channel or name box is refused, not a date
 };
 
 using EsitoFiltro = std::variant<SelezioneElenco, FiltroNonValido>;
@@ -57,7 +58,10 @@ const QList<ModoFiltro> &modiElenco1();
 
 // Checks the typed dates the mode reads and builds the selection. Empty
 // dates: "Inserire le date per il filtro !!!!"; a date that is not a day
-// "dd/mm/yyyy": a message naming it. An unknown mode is reported too.
+// "dd/mm/yyyy": a message naming it. Both bounds are days and both are
+// included, 31/12/9999 too. The channel or name is a pattern whose
+// wildcards act as typed (sqlfn::likeAccess); one that is no pattern is
+// refused, naming its box. An unknown mode is reported too.
 EsitoFiltro preparaFiltro(const QList<ModoFiltro> &modi, const FiltroElenco &filtro);
 
 extern const QString messaggioDateVuote; // "Inserire le date per il filtro !!!!"

@@ -171,7 +171,9 @@ bool FinestraFiltro::Command1_Click()
     const EsitoFiltro esito = preparaFiltro(m_modi, f);
     if (const auto *errore = std::get_if<FiltroNonValido>(&esito)) {
         MsgBox(errore->messaggio);
-        TextBox *box = Text1->text().isEmpty() || !parseDate(Text1->text().trimmed()) ? Text1 : Text2;
+        QWidget *box = errore->nome ? static_cast<QWidget *>(Combo1)
+                       : Text1->text().isEmpty() || !parseDate(Text1->text().trimmed()) ? Text1
+                                                                                        : Text2;
         if (box->isVisible())
             box->setFocus(Qt::OtherFocusReason);
         return false;

@@ -80,6 +80,17 @@ bool estraneoAImporto(QObject *watched, const QKeyEvent *ke)
            (d->tipo == verificacaselle::Tipo::Importo || d->tipo == verificacaselle::Tipo::ImportoConSegno);
 }
 
+// Alt with a letter is a window's access key: where none answers to it,
+// it never types the letter into a box.
+bool tastoDiAccesso(QObject *watched, const QKeyEvent *ke)
+{
+    const Qt::KeyboardModifiers m = ke->modifiers();
+    if (!(m & Qt::AltModifier) || (m & (Qt::ControlModifier | Qt::MetaModifier)) || ke->text().isEmpty())
+        return false;
+    return qobject_cast<QLineEdit *>(watched) || qobject_cast<QPlainTextEdit *>(watched) ||
+           qobject_cast<QTextEdit *>(watched);
+}
+
 bool premeIlPulsante(const QKeyEvent *ke)
 {
     const Qt::KeyboardModifiers altri = ke->modifiers() & ~Qt::KeypadModifier;
@@ -109,6 +120,8 @@ protected:
             // A tool button takes only the space bar of its own, and a push
             // button made after its window was first shown is no default.
             const auto *ke = static_cast<QKeyEvent *>(event);
+            if (tastoDiAccesso(watched, ke))
+                return true;
             if (estraneoAImporto(watched, ke)) {
                 QApplication::beep();
                 return true;

@@ -5,8 +5,18 @@
 #include <QProxyStyle>
 #include <QStyleOptionFrame>
 
+#include <QPoint>
+#include <QTimer>
+
 #include <algorithm>
 #include <memory>
+
+#include "MsgBox.h"
+#include "VerificaCaselle.h"
+
+namespace {
+void seguiSelezione(QLineEdit *box);
+} // namespace
 
 TextBox::TextBox(QWidget *parent) : QLineEdit(parent)
 {
@@ -14,7 +24,30 @@ TextBox::TextBox(QWidget *parent) : QLineEdit(parent)
     // still holds the text before the edit when clip() runs.
     connect(this, &QLineEdit::textEdited, this, &TextBox::clip);
     connect(this, &QLineEdit::textChanged, this, [this] { m_previous = QLineEdit::text(); });
+    seguiSelezione(this);
 }
+
+namespace {
+
+const char *const kIdentificativo = "rukIdentificativo";
+
+// Puts the adapted edit into the box; a refused paste is said once the
+// paste is over, naming the box, with the focus left in it.
+void applica(QLineEdit *box, const TestoAdattato &a, int maxLength)
+{
+    box->setText(a.testo);
+    box->setCursorPosition(a.cursore);
+    if (a.rifiuto == TestoAdattato::Rifiuto::Nessuno)
+        return;
+    const QString testo = messaggioIncollatura(verificacaselle::nomeCasella(box), a, maxLength);
+    QTimer::singleShot(0, box, [box, testo] {
+        MsgBox(testo, vb::Exclamation);
+        if (box->isVisible() && box->isEnabled())
+            box->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+} // namespace
 
 void TextBox::setMaxLength(int length)
 {
@@ -61,20 +94,26 @@ bool aCapo(QChar c)
     return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0x2028) || c == QChar(0x2029);
 }
 
-bool scartato(QChar c)
+// A tab copied from a spreadsheet or a PDF stands between two words.
+bool separa(QChar c)
 {
-    return c.category() == QChar::Other_Control && !aCapo(c);
+    return aCapo(c) || c == QLatin1Char('\t');
 }
 
-// What a one-line box keeps of an insertion: each run of line breaks
-// becomes one blank, none where the run starts or ends the box's text (a
+bool scartato(QChar c)
+{
+    return c.category() == QChar::Other_Control && !separa(c);
+}
+
+// What a one-line box keeps of an insertion: each run of line breaks and
+// tabs becomes one blank, none where the run starts or ends the box's text (a
 // line copied with its end); other control characters go.
 QString suUnaRiga(const QString &inserito, bool aInizio, bool allaFine)
 {
     QString tenuto;
     bool interruzione = false;
     for (QChar c : inserito) {
-        if (aCapo(c)) {
+        if (separa(c)) {
             interruzione = true;
             continue;
         }
@@ -100,9 +139,40 @@ QString primiCaratteri(const QString &text, int n)
     return text.left(i);
 }
 
-std::optional<TestoAdattato> adattaModifica(const QString &edited, const QString &previous, int maxLength)
+namespace {
+
+const char *const kSelezione = "rukSelezioneCasella";
+
+// The selection (or the cursor) of a box before an edit: where an edit
+// inserts and what it replaces, whatever the two texts share.
+void seguiSelezione(QLineEdit *box)
 {
-    // The insertion is what lies between the common head and tail.
+    const auto segna = [box] {
+        const int inizio = box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
+        box->setProperty(kSelezione, QPoint(inizio, int(box->selectedText().size())));
+    };
+    QObject::connect(box, &QLineEdit::selectionChanged, box, segna);
+    QObject::connect(box, &QLineEdit::cursorPositionChanged, box, segna);
+}
+
+std::optional<TestoAdattato> adatta(const QString &edited, const QString &previous, int maxLength,
+                                    FormaIdentificativo forma, const QVariant &selezione);
+
+} // namespace
+
+std::optional<TestoAdattato> adattaModifica(const QString &edited, const QString &previous, int maxLength,
+                                            FormaIdentificativo forma)
+{
+    return adatta(edited, previous, maxLength, forma, {});
+}
+
+namespace {
+
+std::optional<TestoAdattato> adatta(const QString &edited, const QString &previous, int maxLength,
+                                    FormaIdentificativo forma, const QVariant &selezione)
+{
+    // The insertion is what lies between the common head and tail; where the
+    // box said what was selected, what replaced the selection.
     const qsizetype corto = std::min(edited.size(), previous.size());
     qsizetype testa = 0;
     while (testa < corto && edited.at(testa) == previous.at(testa))
@@ -111,6 +181,16 @@ std::optional<TestoAdattato> adattaModifica(const QString &edited, const QString
     while (coda < corto - testa &&
            edited.at(edited.size() - 1 - coda) == previous.at(previous.size() - 1 - coda))
         ++coda;
+    if (selezione.isValid()) {
+        const QPoint sel = selezione.toPoint();
+        const qsizetype dopoSel = previous.size() - sel.x() - sel.y();
+        if (sel.x() >= 0 && sel.y() >= 0 && dopoSel >= 0 && sel.x() + dopoSel <= edited.size() &&
+            edited.left(sel.x()) == previous.left(sel.x()) &&
+            edited.right(dopoSel) == previous.right(dopoSel)) {
+            testa = sel.x();
+            coda = dopoSel;
+        }
+    }
     // Whole characters on either side.
     if (testa > 0 && edited.at(testa - 1).isHighSurrogate())
         --testa;
@@ -120,24 +200,77 @@ std::optional<TestoAdattato> adattaModifica(const QString &edited, const QString
     const QString dopo = edited.right(coda);
     const QString inserito = edited.mid(testa, edited.size() - testa - coda);
     QString tenuto = suUnaRiga(inserito, prima.isEmpty(), dopo.isEmpty());
+    // Typing gives one character at a time; more at once is a paste, one
+    // value that is taken whole or not at all.
+    const bool incollato = contaCaratteri(inserito) > 1;
+    const auto rifiutato = [&](TestoAdattato::Rifiuto perche, int caratteri) {
+        return TestoAdattato{previous, int(std::min<qsizetype>(testa, previous.size())), perche, caratteri};
+    };
+    if (forma != FormaIdentificativo::Libera) {
+        if (tenuto.contains(QChar(QChar::ReplacementCharacter)))
+            return rifiutato(TestoAdattato::Rifiuto::CarattereIlleggibile, 0);
+        if (forma == FormaIdentificativo::MaiuscoloSenzaSpazi) {
+            tenuto = tenuto.toUpper();
+            tenuto.remove(QLatin1Char(' '));
+        } else {
+            QString tutto = prima + tenuto + dopo;
+            tutto.remove(QLatin1Char(' '));
+            if (std::all_of(tutto.cbegin(), tutto.cend(), [](QChar c) { return c.isDigit(); }))
+                tenuto.remove(QLatin1Char(' '));
+        }
+    }
     if (maxLength > 0) {
-        const int ammessi = std::max(maxLength, contaCaratteri(previous));
+        // A text set by code beyond the box's length keeps it against a key,
+        // never against a paste: the box holds what it holds.
+        const int ammessi = incollato ? maxLength : std::max(maxLength, contaCaratteri(previous));
         const int posto = std::max(0, ammessi - contaCaratteri(prima) - contaCaratteri(dopo));
-        if (contaCaratteri(tenuto) > posto)
+        if (contaCaratteri(tenuto) > posto) {
+            if (incollato)
+                return rifiutato(TestoAdattato::Rifiuto::TroppoLungo,
+                                 contaCaratteri(prima) + contaCaratteri(tenuto) + contaCaratteri(dopo));
             tenuto = primiCaratteri(tenuto, posto);
+        }
     }
     if (tenuto == inserito)
         return std::nullopt;
     return TestoAdattato{prima + tenuto + dopo, int(prima.size() + tenuto.size())};
 }
 
+} // namespace
+
+void impostaIdentificativo(QLineEdit *box, FormaIdentificativo forma)
+{
+    if (!box)
+        return;
+    box->setProperty(kIdentificativo, int(forma));
+    scartaControlli(box);
+}
+
+FormaIdentificativo identificativoDi(const QLineEdit *box)
+{
+    const QVariant v = box ? box->property(kIdentificativo) : QVariant();
+    return v.isValid() ? FormaIdentificativo(v.toInt()) : FormaIdentificativo::Libera;
+}
+
+QString messaggioIncollatura(const QString &casella, const TestoAdattato &a, int maxLength)
+{
+    const QString nome = casella.isEmpty() ? QString() : QStringLiteral(" nella casella \"%1\"").arg(casella);
+    if (a.rifiuto == TestoAdattato::Rifiuto::CarattereIlleggibile)
+        return QStringLiteral("Il testo incollato contiene un carattere non leggibile: non incollato%1 !!!")
+            .arg(nome);
+    return QStringLiteral("Il testo incollato è troppo lungo: non incollato%1, che tiene al massimo %2 "
+                          "caratteri (sarebbero %3) !!!")
+        .arg(nome)
+        .arg(maxLength)
+        .arg(a.caratteri);
+}
+
 void TextBox::clip(const QString &edited)
 {
-    const auto adattato = adattaModifica(edited, m_previous, m_maxLength);
-    if (!adattato)
-        return;
-    QLineEdit::setText(adattato->testo);
-    setCursorPosition(adattato->cursore);
+    const auto adattato =
+        adatta(edited, m_previous, m_maxLength, identificativoDi(this), property(kSelezione));
+    if (adattato)
+        applica(this, *adattato, m_maxLength);
 }
 
 namespace {
@@ -157,13 +290,13 @@ void limitaCaratteri(QLineEdit *box, int maxLength)
     box->setProperty(kLimite, std::max(0, maxLength));
     if (!primaVolta)
         return;
+    seguiSelezione(box);
     auto precedente = std::make_shared<QString>(box->text());
     QObject::connect(box, &QLineEdit::textEdited, box, [box, precedente](const QString &edited) {
-        const auto adattato = adattaModifica(edited, *precedente, maxLengthOf(box));
-        if (!adattato)
-            return;
-        box->setText(adattato->testo);
-        box->setCursorPosition(adattato->cursore);
+        const int massimo = maxLengthOf(box);
+        if (const auto adattato =
+                adatta(edited, *precedente, massimo, identificativoDi(box), box->property(kSelezione)))
+            applica(box, *adattato, massimo);
     });
     QObject::connect(box, &QLineEdit::textChanged, box, [box, precedente] { *precedente = box->text(); });
 }

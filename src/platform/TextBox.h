@@ -9,19 +9,40 @@
 #include <QLineEdit>
 #include <optional>
 
+// How a box of an identifier takes what is typed or pasted into it: a
+// fiscal code or a plate kept without blanks goes upper case and drops its
+// blanks; a VAT number drops its blanks while it holds digits alone (an
+// Italian one), a foreign one keeps them. Its blanks never count against
+// the box's length, and a character that could not be read (the
+// replacement character of invalid UTF-8) is never taken.
+enum class FormaIdentificativo { Libera, MaiuscoloSenzaSpazi, CifreSenzaSpazi };
+
 // What an edit of the operator becomes in a one-line box: `edited` is the
 // text after it, `previous` the text before. In the inserted characters
-// each run of line breaks (CR, LF, CR LF, the Unicode separators) becomes
-// one blank, none at the start or end of the box's text; other control
-// characters are dropped; what is left is cut, at a character's end, to
-// what `maxLength` characters leave room for (0: no
-// limit; a longer text set by code keeps its length). Returns the text and
-// the cursor position after the insertion; nullopt when the edit stands.
+// each run of line breaks and tabs (CR, LF, CR LF, TAB, the Unicode
+// separators) becomes one blank, none at the start or end of the box's
+// text; other control characters are dropped. One character typed beyond
+// what `maxLength` characters leave room for is not taken (0: no limit; a
+// longer text set by code keeps its length); a paste (more than one
+// character at once) that would not fit is refused whole: the text stays
+// `previous` and `rifiuto` says why. Returns the text and the cursor
+// position after the insertion; nullopt when the edit stands.
 struct TestoAdattato {
+    enum class Rifiuto { Nessuno, TroppoLungo, CarattereIlleggibile };
     QString testo;
     int cursore = 0;
+    Rifiuto rifiuto = Rifiuto::Nessuno;
+    int caratteri = 0; // those the refused paste would have given the box
 };
-std::optional<TestoAdattato> adattaModifica(const QString &edited, const QString &previous, int maxLength);
+std::optional<TestoAdattato> adattaModifica(const QString &edited, const QString &previous, int maxLength,
+                                            FormaIdentificativo forma = FormaIdentificativo::Libera);
+
+// Makes `box` an identifier's box of that form.
+void impostaIdentificativo(QLineEdit *box, FormaIdentificativo forma);
+FormaIdentificativo identificativoDi(const QLineEdit *box);
+
+// The message of a refused paste, naming the box as the window labels it.
+QString messaggioIncollatura(const QString &casella, const TestoAdattato &a, int maxLength);
 
 // Characters of a text: a surrogate pair counts one.
 int contaCaratteri(const QString &text);

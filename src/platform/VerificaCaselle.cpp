@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QHash>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -185,8 +186,29 @@ bool controllo(QChar c)
            c != QLatin1Char('\r');
 }
 
-Esito testo(const QString &t, const Limiti &l, bool righe)
+// An identifier in its one form: the blanks its form drops gone, upper
+// case where its form says so.
+QString formaIdentificativo(const QString &t, FormaIdentificativo forma)
 {
+    const QString s = t.trimmed();
+    QString senza;
+    for (const QChar c : s)
+        if (!c.isSpace())
+            senza += c;
+    if (forma == FormaIdentificativo::MaiuscoloSenzaSpazi)
+        return senza.toUpper();
+    if (forma == FormaIdentificativo::CifreSenzaSpazi &&
+        std::all_of(senza.cbegin(), senza.cend(), [](QChar c) { return c.isDigit(); }))
+        return senza;
+    return s;
+}
+
+Esito testo(const QString &t_, const Limiti &l, bool righe)
+{
+    const bool identificativo = l.identificativo != FormaIdentificativo::Libera;
+    const QString t = identificativo ? formaIdentificativo(t_, l.identificativo) : t_;
+    if (identificativo && t.contains(QChar(QChar::ReplacementCharacter)))
+        return rifiutato(QStringLiteral("Carattere non leggibile"));
     for (const QChar c : t)
         if ((!righe && (c == QLatin1Char('\n') || c == QLatin1Char('\r'))) || controllo(c))
             return rifiutato(QStringLiteral("Carattere non ammesso"));
@@ -421,6 +443,8 @@ void dichiara(QWidget *box, const DichiarazioneCasella &d)
         return;
     }
     if (!haForma(d.tipo)) {
+        if (d.limiti.identificativo != FormaIdentificativo::Libera)
+            impostaIdentificativo(riga, d.limiti.identificativo);
         if (d.limiti.caratteri > 0)
             limitaCaratteri(riga, d.limiti.caratteri);
     } else if (!qobject_cast<MaskEdBox *>(riga) || qobject_cast<MaskEdBox *>(riga)->mask().isEmpty()) {
@@ -440,6 +464,71 @@ QString mostrato(const QWidget *box, const QString &testo)
     if (it == dichiarazioni().cend() || !haForma(it->d.tipo))
         return testo;
     return normalizza(it->d.tipo, testo, it->d.limiti).value_or(testo);
+}
+
+namespace {
+
+// "&Data:" reads "Data"; "&&" is a plain "&".
+QString testoEtichetta(const QLabel *label)
+{
+    const QString raw = label->text();
+    QString text;
+    for (int i = 0; i < raw.size(); ++i) {
+        if (raw.at(i) == QLatin1Char('&') && ++i >= raw.size())
+            break;
+        text += raw.at(i);
+    }
+    text = text.simplified();
+    while (text.endsWith(QLatin1Char(':')))
+        text.chop(1);
+    return text.trimmed();
+}
+
+// The label before the box on its row, else the nearest above it, among
+// the box's siblings: how the windows lay a label beside its box.
+const QLabel *etichettaVicina(const QWidget *box)
+{
+    const QWidget *padre = box->parentWidget();
+    if (!padre)
+        return nullptr;
+    const QRect r = box->geometry();
+    const QLabel *migliore = nullptr;
+    int distanza = std::numeric_limits<int>::max();
+    for (const QLabel *l : padre->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+        if (testoEtichetta(l).isEmpty() || l->isHidden() || !l->pixmap().isNull())
+            continue;
+        const QRect g = l->geometry();
+        const bool riga = g.top() < r.bottom() && g.bottom() > r.top();
+        int d = std::numeric_limits<int>::max();
+        if (riga && g.center().x() < r.left())
+            d = r.left() - g.right();
+        else if (g.bottom() <= r.top() + 2 && g.left() < r.right() && g.right() > r.left())
+            d = 4 * (r.top() - g.bottom()) + 1000;
+        if (d >= 0 && d < distanza) {
+            distanza = d;
+            migliore = l;
+        }
+    }
+    return migliore;
+}
+
+} // namespace
+
+QString nomeCasella(const QWidget *box)
+{
+    if (!box)
+        return {};
+    if (const auto d = dichiarazione(box); d && !d->nome.isEmpty())
+        return d->nome;
+    if (const QWidget *finestra = box->window())
+        for (const QLabel *label : finestra->findChildren<QLabel *>())
+            if (label->buddy() == box && !testoEtichetta(label).isEmpty())
+                return testoEtichetta(label);
+    if (!box->accessibleName().trimmed().isEmpty())
+        return box->accessibleName().trimmed();
+    if (const QLabel *l = etichettaVicina(box))
+        return testoEtichetta(l);
+    return box->toolTip().trimmed();
 }
 
 std::optional<DichiarazioneCasella> dichiarazione(const QWidget *box)
@@ -499,7 +588,8 @@ bool controllaCaselle(const QList<QWidget *> &caselle)
             return false;
         }
         // A blank box stays as it is: emptying it would count as a change.
-        if (haForma(d.tipo) && !(v->isEmpty() && t.trimmed().isEmpty()))
+        if ((haForma(d.tipo) || d.limiti.identificativo != FormaIdentificativo::Libera) &&
+            !(v->isEmpty() && t.trimmed().isEmpty()))
             valori.append({box, *v});
     }
     for (const auto &[box, v] : valori)
@@ -516,6 +606,18 @@ bool controllaFinestra(QWidget *finestra)
         if (!dichiarazione(box)->azione)
             proprie << box;
     return controllaCaselle(proprie);
+}
+
+void scriviIdentificativi(QWidget *finestra)
+{
+    for (QWidget *box : caselleDichiarate(finestra)) {
+        const DichiarazioneCasella d = *dichiarazione(box);
+        if (d.limiti.identificativo == FormaIdentificativo::Libera || !scrivibile(box))
+            continue;
+        const std::optional<QString> v = normalizza(d.tipo, testoDi(box), d.limiti);
+        if (v && !v->isEmpty())
+            scrivi(box, *v);
+    }
 }
 
 bool controllaAzione(const QAbstractButton *azione)

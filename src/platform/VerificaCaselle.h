@@ -16,6 +16,8 @@
 #include <optional>
 #include <utility>
 
+#include "TextBox.h"
+
 class DataControl;
 class QLineEdit;
 
@@ -43,10 +45,13 @@ enum class Tipo {
 // 999.999.999.999,99 takes and any amount column holds, sign included),
 // the characters of a text or a memo (0: no bound), the highest number of a
 // numbering (0: what a Long column holds).
+// A text box of an identifier (a fiscal code, a VAT number, a plate kept
+// without blanks) takes it in its one form, as TextBox.h says.
 struct Limiti {
     int cifre = 0;
     int caratteri = 0;
     qint64 massimo = 0;
+    FormaIdentificativo identificativo = FormaIdentificativo::Libera;
 };
 
 // The text as it is stored: an empty (or blank) text stays empty; nothing
@@ -102,6 +107,10 @@ void dichiara(QWidget *box, const DichiarazioneCasella &d);
 // with a form, the value in that form ("1.234.567,80" for 1234567,8), the
 // form the operator types and the lists show; otherwise `testo` itself.
 QString mostrato(const QWidget *box, const QString &testo);
+// The name of a box in a message: its declaration's, else the label that
+// names it (the label whose buddy it is, else the one just before it on
+// its row or just above it), else its accessible name or tooltip.
+QString nomeCasella(const QWidget *box);
 // The declaration of a box; nullopt when it has none.
 std::optional<DichiarazioneCasella> dichiarazione(const QWidget *box);
 // The declared boxes inside `finestra`, in the order they were declared.
@@ -112,6 +121,10 @@ QList<QWidget *> caselleDichiarate(const QWidget *finestra);
 // operator, its tab comes forward and it takes the focus; false then, and every box keeps its text. Otherwise
 // each valid value is written back in its stored form and true comes back.
 bool controllaFinestra(QWidget *finestra);
+// Writes each identifier box of `finestra` that holds a valid value in its
+// one form (a plate the window copied as typed from another box), before a
+// window with checks of its own stores it.
+void scriviIdentificativi(QWidget *finestra);
 // The same check on the boxes declared with `azione` as their command,
 // which calls it before it stores them.
 bool controllaAzione(const QAbstractButton *azione);

@@ -90,6 +90,16 @@ RegistroConfig completa(RegistroConfig c)
     return c;
 }
 
+// A fiscal code and a VAT number are kept in their one form.
+FormaIdentificativo identificativo(const QString &campo)
+{
+    if (campo == QLatin1String("CodFisc"))
+        return FormaIdentificativo::MaiuscoloSenzaSpazi;
+    if (campo == QLatin1String("PIva"))
+        return FormaIdentificativo::CifreSenzaSpazi;
+    return FormaIdentificativo::Libera;
+}
+
 QRect twips(const QRect &r)
 {
     return twRect(r.x(), r.y(), r.width(), r.height());
@@ -131,6 +141,10 @@ void Registro::createControls()
             verificacaselle::dichiara(box, {c.importo, verificacaselle::Tipo::Importo});
         else if (!c.numero.isEmpty())
             verificacaselle::dichiara(box, {c.numero, verificacaselle::Tipo::Chilometri});
+        else
+            verificacaselle::dichiara(box, {c.etichetta.trimmed(),
+                                            verificacaselle::Tipo::Testo,
+                                            {0, c.maxLength, 0, identificativo(c.campo)}});
         // Browsing shows the records in disabled boxes: they keep their white
         // and a grey that still reads well, as in the classic look.
         QPalette pal = box->palette();

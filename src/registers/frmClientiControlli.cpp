@@ -12,6 +12,7 @@
 #include "DBGrid.h"
 #include "DataControl.h"
 #include "SSTab.h"
+#include "VerificaCaselle.h"
 #include "frmClientiListe.h"
 
 using namespace registri;
@@ -109,6 +110,15 @@ void frmClienti::createTabCliente(QWidget *pagina)
     coppia(g, 0, 0, QStringLiteral("NAZIONE"), Combo1);
     coppia(g, 0, 1, QStringLiteral("PARTITA IVA"), casella(casellacliente::PIva, 16, dati));
     coppia(g, 0, 2, QStringLiteral("CODICE FISCALE"), casella(casellacliente::CFisc, 16, dati));
+    // The codes in their one form, however typed or pasted.
+    verificacaselle::dichiara(txtFields(casellacliente::PIva),
+                              {QStringLiteral("PARTITA IVA"),
+                               verificacaselle::Tipo::Testo,
+                               {0, 16, 0, FormaIdentificativo::CifreSenzaSpazi}});
+    verificacaselle::dichiara(txtFields(casellacliente::CFisc),
+                              {QStringLiteral("CODICE FISCALE"),
+                               verificacaselle::Tipo::Testo,
+                               {0, 16, 0, FormaIdentificativo::MaiuscoloSenzaSpazi}});
     coppia(g, 0, 3, QStringLiteral("CODICE DESTINATARIO"), casella(casellacliente::CodiceDest, 7, dati));
     coppia(g, 1, 0, QStringLiteral("DENOMINAZIONE"), casella(casellacliente::Denominazione, 80, dati), 3);
     coppia(g, 1, 3, QStringLiteral("CODICE EORI"), casella(casellacliente::CodiceEori, 17, dati));

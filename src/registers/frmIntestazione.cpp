@@ -206,6 +206,13 @@ void frmIntestazione::createBindings()
     // The share capital goes into the electronic invoices as an amount.
     verificacaselle::dichiara(txtFields(CapitaleSociale), {QString::fromUtf8(campo(CapitaleSociale).label),
                                                            verificacaselle::Tipo::Importo});
+    verificacaselle::dichiara(txtFields(CodiceFiscale),
+                              {QString::fromUtf8(campo(CodiceFiscale).label),
+                               verificacaselle::Tipo::Testo,
+                               {0, 16, 0, FormaIdentificativo::MaiuscoloSenzaSpazi}});
+    verificacaselle::dichiara(txtFields(PartitaIva), {QString::fromUtf8(campo(PartitaIva).label),
+                                                      verificacaselle::Tipo::Testo,
+                                                      {0, 16, 0, FormaIdentificativo::CifreSenzaSpazi}});
     verificacaselle::registra(*Data1, this);
 }
 

@@ -10,6 +10,7 @@
 #include "NumeroSuccessivo.h"
 #include "PraticaSnapshot.h"
 #include "Recordset.h"
+#include "TextBox.h"
 #include "VerificaCaselle.h"
 
 namespace vendite {
@@ -25,6 +26,20 @@ constexpr int kLunghezzaImporto = 23;
 QString unisci(const QString &a, const QString &b)
 {
     return a + QLatin1Char(' ') + b;
+}
+
+// A value the contract proposes fits its box: a make and model longer
+// than the box ends at the last whole word that fits.
+QString nellaCasella(const QString &testo, int lunghezza)
+{
+    if (lunghezza <= 0 || contaCaratteri(testo) <= lunghezza)
+        return testo;
+    const QString t = testo.simplified();
+    QString corto = primiCaratteri(t, lunghezza);
+    const qsizetype spazio = corto.lastIndexOf(QLatin1Char(' '));
+    if (spazio > 0 && corto.size() < t.size() && t.at(corto.size()) != QLatin1Char(' '))
+        corto.truncate(spazio);
+    return corto.trimmed();
 }
 
 QString testoCampo(const QVariant &v)
@@ -126,6 +141,10 @@ DatiContratto contrattoDaPratica(const PraticaSnapshot &p, const QString &citta,
     d[Nota1] = notaChiavi(d[Chiavi]);
     if (const auto totale = totaleContratto(d))
         d[TotalePrezzo] = *totale;
+    for (const int casella : {Marca, Nominativo, VeicoloPermuta})
+        for (const CampoContratto &c : campiContratto())
+            if (c.casella == casella)
+                d[casella] = nellaCasella(d[casella], c.lunghezza);
     return d;
 }
 

@@ -5,6 +5,8 @@
 #include "Format.h"
 #include "Generale.h"
 #include "Importo.h"
+#include "LetturaPratica.h"
+#include "SqlFunctions.h"
 
 namespace noleggio {
 
@@ -128,17 +130,14 @@ EsitoKm aggiornaChilometri(Database &db, const QVariant &idVeicolo, const QStrin
     if (haChiave && idVeicolo.isValid() && !idVeicolo.toString().isEmpty()) {
         chiave = db.scalar(QStringLiteral("select [IdVeicolo] from [Veicoli] where [IdVeicolo] = ?"), {id});
     } else {
-        const QString t = targa.trimmed();
-        if (t.isEmpty())
+        if (sqlfn::chiaveIdentificativo(targa).isEmpty())
             return EsitoKm::SenzaVeicolo;
-        const int quanti =
-            db.scalar(QStringLiteral("select count(*) from [Veicoli] where upper(trim([Targa])) = ?"),
-                      {t.toUpper()})
-                .toInt();
-        if (quanti > 1)
+        const QList<QVariant> trovati =
+            letturapratica::chiaviConTarga(db, QStringLiteral("Veicoli"), QStringLiteral("IdVeicolo"), targa);
+        if (trovati.size() > 1)
             return EsitoKm::PiuVeicoli;
-        chiave = db.scalar(QStringLiteral("select [IdVeicolo] from [Veicoli] where upper(trim([Targa])) = ?"),
-                           {t.toUpper()});
+        if (!trovati.isEmpty())
+            chiave = trovati.first();
     }
     if (!chiave.isValid() || chiave.isNull())
         return EsitoKm::NonTrovato;

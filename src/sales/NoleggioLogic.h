@@ -129,7 +129,7 @@ Copia copia(const Recordset &rs, const Elenco &elenco);
 enum class EsitoKm { Aggiornato, SenzaChilometri, SenzaVeicolo, NonTrovato, PiuVeicoli, Indietro };
 // Writes `km` into the fleet vehicle of the letter: the one of key
 // `idVeicolo` when the letter has it, else the only vehicle whose plate is
-// `targa` (exact, trimmed, any case). Writes nothing otherwise, nor when
+// `targa` (compared upper-cased without blanks). Writes nothing otherwise, nor when
 // `km` is less than the vehicle's kilometres (Indietro: an odometer never
 // goes back), whose text then goes to *kmParco.
 EsitoKm aggiornaChilometri(Database &veicoli, const QVariant &idVeicolo, const QString &targa,

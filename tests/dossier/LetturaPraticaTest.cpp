@@ -31,22 +31,25 @@ TEST_F(LetturaPratica, EachRuleFindsItsOwnPlates)
     addPratica({{"NumRif", 2}, {"Targa", " ab123cd "}});
     addPratica({{"NumRif", 3}, {"Targa", "AB123CE"}});
     addPratica({{"NumRif", 4}, {"Targa", ""}});
+    addPratica({{"NumRif", 5}, {"Targa", "ab 123 cd"}});
     const struct {
         const char *digitata;
         Targa regola;
         QStringList attese;
     } casi[] = {
-        // The stored plate as stored: case ignored, the blanks around it not.
-        {" ab123cd ", Targa::ComeRegistrata, {"1"}},
-        {"AB123CD", Targa::ComeRegistrata, {"1"}},
-        // Both plates without blanks and upper-cased.
-        {"ab123cd", Targa::Ripulita, {"1", "2"}},
-        {"  AB123CD", Targa::Ripulita, {"1", "2"}},
-        // An empty plate finds nothing by the cleaned rule.
+        // Both plates upper-cased without blanks, whichever way each was typed.
+        {" ab123cd ", Targa::ComeRegistrata, {"1", "2", "5"}},
+        {"AB123CD", Targa::ComeRegistrata, {"1", "2", "5"}},
+        {"ab 123 cd", Targa::ComeRegistrata, {"1", "2", "5"}},
+        {"ab123cd", Targa::Ripulita, {"1", "2", "5"}},
+        {"  AB 123CD", Targa::Ripulita, {"1", "2", "5"}},
+        // An empty plate finds nothing.
         {"  ", Targa::Ripulita, {}},
+        {"", Targa::ComeRegistrata, {}},
         // Wildcards are plain characters.
         {"AB123C*", Targa::Ripulita, {}},
         {"AB123C%", Targa::ComeRegistrata, {}},
+        {"AB123C_", Targa::ComeRegistrata, {}},
     };
     for (const auto &c : casi)
         EXPECT_EQ(numeri(QString::fromUtf8(c.digitata), c.regola), c.attese) << c.digitata;

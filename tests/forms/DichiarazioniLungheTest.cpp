@@ -12,6 +12,7 @@
 #include "Dichiarazione.h"
 #include "FormsTestUtil.h"
 #include "PrintLayoutChecks.h"
+#include "TextBox.h"
 #include "Printer.h"
 #include "frmAllegato2.h"
 #include "frmAllegatoD.h"
@@ -74,9 +75,8 @@ bool nonStampata(const QString &finestra, const QString &casella)
            (casella == QLatin1String("Rappresentante") && finestra == QLatin1String("frmRappresentante"));
 }
 
-// Pastes each value into its box as the operator would; returns what each
-// box the page prints keeps (a box takes only as many characters as it is
-// declared for).
+// Pastes each value, as much of it as its box holds, into its box as the
+// operator would; returns what each box the page prints keeps.
 QStringList riempi(Dichiarazione *w)
 {
     QStringList tenuti;
@@ -88,12 +88,14 @@ QStringList riempi(Dichiarazione *w)
             tenuti << w->testo(c.nome); // a choice left as the window offers it
             continue;
         }
+        // A paste longer than its box would be refused whole: the box's length of it.
         if (auto *e = qobject_cast<QLineEdit *>(w->casella(c.nome))) {
             e->selectAll();
-            e->insert(*v);
+            e->insert(maxLengthOf(e) > 0 ? primiCaratteri(*v, maxLengthOf(e)) : *v);
         } else if (auto *cb = qobject_cast<QComboBox *>(w->casella(c.nome)); cb && cb->isEditable()) {
             cb->lineEdit()->selectAll();
-            cb->lineEdit()->insert(*v);
+            const int n = maxLengthOf(cb->lineEdit());
+            cb->lineEdit()->insert(n > 0 ? primiCaratteri(*v, n) : *v);
         }
         tenuti << w->testo(c.nome);
     }

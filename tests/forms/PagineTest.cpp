@@ -1,7 +1,10 @@
 // Every declaration's page on the print recorder: the window filled as an
 // operator would, "Stampa" pressed, the page read back item by item.
+#include <QApplication>
+#include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 #include "Dichiarazione.h"
@@ -766,6 +769,50 @@ TEST_F(Pagine, NoDeclarationPrintsADateOrKilometresThatAreNone)
         w->cdmStampa->click();
         EXPECT_EQ(rec.jobs().size(), 1);
         EXPECT_TRUE(messages().isEmpty()) << testsupport::messageTexts().join(" | ").toStdString();
+        w->unload();
+    }
+}
+
+// The page prints a date as typed: one not written dd/mm/yyyy ("1/1/27":
+// 1927 or 2027?) is refused before anything prints, naming its box as the
+// window labels it, with the focus in it; written in full it prints as typed.
+TEST_F(Pagine, ADateNotWrittenInFullIsRefusedNamingItsBox)
+{
+    const struct {
+        const char *finestra;
+        std::function<Dichiarazione *()> apri;
+        const char *casella, *etichetta;
+    } finestre[] = {
+        {"B59", [] { return new frmAllegato2; }, "DataRilascio", "DATA RILASCIO"},
+        {"B64", [] { return new frmAllegatoD; }, "DataNascita", "DATA NASCITA"},
+        {"DELEGA TARGA PROVA", [] { return new frmTargaProva; }, "DataNascita", "DATA DI NASCITA"},
+        {"residence", [] { return new frmResidenza; }, "DataNascita", "DATA DI NASCITA"},
+    };
+    for (const auto &f : finestre) {
+        Dichiarazione *w = f.apri();
+        w->show();
+        QApplication::setActiveWindow(w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        for (const char *breve : {"1/1/27", "30/4/80", "9/9/99", "01/01/27", "1.1.2027"}) {
+            SCOPED_TRACE(std::string(f.finestra) + " " + breve);
+            w->setTesto(QString::fromLatin1(f.casella), QString::fromLatin1(breve));
+            rec.clear();
+            testsupport::messages().clear();
+            w->cdmStampa->click();
+            testsupport::pump();
+            EXPECT_TRUE(rec.jobs().isEmpty());
+            ASSERT_EQ(testsupport::messages().size(), 1);
+            EXPECT_EQ(testsupport::messages().first().text,
+                      QStringLiteral("Data non valida (gg/mm/aaaa) nella casella \"%1\": %2 !!!")
+                          .arg(QString::fromLatin1(f.etichetta), QString::fromLatin1(breve)));
+            EXPECT_TRUE(w->casella(QString::fromLatin1(f.casella))->hasFocus());
+        }
+        w->setTesto(QString::fromLatin1(f.casella), QStringLiteral("01/01/2027"));
+        rec.clear();
+        testsupport::messages().clear();
+        w->cdmStampa->click();
+        EXPECT_EQ(rec.jobs().size(), 1) << testsupport::messageTexts().join('|').toStdString();
+        EXPECT_TRUE(printLines(rec).join('\n').contains(QStringLiteral("01/01/2027")));
         w->unload();
     }
 }

@@ -1,6 +1,8 @@
 // The filter modes of both filter windows: the dossiers each selects, with
 // both date bounds inclusive, the title and the listing code; the checks of
 // the typed dates; typed names as plain bound values.
+#include <algorithm>
+
 #include "DataControl.h"
 #include "ElenchiTestUtil.h"
 #include "FiltroElenchi.h"
@@ -290,4 +292,87 @@ TEST_F(ElenchiFiltro, EveryPeriodIsReadFromAnIndex)
                 EXPECT_FALSE(p.plan.contains(QStringLiteral("SCAN Pratica"))) << p.sql.toStdString() << "\n"
                                                                               << p.plan.toStdString();
         }
+}
+
+// The usual "no end" date is a day like any other: AL 31/12/9999 takes every
+// sale from DAL on, in each dated mode, as 31/12/9998 does.
+TEST_F(ElenchiFiltro, TheLastDayADateHoldsIsABoundLikeAnyOther)
+{
+    elenchitest::pratica({{"NumRif", 20},
+                          {"Marca", "LANCIA"},
+                          {"Modello", "YPSILON"},
+                          {"Canale", "SEDE"},
+                          {"Venduta", true},
+                          {"DataCarico", g(2, 1, 2027)},
+                          {"DataVendita", g(31, 12, 9999)}});
+    elenchitest::pratica(
+        {{"NumRif", 21}, {"Marca", "FIAT"}, {"Venduta", false}, {"DataCarico", g(31, 12, 9999)}});
+    const struct {
+        const char *modo, *dal, *al;
+        QList<int> attese;
+    } casi[] = {
+        {"", "01/01/2024", "31/12/9999", {2, 5, 1, 20}}, {"", "01/01/2024", "31/12/9998", {2, 5, 1}},
+        {"", "31/12/9999", "31/12/9999", {20}},          {"9000", "01/01/2024", "31/12/9999", {2, 5, 1, 20}},
+        {"10000", "01/01/2027", "31/12/9999", {21}},     {"10000", "01/01/2027", "30/12/9999", {}},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(std::string(c.modo) + " " + c.dal + "-" + c.al);
+        const EsitoFiltro e =
+            preparaFiltro(modiElenco(), {QString::fromLatin1(c.modo), QString::fromLatin1(c.dal),
+                                         QString::fromLatin1(c.al), QStringLiteral("*")});
+        ASSERT_TRUE(std::holds_alternative<SelezioneElenco>(e));
+        QList<int> trovate = numeri(std::get<SelezioneElenco>(e));
+        std::sort(trovate.begin(), trovate.end());
+        QList<int> attese = c.attese;
+        std::sort(attese.begin(), attese.end());
+        EXPECT_EQ(trovate, attese);
+    }
+}
+
+// A channel's pattern acts as the operator typed it: '#' a digit, "[…]" one
+// of a list or a range or none of them; never read as any character. A
+// pattern that is none is refused, naming the box.
+TEST_F(ElenchiFiltro, AChannelPatternActsAsTyped)
+{
+    int n = 30;
+    for (const char *canale : {"WEB_1", "WEBX1", "WEB1", "WEB7", "R&S", "RAS", "RBS", "RDS"})
+        elenchitest::pratica(
+            {{"NumRif", ++n}, {"Canale", canale}, {"Venduta", false}, {"DataCarico", g(3, 1, 2024)}});
+    const struct {
+        const char *modello;
+        QStringList attesi; // empty with rifiutato: refused
+        bool rifiutato;
+    } casi[] = {
+        {"WEB#", {"WEB1", "WEB7"}, false},
+        {"WEB#1", {}, false},
+        {"WEB?1", {"WEBX1", "WEB_1"}, false},
+        {"R[A-C]S", {"RAS", "RBS"}, false},
+        {"R[!A-C]S", {"R&S", "RDS"}, false},
+        {"R[AD]S", {"RAS", "RDS"}, false},
+        {"r[a-c]s", {"RAS", "RBS"}, false},
+        {"WEB[_]1", {"WEB_1"}, false},
+        {"R[A-C", {}, true},
+        {"R[]S", {}, true},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.modello);
+        const EsitoFiltro e =
+            preparaFiltro(modiElenco(), {QStringLiteral("4"), {}, {}, QString::fromUtf8(c.modello)});
+        if (c.rifiutato) {
+            ASSERT_TRUE(std::holds_alternative<FiltroNonValido>(e));
+            const FiltroNonValido &no = std::get<FiltroNonValido>(e);
+            EXPECT_TRUE(no.nome);
+            EXPECT_TRUE(no.messaggio.contains(QStringLiteral("\"CANALE\""))) << no.messaggio.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(std::holds_alternative<SelezioneElenco>(e));
+        QStringList trovati;
+        auto rs = Database::open(QStringLiteral("Pratiche.mdb"))
+                      ->openRecordset(std::get<SelezioneElenco>(e).sql, RecordsetType::Snapshot,
+                                      std::get<SelezioneElenco>(e).parametri);
+        for (; !rs->eof(); rs->moveNext())
+            trovati << rs->value(QStringLiteral("Canale")).toString();
+        trovati.sort();
+        EXPECT_EQ(trovati, c.attesi);
+    }
 }

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -18,7 +19,9 @@
 
 #include "DataControl.h"
 #include "Form.h"
+#include "MsgBox.h"
 #include "PlatformTestUtil.h"
+#include "TestSupport.h"
 #include "TextBox.h"
 #include "VerificaCaselle.h"
 
@@ -102,7 +105,9 @@ TEST(ControlliComuni, PastedLineBreaksAndControlCharactersLeaveNoOneLineBox)
             SCOPED_TRACE(std::string(c.come) + ": " + t.incollato.toStdString());
             box->clear();
             incolla(box, t.incollato);
-            EXPECT_EQ(box->text(), t.atteso.left(maxLengthOf(box) > 0 ? maxLengthOf(box) : -1));
+            // One that does not fit is refused whole: the box stays empty.
+            const bool entra = maxLengthOf(box) == 0 || contaCaratteri(t.atteso) <= maxLengthOf(box);
+            EXPECT_EQ(box->text(), entra ? t.atteso : QString());
             EXPECT_TRUE(suUnaRiga(box->text()));
         }
     }
@@ -292,4 +297,183 @@ TEST(ControlliComuni, AnAmountBoxRefusesLettersAsTheyAreTyped)
     EXPECT_EQ(importo->selectedText(), QStringLiteral("500"));
     QTest::keyClicks(importo, QStringLiteral("7x"));
     EXPECT_EQ(importo->text(), QStringLiteral("7"));
+}
+
+// A paste is one value: one the box cannot hold is refused whole, the box
+// unchanged, with a message that names the box as its window labels it and
+// says how many characters it holds, whoever made the box and however it
+// is labelled. A tab pasted between two words is a blank.
+TEST(ControlliComuni, APasteThatDoesNotFitIsRefusedWholeNamingTheBox)
+{
+    Form w;
+    w.resize(700, 300);
+    auto *fax = new TextBox(&w);
+    fax->setMaxLength(16);
+    auto *etichettaFax = new QLabel(QStringLiteral("&FAX:"), &w);
+    etichettaFax->setBuddy(fax);
+    auto *denominazione = new QLineEdit(&w);
+    verificacaselle::dichiara(denominazione,
+                              {QStringLiteral("DENOMINAZIONE"), verificacaselle::Tipo::Testo, {0, 40}});
+    // A label laid beside its box, as the older windows lay it.
+    auto *etichettaCitta = new QLabel(QStringLiteral("CITTA'"), &w);
+    auto *citta = new TextBox(&w);
+    citta->setMaxLength(24);
+    etichettaFax->setGeometry(0, 0, 90, 25);
+    fax->setGeometry(100, 0, 200, 25);
+    denominazione->setGeometry(100, 40, 400, 25);
+    etichettaCitta->setGeometry(0, 80, 90, 25);
+    citta->setGeometry(100, 80, 200, 25);
+    attiva(&w);
+    const QString lungo = QString(300, QLatin1Char('9'));
+    const QString parole = QStringLiteral("Sant'Agata dè Goti ").repeated(22);
+    const struct {
+        const char *nome;
+        QLineEdit *box;
+        QString prima;
+        bool tutto; // the paste replaces the whole text
+        QString incollato;
+        QString atteso;  // empty: refused, the box as before
+        QString casella; // named by the refusal
+        int tiene;
+    } casi[] = {
+        {"fax", fax, "0861 123456", true, lungo, {}, "FAX", 16},
+        {"fax, one more than it holds", fax, "", false, "0861 123456789012", {}, "FAX", 16},
+        {"fax, one more once added", fax, "0861 ", false, "123456789012", {}, "FAX", 16},
+        // Pasted over the whole text it starts like: still one value, not one key.
+        {"fax, the whole text replaced", fax, "0861 12345678901", true, "0861 123456789012", {}, "FAX", 16},
+        {"fax that fits", fax, "", false, "0861\t123456", "0861 123456", {}, 0},
+        {"declared", denominazione, "Autosalone Paglia", true, parole, {}, "DENOMINAZIONE", 40},
+        {"declared, a tab",
+         denominazione,
+         "",
+         false,
+         "Autosalone\tPaglia S.r.l.",
+         "Autosalone Paglia S.r.l.",
+         {},
+         0},
+        {"label beside", citta, "Pescara", true, parole, {}, "CITTA'", 24},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        c.box->setText(c.prima);
+        c.box->setFocus(Qt::TabFocusReason);
+        if (c.tutto)
+            c.box->selectAll();
+        else
+            c.box->end(false);
+        testsupport::messages().clear();
+        incolla(c.box, c.incollato);
+        testsupport::pump();
+        if (!c.atteso.isEmpty()) {
+            EXPECT_EQ(c.box->text(), c.atteso);
+            EXPECT_TRUE(testsupport::messages().isEmpty());
+            continue;
+        }
+        EXPECT_EQ(c.box->text(), c.prima);
+        ASSERT_EQ(testsupport::messages().size(), 1);
+        const QString testo = testsupport::messages().first().text;
+        EXPECT_TRUE(testo.contains(QStringLiteral("\"%1\"").arg(c.casella))) << testo.toStdString();
+        EXPECT_TRUE(testo.contains(QStringLiteral("al massimo %1 caratteri").arg(c.tiene)))
+            << testo.toStdString();
+        EXPECT_TRUE(c.box->hasFocus());
+    }
+}
+
+// A fiscal code, a VAT number and a plate kept without blanks take their one
+// form however they are typed or pasted, and their blanks never use up the
+// box; a character that came from unreadable UTF-8 never gets in.
+TEST(ControlliComuni, AnIdentifierTakesItsOneForm)
+{
+    using verificacaselle::Tipo;
+    Form w;
+    w.resize(600, 300);
+    auto *cf = new TextBox(&w);
+    auto *piva = new TextBox(&w);
+    auto *targa = new QLineEdit(&w);
+    verificacaselle::dichiara(
+        cf,
+        {QStringLiteral("COD. FISC."), Tipo::Testo, {0, 16, 0, FormaIdentificativo::MaiuscoloSenzaSpazi}});
+    verificacaselle::dichiara(
+        piva, {QStringLiteral("P. IVA"), Tipo::Testo, {0, 11, 0, FormaIdentificativo::CifreSenzaSpazi}});
+    verificacaselle::dichiara(
+        targa, {QStringLiteral("TARGA"), Tipo::Testo, {0, 10, 0, FormaIdentificativo::MaiuscoloSenzaSpazi}});
+    int y = 0;
+    for (QWidget *b : std::initializer_list<QWidget *>{cf, piva, targa}) {
+        b->setGeometry(0, y, 300, 25);
+        y += 30;
+    }
+    attiva(&w);
+    const QString illeggibile = QString::fromUtf8("AB\xFF\xFE"
+                                                  "123");
+    ASSERT_TRUE(illeggibile.contains(QChar(QChar::ReplacementCharacter)));
+    const struct {
+        const char *nome;
+        QLineEdit *box;
+        bool incollato;
+        QString testo;
+        QString atteso; // empty: refused
+    } casi[] = {
+        {"fiscal code pasted", cf, true, "rss mra 80a01 h501u", "RSSMRA80A01H501U"},
+        {"fiscal code typed", cf, false, "rss mra 80a01 h501u", "RSSMRA80A01H501U"},
+        {"VAT typed", piva, false, "01234 567 897", "01234567897"},
+        {"VAT pasted", piva, true, "01234 567 897", "01234567897"},
+        {"VAT pasted with a tab", piva, true, "01234\t567897", "01234567897"},
+        {"foreign VAT keeps its blanks", piva, true, "ATU 1234567", "ATU 1234567"},
+        {"plate typed", targa, false, "ab 123 cd", "AB123CD"},
+        {"plate pasted", targa, true, " ef 456 gh ", "EF456GH"},
+        {"unreadable UTF-8", targa, true, illeggibile, {}},
+        {"unreadable UTF-8 in a fiscal code", cf, true, illeggibile, {}},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        c.box->clear();
+        c.box->setFocus(Qt::TabFocusReason);
+        testsupport::messages().clear();
+        if (c.incollato)
+            incolla(c.box, c.testo);
+        else
+            QTest::keyClicks(c.box, c.testo);
+        testsupport::pump();
+        EXPECT_EQ(c.box->text(), c.atteso);
+        EXPECT_EQ(testsupport::messages().size(), c.atteso.isEmpty() ? 1 : 0);
+        // Whatever wrote the box, its check stores the one form.
+        const verificacaselle::DichiarazioneCasella d = *verificacaselle::dichiarazione(c.box);
+        if (!c.atteso.isEmpty()) {
+            EXPECT_EQ(verificacaselle::normalizza(d.tipo, c.testo.trimmed(), d.limiti), c.atteso);
+        }
+    }
+    const verificacaselle::DichiarazioneCasella d = *verificacaselle::dichiarazione(targa);
+    EXPECT_FALSE(verificacaselle::normalizza(d.tipo, illeggibile, d.limiti));
+}
+
+// Alt with a letter is an access key, never a letter in the box: in a
+// window with no access keys, and with the key of a button of the window.
+TEST(ControlliComuni, AltWithALetterNeverTypesIntoABox)
+{
+    Form w;
+    w.resize(400, 200);
+    auto *box = new QLineEdit(&w);
+    auto *memo = new QPlainTextEdit(&w);
+    auto *salva = new QPushButton(QStringLiteral("&Salva"), &w);
+    box->setGeometry(0, 0, 200, 25);
+    memo->setGeometry(0, 40, 200, 60);
+    salva->setGeometry(0, 120, 100, 30);
+    attiva(&w);
+    box->setText(QStringLiteral("1/1/27"));
+    box->setFocus(Qt::TabFocusReason);
+    box->end(false);
+    for (const Qt::Key k : {Qt::Key_X, Qt::Key_7, Qt::Key_E})
+        QTest::keyClick(box, k, Qt::AltModifier);
+    EXPECT_EQ(box->text(), QStringLiteral("1/1/27"));
+    memo->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(memo, Qt::Key_Q, Qt::AltModifier);
+    EXPECT_EQ(memo->toPlainText(), QString());
+    // Nor the key of the window's own button.
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(box, Qt::Key_S, Qt::AltModifier);
+    testsupport::pump();
+    EXPECT_EQ(box->text(), QStringLiteral("1/1/27"));
+    // Typed without Alt, the letter goes in.
+    QTest::keyClick(box, Qt::Key_S);
+    EXPECT_EQ(box->text(), QStringLiteral("1/1/27s"));
 }

@@ -476,10 +476,11 @@ TEST_F(DataControlTest, PastedControlCharactersNeverReachTheRecord)
         QString incollato;
         QString atteso;
     } casi[] = {
-        {semplice, QString("Ro\tssi\x01") + QChar(0x1B) + "[2J", "Rossi[2J"},
+        {semplice, QString("Ro\tssi\x01") + QChar(0x1B) + "[2J", "Ro ssi[2J"},
         {semplice, QString("a\x7F") + QChar(0x85) + QChar(0x9B) + "b", "ab"},
         {semplice, QString("via\x0B Roma\x0C"), "via Roma"},
-        {limitato, QString("\x02") + emoji + "\x03xy", emoji + "x"},
+        {limitato, QString("\x02") + emoji + "\x03x", emoji + "x"},
+        {limitato, QString("\x02") + emoji + "\x03xy", ""}, // longer than the box: refused whole
         {combo->lineEdit(), QString("\tMilano\x08"), "Milano"},
         {guardato, QString("nota\x1F"), "nota"},
     };

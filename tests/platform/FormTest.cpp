@@ -520,8 +520,9 @@ TEST(TextBox, MaxLengthLimitsTypingOnly)
 
 // Lengths count characters: an emoji or a flag's letters are never cut in
 // half, in a TextBox or in a plain box given the same limit; control
-// characters typed or pasted are dropped, and a run of line breaks becomes
-// one blank, none at either end of the box's text.
+// characters typed or pasted are dropped, and a run of line breaks and tabs
+// becomes one blank, none at either end of the box's text; a paste that does
+// not fit is refused whole.
 TEST(TextBox, LengthsCountCharactersAndControlCharactersAreDropped)
 {
     const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // U+1F600, two UTF-16 units
@@ -535,19 +536,21 @@ TEST(TextBox, LengthsCountCharactersAndControlCharactersAreDropped)
         QString atteso;
     } casi[] = {
         {1, "", false, emoji, emoji},
-        {1, "", false, emoji + "M", emoji},
-        {1, "", false, "M" + emoji, "M"},
-        {3, "ab", false, emoji + emoji, "ab" + emoji},
+        // A paste longer than the box is refused whole, never cut.
+        {1, "", false, emoji + "M", ""},
+        {1, "", false, "M" + emoji, ""},
+        {3, "ab", false, emoji + emoji, "ab"},
+        {3, "ab", false, emoji, "ab" + emoji},
         {3, "a" + emoji, false, "b", "a" + emoji + "b"},
         {3, "a" + emoji + "b", false, "c", "a" + emoji + "b"},
-        {3, "abc", true, emoji + emoji + emoji + emoji, emoji + emoji + emoji},
+        {3, "abc", true, emoji + emoji + emoji + emoji, "abc"},
         {2, "", false, bandiera, bandiera},
         {3, "", false, "x" + bandiera, "x" + bandiera},
         {5, "", false,
          QString("a\tb\x01"
                  "c") +
              nul + "d\x1B",
-         "abcd"},
+         "a bcd"},
         {0, "", false, QString("x\x7Fy") + QChar(0x85) + "z", "xyz"},
         {0, "", false, "riga uno\nriga due\r\n", "riga uno riga due"},
         {0, "", false, "\r\nD'Alò\r\n\r\nGiovanni\n", "D'Alò Giovanni"},
@@ -555,9 +558,13 @@ TEST(TextBox, LengthsCountCharactersAndControlCharactersAreDropped)
         {0, "Rossi", false, "\r\n", "Rossi"},
         {0, "Punto", true, "Punto\rEvo\x01", "Punto Evo"},
         {0, "", false, QString("Alfa") + QChar(0x2028) + "Romeo" + QChar(0x2029), "Alfa Romeo"},
-        {9, "", false, "Fiat\r\nPanda 4x4", "Fiat Pand"},
-        {4, "", false, QString("\t") + emoji + "\x07" + emoji + nul + emoji + emoji + emoji,
+        {9, "", false, "Fiat\r\nPanda 4x4", ""},
+        {14, "", false, "Fiat\r\nPanda 4x4", "Fiat Panda 4x4"},
+        {4, "", false, QString("\t") + emoji + "\x07" + emoji + nul + emoji + emoji,
          emoji + emoji + emoji + emoji},
+        {4, "", false, QString("\t") + emoji + "\x07" + emoji + nul + emoji + emoji + emoji, ""},
+        // A tab copied from a spreadsheet parts two words as a blank does.
+        {0, "", false, "Autosalone\tPaglia\t\tS.r.l.\t", "Autosalone Paglia S.r.l."},
     };
     TextBox textBox;
     QLineEdit semplice;

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QProcess>
 
+#include "TextBox.h"
 #include "ContrattoNoleggio.h"
 #include "PrintLayoutChecks.h"
 #include "PrintRecorder.h"
@@ -362,8 +363,9 @@ TEST_F(ContrattoFinestra, LongTypedValuesPrintWholeOrMarked)
         QStringList tenuti;
         for (const auto &[n, v] : valori) {
             if (auto *e = qobject_cast<QLineEdit *>(w->casella(n))) {
+                // A paste longer than its box would be refused whole.
                 e->selectAll();
-                e->insert(v);
+                e->insert(maxLengthOf(e) > 0 ? primiCaratteri(v, maxLengthOf(e)) : v);
             } else {
                 w->imposta(n, v);
             }

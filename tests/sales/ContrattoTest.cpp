@@ -5,6 +5,7 @@
 #include <QTest>
 #include <functional>
 
+#include "TextBox.h"
 #include "Contratto.h"
 #include "ContrattiFinestre.h"
 #include "ContrattiTables.h"
@@ -129,6 +130,25 @@ TEST_F(ContrattoTest, ContractFromDossierFillsEveryBox)
     EXPECT_EQ(s[ImportoPermuta], "");
     // An empty transfer amount counts 0.
     EXPECT_EQ(s[TotalePrezzo], "20.000,00");
+}
+
+// A value the contract proposes fits the box it fills: a make and model
+// of two long dossier boxes end at the last whole word the box takes.
+TEST_F(ContrattoTest, AProposalFitsItsBox)
+{
+    PraticaSnapshot p = praticaVenduta();
+    p.marcaPermuta = QStringLiteral("MERCEDES-BENZ VEICOLI COMMERCIALI");
+    p.modelloPermuta = QStringLiteral("Sprinter 316 CDI Furgone Tetto Alto Passo Lungo");
+    p.marca = QStringLiteral("Società Costruzioni Automobilistiche Torinesi");
+    p.modello = QStringLiteral("Ammiraglia");
+    const vendite::DatiContratto d = vendite::contrattoDaPratica(p, {}, 1, QDate(2026, 12, 14));
+    for (const vendite::CampoContratto &c : vendite::campiContratto()) {
+        if (c.lunghezza > 0) {
+            EXPECT_LE(contaCaratteri(d[c.casella]), c.lunghezza) << c.campo.toStdString();
+        }
+    }
+    EXPECT_EQ(d[VeicoloPermuta], "MERCEDES-BENZ VEICOLI COMMERCIALI Sprinter 316 CDI");
+    EXPECT_EQ(d[Marca], "Società Costruzioni Automobilistiche Torinesi");
 }
 
 TEST_F(ContrattoTest, TotalCountsEmptyBoxesAsZero)

@@ -3,8 +3,11 @@
 // that declares its kind is tried with a table of values of that kind,
 // typed or pasted as the operator would, then Salva. Each value is either
 // stored and shown exactly as typed, or refused by a message naming the
-// box, with the focus in it, its tab in front, and nothing stored. A box
-// that shows an amount or a date and declares nothing is named too.
+// box, with the focus in it, its tab in front, and nothing stored. A paste
+// (one character longer than the box, with a TAB, with a line break, an
+// identifier in lower case with blanks) is taken in the box's form or
+// refused whole at once, the box unchanged. A box that shows an amount or a
+// date and declares nothing is named too.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
@@ -76,18 +79,29 @@ bool numerico(Tipo t)
 
 // The rounds, each a kind of value the operator gives every box at once.
 enum class Giro {
-    PiuLungo,        // the longest valid value, written with its separators
-    UnoDiPiu,        // one character (a digit) more
-    Incollate23,     // a pasted amount of 23 digits
-    Negativo,        // a sign where the kind may have none
-    Lettere,         // letters after digits
-    Controlli,       // pasted control characters
-    DataInesistente, // a day that does not exist, typed without separators
-    PrimaDellaCoppia // a date or kilometres before those of its pair
+    PiuLungo,         // the longest valid value, written with its separators
+    UnoDiPiu,         // one character (a digit) more
+    Incollate23,      // a pasted amount of 23 digits
+    Negativo,         // a sign where the kind may have none
+    Lettere,          // letters after digits
+    Controlli,        // pasted control characters
+    DataInesistente,  // a day that does not exist, typed without separators
+    PrimaDellaCoppia, // a date or kilometres before those of its pair
+    IncollatoLungo,   // a paste one character longer than the box
+    IncollatoTab,     // a paste with a TAB between two words
+    IncollatoACapo,   // a paste with a line break between two words
+    Identificativo    // an identifier in lower case with blanks, pasted
 };
 
-const Giro giri[] = {Giro::PiuLungo, Giro::UnoDiPiu,  Giro::Incollate23,     Giro::Negativo,
-                     Giro::Lettere,  Giro::Controlli, Giro::DataInesistente, Giro::PrimaDellaCoppia};
+const Giro giri[] = {Giro::PiuLungo,       Giro::UnoDiPiu,     Giro::Incollate23,     Giro::Negativo,
+                     Giro::Lettere,        Giro::Controlli,    Giro::DataInesistente, Giro::PrimaDellaCoppia,
+                     Giro::IncollatoLungo, Giro::IncollatoTab, Giro::IncollatoACapo,  Giro::Identificativo};
+
+bool incollatura(Giro g)
+{
+    return g == Giro::IncollatoLungo || g == Giro::IncollatoTab || g == Giro::IncollatoACapo ||
+           g == Giro::Identificativo;
+}
 
 const char *nomeGiro(Giro g)
 {
@@ -108,8 +122,81 @@ const char *nomeGiro(Giro g)
         return "a day that does not exist";
     case Giro::PrimaDellaCoppia:
         return "before its pair";
+    case Giro::IncollatoLungo:
+        return "a paste one character longer than the box";
+    case Giro::IncollatoTab:
+        return "a paste with a TAB";
+    case Giro::IncollatoACapo:
+        return "a paste with a line break";
+    case Giro::Identificativo:
+        return "an identifier in lower case with blanks";
     }
     return "";
+}
+
+// What a one-line box of declaration `d`, `lunghezza` characters long (0:
+// no bound), shows of a paste: a TAB or a line break between two words a
+// blank, an identifier in its one form; nullopt when it does not fit, the
+// paste refused whole.
+std::optional<QString> formaIncollata(const DichiarazioneCasella &d, int lunghezza, QString testo)
+{
+    testo.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QString senzaSpazi = QString(testo).remove(QLatin1Char(' '));
+    const bool cifre =
+        std::all_of(senzaSpazi.cbegin(), senzaSpazi.cend(), [](QChar c) { return c.isDigit(); });
+    if (d.limiti.identificativo == FormaIdentificativo::MaiuscoloSenzaSpazi)
+        testo = senzaSpazi.toUpper();
+    else if (d.limiti.identificativo == FormaIdentificativo::CifreSenzaSpazi && cifre)
+        testo = senzaSpazi;
+    if (lunghezza > 0 && contaCaratteri(testo) > lunghezza)
+        return std::nullopt;
+    return testo;
+}
+
+// The paste a box of declaration `d`, `lunghezza` characters long, takes in
+// round `g` (a paste round); `mostrato` is what it shows, nullopt when the
+// paste is refused whole.
+std::optional<Valore> valoreIncollato(Giro g, const DichiarazioneCasella &d, int lunghezza)
+{
+    const bool testo = d.tipo == Tipo::Testo;
+    const bool identificativo = d.limiti.identificativo != FormaIdentificativo::Libera;
+    // A value of a kind with a form, copied from a spreadsheet cell: the
+    // TAB or line break around it goes.
+    const QString valido =
+        d.tipo == Tipo::Data ? QStringLiteral("31/12/2099") : verificacaselle::piuLungo(d.tipo, d.limiti);
+    switch (g) {
+    case Giro::IncollatoLungo: {
+        if (!testo || lunghezza <= 0)
+            return std::nullopt;
+        // An identifier's blanks do not count: characters that do.
+        const QString s = identificativo ? QString(lunghezza + 1, QLatin1Char('7'))
+                                         : ripetuto(QStringLiteral("Sant'Agata dè Goti "), lunghezza + 1);
+        return Valore{s, true, std::nullopt};
+    }
+    case Giro::IncollatoTab:
+    case Giro::IncollatoACapo: {
+        const QString a = g == Giro::IncollatoTab ? QStringLiteral("\t") : QStringLiteral("\n");
+        if (!testo)
+            return valido.isEmpty() ? std::nullopt
+                                    : std::optional<Valore>(Valore{a + valido + a, true, valido});
+        const QString s = QStringLiteral("Paglia") + a + QStringLiteral("Gino");
+        return Valore{s, true, formaIncollata(d, lunghezza, s)};
+    }
+    case Giro::Identificativo: {
+        QString s;
+        if (d.limiti.identificativo == FormaIdentificativo::MaiuscoloSenzaSpazi)
+            s = lunghezza > 0 && lunghezza < 16 ? QStringLiteral("ab 123 cd")
+                                                : QStringLiteral("rss mra 80a01 h501u");
+        else if (d.limiti.identificativo == FormaIdentificativo::CifreSenzaSpazi)
+            s = QStringLiteral("01234 567 897");
+        else
+            return std::nullopt;
+        return Valore{s, true, formaIncollata(d, lunghezza, s)};
+    }
+    default:
+        break;
+    }
+    return std::nullopt;
 }
 
 // The value a box of declaration `d` takes in round `g`; nullopt leaves it alone.
@@ -197,6 +284,11 @@ std::optional<Valore> valore(Giro g, const DichiarazioneCasella &d)
         if (t == Tipo::Data)
             return Valore{QStringLiteral("05/01/2027"), false, std::nullopt};
         return Valore{QStringLiteral("7000"), false, std::nullopt};
+    case Giro::IncollatoLungo:
+    case Giro::IncollatoTab:
+    case Giro::IncollatoACapo:
+    case Giro::Identificativo:
+        break; // valoreIncollato
     }
     return std::nullopt;
 }
@@ -688,17 +780,54 @@ bool OgniCasella::provaESalva(Giro giro, QPointer<Form> &f, const QList<QWidget 
     rispondi(vb::Cancel);
     for (QWidget *b : boxes) {
         const DichiarazioneCasella d = *verificacaselle::dichiarazione(b);
-        const std::optional<Valore> v = valore(giro, d);
+        auto *riga = qobject_cast<QLineEdit *>(b);
+        // A paste into a one-line box: masked boxes keep their places.
+        if (incollatura(giro) && (!riga || qobject_cast<MaskEdBox *>(riga)))
+            continue;
+        const int lunghezza = riga ? maxLengthOf(riga) : 0;
+        const std::optional<Valore> v =
+            incollatura(giro) ? valoreIncollato(giro, d, lunghezza) : valore(giro, d);
         if (!v || !f)
             continue;
         if (giro == Giro::PrimaDellaCoppia && d.nonPrimaDi && scrivibile(d.nonPrimaDi)) {
             scrivi(d.nonPrimaDi, valoreDellaCoppia(d.tipo), false);
             dati.insert(d.nonPrimaDi, Valore{valoreDellaCoppia(d.tipo), false, valoreDellaCoppia(d.tipo)});
         }
+        const QString prima = testoDi(b);
+        messages().clear();
         scrivi(b, v->testo, v->incollato);
         Valore dato = *v;
+        if (incollatura(giro)) {
+            // Taken in its form, or refused whole: the box as it was, a
+            // message naming it and what it holds, the focus in it.
+            const QString nome = QString::fromLatin1(nomeGiro(giro));
+            // As the messages name it: its declaration's name, else its label.
+            const QString casella = verificacaselle::nomeCasella(b);
+            if (casella.isEmpty())
+                guasti << QStringLiteral("[%1] a box of %2 characters has no name").arg(nome).arg(lunghezza);
+            bool detto = false;
+            for (const MsgRecord &r : messages())
+                detto = detto || (r.text.contains(QLatin1Char('"') + casella + QLatin1Char('"')) &&
+                                  r.text.contains(QStringLiteral("al massimo %1 caratteri").arg(lunghezza)));
+            if (!v->mostrato && (testoDi(b) != prima || !detto || !b->hasFocus()))
+                guasti << QStringLiteral(
+                              "[%1] %2 (%3 characters) given \"%4\" shows \"%5\" (before: \"%6\"), "
+                              "%7 a message naming it, the focus %8")
+                              .arg(nome, d.nome)
+                              .arg(lunghezza)
+                              .arg(v->testo, testoDi(b), prima,
+                                   detto ? QStringLiteral("with") : QStringLiteral("without"),
+                                   b->hasFocus() ? QStringLiteral("in it") : QStringLiteral("elsewhere"));
+            else if (v->mostrato && testoDi(b) != *v->mostrato)
+                guasti << QStringLiteral("[%1] %2 given \"%3\" shows \"%4\", not \"%5\"")
+                              .arg(nome, d.nome, v->testo, testoDi(b), *v->mostrato);
+            // Salva then stores what the box shows, or refuses it by name.
+            dato.mostrato = verificacaselle::normalizza(d.tipo, testoDi(b), d.limiti);
+            if (dato.mostrato && d.tipo == Tipo::Testo)
+                dato.mostrato = testoDi(b);
+        }
         // A text box takes no more than its length: what it shows is what is typed.
-        if (d.tipo == Tipo::Testo)
+        if (d.tipo == Tipo::Testo && !incollatura(giro))
             dato.mostrato = testoDi(b);
         // A one-line box keeps no control character: what it shows is read as its kind.
         if (giro == Giro::Controlli && qobject_cast<QLineEdit *>(b)) {
@@ -805,7 +934,12 @@ TEST_P(OgniCasella, OgniValoreComeDigitatoORifiutato)
         GTEST_SKIP() << m_perche.toStdString();
     int provate = 0;
     QStringList guasti;
+    // A window with no Salva stores nothing: only what its boxes take of a
+    // paste is looked at.
+    bool soloIncollature = false;
     for (const Giro giro : giri) {
+        if (soloIncollature && !incollatura(giro))
+            continue;
         Form *w = apri();
         if (!w)
             GTEST_SKIP() << "no window of its own";
@@ -835,8 +969,7 @@ TEST_P(OgniCasella, OgniValoreComeDigitatoORifiutato)
             senzaSalva = !provaESalva(giro, f, sue, azione, provate, guasti) || senzaSalva;
         }
         chiudi(f);
-        if (senzaSalva && provate > 0 && giro == Giro::PiuLungo)
-            GTEST_SKIP() << "no Salva: nothing is stored";
+        soloIncollature = soloIncollature || (senzaSalva && provate > 0 && giro == Giro::PiuLungo);
     }
     EXPECT_TRUE(guasti.isEmpty()) << guasti.join("\n").toStdString();
 }
