@@ -293,24 +293,6 @@ void Scadenziario::createConnections()
     }
     Text3->installEventFilter(this);
     Text2->installEventFilter(this);
-    // Tab goes from the box that shows a picker into it (hidden grids are
-    // passed over).
-    QWidget *primo = Text3;
-    QList<DBGrid *> griglie;
-    if (m_config.passive)
-        griglie << DBGrid2;
-    for (const SceltaFattura &s : std::as_const(m_scelteFatture))
-        griglie << s.griglia;
-    for (DBGrid *g : std::as_const(griglie)) {
-        setTabOrder(primo, g);
-        primo = g;
-    }
-    if (Text1)
-        setTabOrder(primo, Text1);
-    if (m_config.passive) {
-        setTabOrder(Text2, DBGrid3);
-        setTabOrder(DBGrid3, Note);
-    }
 }
 
 QList<DBGrid *> Scadenziario::griglieScelta() const

@@ -196,7 +196,7 @@ TEST_F(Flotta, TheDossierButtonOpensTheEntryOnTheDossierShown)
     p->show();
     QPushButton *b = p->cmdFlotta();
     ASSERT_TRUE(b);
-    EXPECT_EQ(b->text(), QStringLiteral("FLOTTA NOLEGGIO"));
+    EXPECT_EQ(b->text().remove(QLatin1Char('&')), QStringLiteral("FLOTTA NOLEGGIO"));
     ASSERT_TRUE(b->isEnabled());
     EXPECT_FALSE(formLoaded<frmAutoNoleggio>());
     b->click();

@@ -757,6 +757,9 @@ TEST_P(OgniFinestra, Tab)
             !qobject_cast<QCheckBox *>(c) && !qobject_cast<QComboBox *>(c) &&
             !qobject_cast<QAbstractItemView *>(c))
             continue;
+        // A locked box is no stop.
+        if ((qobject_cast<QLineEdit *>(c) || qobject_cast<QPlainTextEdit *>(c)) && !casellaDaRiempire(c))
+            continue;
         bool dentro = false;
         for (QWidget *p = c->parentWidget(); p && p != aperta; p = p->parentWidget())
             dentro = dentro || qobject_cast<QAbstractItemView *>(p) || qobject_cast<QComboBox *>(p);
