@@ -484,7 +484,8 @@ QString conTasto(const QString &testo, QSet<QChar> &usati)
 // a key deletes. The entries of each menu likewise, unique in their menu.
 void tastiDiAccesso(QWidget *finestra)
 {
-    QSet<QChar> usati;
+    // L is the program's key of "E&limina": never given to anything else.
+    QSet<QChar> usati{QLatin1Char('L')};
     QList<QAbstractButton *> senza;
     for (QWidget *w : finestra->findChildren<QWidget *>()) {
         if (w->window() != finestra)
@@ -615,9 +616,7 @@ void Form::lontanoDaCancellazione()
     // given it, or else the first Tab stop.
     const QList<QWidget *> ordine = ordineTab(this);
     QWidget *fuoco = focusWidget();
-    if (!fuoco)
-        fuoco = ordine.value(0);
-    if (!cancellazione(fuoco))
+    if (fuoco && !cancellazione(fuoco))
         return;
     for (QWidget *w : ordine)
         if (!cancellazione(w)) {

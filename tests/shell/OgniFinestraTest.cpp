@@ -847,7 +847,11 @@ TEST_P(OgniFinestra, PrimoFuoco)
         fw->objectName() + QLatin1Char('/') + QString::fromLatin1(fw->metaObject()->className());
     EXPECT_FALSE(cancellazione(fw)) << nome.toStdString();
     if (primaCasella(aperta)) {
-        EXPECT_TRUE(casellaDaRiempire(fw) || qobject_cast<QAbstractItemView *>(fw)) << nome.toStdString();
+        // Or the choice that comes first, whose ticking fills the boxes.
+        auto *scelta = qobject_cast<QAbstractButton *>(fw);
+        EXPECT_TRUE(casellaDaRiempire(fw) || qobject_cast<QAbstractItemView *>(fw) ||
+                    (scelta && scelta->isCheckable()))
+            << nome.toStdString();
     }
     if (auto *box = qobject_cast<QLineEdit *>(fw); box && !box->text().trimmed().isEmpty()) {
         EXPECT_EQ(box->selectedText(), box->text())
