@@ -293,6 +293,14 @@ void Scadenziario::createConnections()
     }
     Text3->installEventFilter(this);
     Text2->installEventFilter(this);
+    // A picker shown beside its box comes next by Tab, where Enter takes a
+    // row, as Enter in the box goes on into it.
+    if (m_config.passive) {
+        tabDopo(Text3, DBGrid2);
+        tabDopo(Text2, DBGrid3);
+    }
+    for (const SceltaFattura &s : std::as_const(m_scelteFatture))
+        tabDopo(Text3, s.griglia);
 }
 
 QList<DBGrid *> Scadenziario::griglieScelta() const

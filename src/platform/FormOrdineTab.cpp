@@ -171,8 +171,10 @@ QList<QWidget *> postiInOrdine(const QWidget *finestra)
         return out;
     leggi(finestra, out);
     // A window's own order, where its Part gives one: the control goes
-    // right after the one named for it.
-    for (QWidget *w : QList<QWidget *>(out)) {
+    // right after the one named for it; several after one keep their order.
+    const QList<QWidget *> lette = out;
+    for (auto it = lette.crbegin(); it != lette.crend(); ++it) {
+        QWidget *w = *it;
         auto *prima = qobject_cast<QWidget *>(w->property(kDopo).value<QObject *>());
         if (!prima || !out.contains(prima))
             continue;

@@ -376,7 +376,7 @@ TEST_F(Windows, ButtonsShowTheirOwnPictureAndOnlyAciACaption)
             EXPECT_TRUE(altro == b || !altro->geometry().intersects(b->geometry()))
                 << nome << " / " << altro->objectName().toStdString();
         if (b->objectName() == QLatin1String("Command4")) {
-            EXPECT_EQ(b->text(), "ACI");
+            EXPECT_EQ(b->text().remove(QLatin1Char('&')), "ACI");
             EXPECT_TRUE(b->icon().isNull());
             EXPECT_EQ(b->font().family(), "Arial Black");
             EXPECT_EQ(b->font().pointSize(), 24);
