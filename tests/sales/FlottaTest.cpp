@@ -204,7 +204,7 @@ TEST_F(Flotta, TheDossierButtonOpensTheEntryOnTheDossierShown)
     frmAutoNoleggio *a = form<frmAutoNoleggio>();
     EXPECT_TRUE(a->isVisible());
     // Titled as the button that opened it, not with a designer's default.
-    EXPECT_EQ(a->windowTitle(), b->text());
+    EXPECT_EQ(a->windowTitle(), b->text().remove(QLatin1Char('&')));
     EXPECT_FALSE(a->isMinimized());
 
     p->Combo(5)->setEditText(QStringLiteral("LANCIA"));
