@@ -294,24 +294,14 @@ void Scadenziario::createConnections()
     }
     Text3->installEventFilter(this);
     Text2->installEventFilter(this);
-    // Tab goes from the box that shows a picker into it (hidden grids are
-    // passed over).
-    QWidget *primo = Text3;
-    QList<DBGrid *> griglie;
-    if (m_config.passive)
-        griglie << DBGrid2;
-    for (const SceltaFattura &s : std::as_const(m_scelteFatture))
-        griglie << s.griglia;
-    for (DBGrid *g : std::as_const(griglie)) {
-        setTabOrder(primo, g);
-        primo = g;
-    }
-    if (Text1)
-        setTabOrder(primo, Text1);
+    // A picker shown beside its box comes next by Tab, where Enter takes a
+    // row, as Enter in the box goes on into it.
     if (m_config.passive) {
-        setTabOrder(Text2, DBGrid3);
-        setTabOrder(DBGrid3, Note);
+        tabDopo(Text3, DBGrid2);
+        tabDopo(Text2, DBGrid3);
     }
+    for (const SceltaFattura &s : std::as_const(m_scelteFatture))
+        tabDopo(Text3, s.griglia);
 }
 
 QList<DBGrid *> Scadenziario::griglieScelta() const

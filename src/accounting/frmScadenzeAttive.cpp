@@ -85,18 +85,6 @@ void frmScadenzeAttive::createControls()
     Text22->setObjectName(QStringLiteral("Text22"));
     placeTwips(Text22, 2400, 5280, 705, 315);
     Text22->setVisible(false);
-
-    // Row by row, as Enter goes: date, amount and note of a row, then the
-    // next row; SALVA after the last.
-    QWidget *prima = nullptr;
-    for (int r = 1; r <= righe; ++r)
-        for (int n : {scadenze::casellarate::dataRata(r), scadenze::casellarate::importoRata(r),
-                      scadenze::casellarate::notaRata(r)}) {
-            if (prima)
-                setTabOrder(prima, m_text.value(n));
-            prima = m_text.value(n);
-        }
-    setTabOrder(prima, Command1);
 }
 
 void frmScadenzeAttive::createConnections()

@@ -1,5 +1,7 @@
 #include "frmSceltaScadenze.h"
 
+#include <algorithm>
+
 #include <QFrame>
 #include <QLabel>
 
@@ -130,6 +132,9 @@ void frmSceltaScadenze::createControls()
     Command1->setObjectName(QStringLiteral("Command1"));
     placeTwips(Command1, 7100, 5800, 1500, 500);
     setWindowState(Qt::WindowMaximized);
+    // The window opens on ATTIVE: ticking a case writes its dates over
+    // whatever was typed in them before.
+    Check1->setFocus(Qt::OtherFocusReason);
 }
 
 void frmSceltaScadenze::createConnections()
@@ -144,6 +149,9 @@ void frmSceltaScadenze::createConnections()
     periodo(Check3, Text6, Text5);
     periodo(Check5, Text2, Text1);
     periodo(Check6, Text8, Text7);
+    // Enter in a case's last box runs the filter.
+    for (TextBox *al : {Text3, Text5, Text1, Text7})
+        connect(al, &QLineEdit::returnPressed, cmdStampa, &QPushButton::click);
     connect(cmdStampa, &QPushButton::clicked, this, [this] { filtra(); });
     connect(Command1, &QPushButton::clicked, this, [this] { unload(); });
 }
@@ -168,6 +176,14 @@ bool frmSceltaScadenze::filtra()
         {Check4, Check5, {true, false, {}, Text2->text(), Text1->text()}, Text2},
         {Check4, Check6, {true, true, Combo1->currentText(), Text8->text(), Text7->text()}, Text8},
     };
+    const bool scelta = std::any_of(casi.begin(), casi.end(),
+                                    [](const Caso &c) { return c.ramo->isChecked() && c.caso->isChecked(); });
+    if (!scelta) {
+        MsgBox(QStringLiteral("Scegliere ATTIVE o PASSIVE e, sotto, TUTTE o un nominativo."),
+               vb::Exclamation);
+        Check1->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
     // Every case that holds is checked first; the list shows the last one.
     std::optional<scadenze::Query> ultima;
     for (const Caso &c : casi) {

@@ -47,7 +47,8 @@ void frmCercaLocalita::createControls()
     setWindowTitle(QStringLiteral("CERCA LOCALITA"));
     // Fixed single border and no buttons in the title bar.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(tw(8640), tw(3450));
+    // Twenty rows of the thousands of places, on any screen of 800 lines.
+    setFixedSize(tw(8640), tw(7650));
     setBordoFisso(true);
 
     auto *pannello = new QFrame(this);
@@ -56,18 +57,18 @@ void frmCercaLocalita::createControls()
     QPalette verde = pannello->palette();
     verde.setColor(QPalette::Window, QColor(192, 255, 192));
     pannello->setPalette(verde);
-    placeTwips(pannello, 0, 0, 8640, 3450);
+    placeTwips(pannello, 0, 0, 8640, 7650);
 
     DBGrid1 = new DBGrid(pannello);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    placeTwips(DBGrid1, 60, 60, 8520, 2175);
+    placeTwips(DBGrid1, 60, 60, 8520, 6375);
 
     auto pulsante = [&](const char *name, const QString &caption, QStyle::StandardPixmap figura, int left) {
         auto *b = new QPushButton(style()->standardIcon(figura), caption, pannello);
         b->setObjectName(QString::fromLatin1(name));
         b->setFont(vbFont(QStringLiteral("Arial"), 9, true));
         b->setIconSize(QSize(tw(480), tw(480)));
-        placeTwips(b, left, 2340, 4200, 1020);
+        placeTwips(b, left, 6540, 4200, 1020);
         return b;
     };
     Command1 = pulsante("Command1", QStringLiteral("Inserisci"), QStyle::SP_DialogApplyButton, 60);

@@ -155,16 +155,6 @@ void frmCodiceFiscale::createControls()
     cmdElabora = pulsante("cmdElabora", QStringLiteral("&Elabora"), QStyle::SP_BrowserReload, 120);
     cmdStampa = pulsante("cmdStampa", QStringLiteral("&Stampa"), QStyle::SP_FileDialogDetailedView, 1965);
     Command1 = pulsante("Command1", QStringLiteral("Es&ci"), QStyle::SP_DialogCloseButton, 3810);
-
-    setTabOrder(txtCognome, txtNome);
-    setTabOrder(txtNome, Text4);
-    setTabOrder(Text4, Text1);
-    setTabOrder(Text1, txtDataNascita);
-    setTabOrder(txtDataNascita, Text2);
-    setTabOrder(Text2, txtCodiceFiscale);
-    setTabOrder(txtCodiceFiscale, cmdElabora);
-    setTabOrder(cmdElabora, Command1);
-    setTabOrder(Command1, cmdStampa);
 }
 
 void frmCodiceFiscale::createDataControls()

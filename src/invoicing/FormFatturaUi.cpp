@@ -153,11 +153,6 @@ QWidget *FormFattura::creaTestata()
     g->setColumnStretch(2, 2);
     g->setColumnStretch(3, 2);
     g->setColumnStretch(4, 2);
-    // Tab goes through the header as it is laid out.
-    setTabOrder(numero, anno);
-    setTabOrder(anno, MaskEdBox1);
-    setTabOrder(MaskEdBox1, targa);
-    setTabOrder(targa, Combo1);
     return Picture1;
 }
 

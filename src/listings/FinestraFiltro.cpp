@@ -99,11 +99,6 @@ void FinestraFiltro::createControls()
     };
     Command1 = pulsante("Command1", "FILTRA", 0);
     Command2 = pulsante("Command2", "CHIUDI", 2025);
-    // Tab runs from the boxes to FILTRA.
-    setTabOrder(Combo1, Text1);
-    setTabOrder(Text1, Text2);
-    setTabOrder(Text2, Command1);
-    setTabOrder(Command1, Command2);
 }
 
 void FinestraFiltro::createDataControls()

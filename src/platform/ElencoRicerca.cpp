@@ -168,15 +168,6 @@ void ElencoRicerca::createControls()
     layout->setSpacing(0);
     layout->addWidget(m_barra);
     layout->addWidget(DBGrid1, 1);
-    // Tab follows the bar from left to right, then the grid.
-    QWidget *prima = nullptr;
-    for (int i = 0; i < barra->count(); ++i)
-        if (auto *b = qobject_cast<QPushButton *>(barra->itemAt(i)->widget())) {
-            if (prima)
-                setTabOrder(prima, b);
-            prima = b;
-        }
-    setTabOrder(prima, DBGrid1);
 
     DataList = new DataControl(this);
     DataList->setObjectName(QStringLiteral("DataList"));
@@ -247,6 +238,7 @@ void ElencoRicerca::createConnections()
     connect(Command(12), &QPushButton::clicked, this, [this] { visualizza(); });
     connect(DBGrid1, &DBGrid::headClick, this, &ElencoRicerca::ordinaPerColonna);
     RicercaTxt->installEventFilter(this);
+    DBGrid1->installEventFilter(this);
 
     // Only the search box takes part in the focus highlight.
     m_evidenzia = new EvidenziaCampo(this, EvidenziaCampo::azzurro());
@@ -262,8 +254,23 @@ bool ElencoRicerca::eventFilter(QObject *watched, QEvent *event)
                 cerca();
                 return true;
             }
+            // Escape leaves the search, not the list.
+            if (ke->key() == Qt::Key_Escape && ke->modifiers() == Qt::NoModifier) {
+                chiudiRicerca();
+                DBGrid1->setFocus(Qt::OtherFocusReason);
+                return true;
+            }
         } else if (event->type() == QEvent::MouseButtonDblClick) {
             chiudiRicerca();
+            return true;
+        }
+    }
+    // Enter on a row opens it, as "Visualizza" does.
+    if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
+        const auto *ke = static_cast<QKeyEvent *>(event);
+        if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) && Command(12) &&
+            Command(12)->isEnabled()) {
+            Command(12)->click();
             return true;
         }
     }

@@ -6,6 +6,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QSet>
+#include <QMenu>
+#include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QShortcut>
@@ -15,7 +19,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QFontMetrics>
-#include <QGridLayout>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QShowEvent>
@@ -272,9 +275,10 @@ void Form::fissaBordo()
 
 namespace {
 
-// Draws a plain mark over a button with the focus, and round a list or grid
-// with the focus, after the control painted itself: the style's own mark is
-// a faint line or nothing at all.
+// Draws a plain mark over a button with the focus, and round a box, list or
+// grid with the focus, after the control painted itself: the style's own
+// mark is a faint line, a caret or nothing at all. A locked box is drawn in
+// the window's colour, so that an empty one is not taken for a box to fill.
 class SegnoFuoco : public QObject
 {
 public:
@@ -303,28 +307,46 @@ public:
             return false;
         }
         if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
-            if (auto *vista = qobject_cast<QAbstractItemView *>(o))
-                vista->viewport()->update();
+            if (auto *area = qobject_cast<QAbstractScrollArea *>(o))
+                area->viewport()->update();
+            else if (auto *w = qobject_cast<QWidget *>(o))
+                w->update();
+            return false;
+        }
+        if (e->type() == QEvent::ReadOnlyChange) {
+            static_cast<QWidget *>(o)->update();
             return false;
         }
         if (e->type() != QEvent::Paint || m_dentro)
             return false;
         auto *w = static_cast<QWidget *>(o);
         QWidget *controllo = w;
-        if (auto *vista = qobject_cast<QAbstractItemView *>(w->parentWidget());
-            vista && vista->viewport() == w)
-            controllo = vista;
-        if (!controllo->hasFocus())
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(w->parentWidget());
+            area && area->viewport() == w)
+            controllo = area;
+        auto *casella = qobject_cast<QLineEdit *>(w);
+        const bool bloccata = casella && casella->isReadOnly() &&
+                              !qobject_cast<QComboBox *>(w->parentWidget()) &&
+                              !qobject_cast<QAbstractSpinBox *>(w->parentWidget());
+        if (!controllo->hasFocus() && !bloccata)
             return false;
         m_dentro = true;
         QCoreApplication::sendEvent(w, e); // the control paints itself
         m_dentro = false;
         QPainter p(w);
-        QPen pen(w->palette().color(QPalette::Active, QPalette::Highlight), 2);
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        const int margine = qobject_cast<QPushButton *>(w) || qobject_cast<QToolButton *>(w) ? 3 : 1;
-        p.drawRect(QRectF(w->rect()).adjusted(margine, margine, -margine, -margine));
+        if (bloccata) {
+            // Veiled in the window's colour, its text still read.
+            QColor velo = w->palette().color(QPalette::Window);
+            velo.setAlpha(150);
+            p.fillRect(w->rect().adjusted(1, 1, -1, -1), velo);
+        }
+        if (controllo->hasFocus()) {
+            QPen pen(w->palette().color(QPalette::Active, QPalette::Highlight), 2);
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            const int margine = qobject_cast<QPushButton *>(w) || qobject_cast<QToolButton *>(w) ? 3 : 1;
+            p.drawRect(QRectF(w->rect()).adjusted(margine, margine, -margine, -margine));
+        }
         return true;
     }
 
@@ -334,12 +356,60 @@ private:
 
 } // namespace
 
+namespace {
+
+// A drop-down with no entry chosen opens its list on no entry: the first
+// Down lands on the first entry, not the second (Qt makes the first one
+// current, unmarked, as the list takes the focus).
+class PrimaVoce : public QObject
+{
+public:
+    using QObject::QObject;
+
+    static PrimaVoce *unico()
+    {
+        static QPointer<PrimaVoce> s;
+        if (!s) {
+            s = new PrimaVoce;
+            s->setParent(qApp);
+        }
+        return s;
+    }
+
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        auto *vista = qobject_cast<QAbstractItemView *>(o);
+        QComboBox *elenco = nullptr;
+        for (QWidget *p = vista ? vista->parentWidget() : nullptr; p && !elenco; p = p->parentWidget())
+            elenco = qobject_cast<QComboBox *>(p);
+        if (!elenco)
+            return false;
+        if (e->type() == QEvent::Show) {
+            m_nessuna = elenco->currentIndex() < 0 ? vista : nullptr;
+        } else if (e->type() == QEvent::KeyPress && m_nessuna == vista) {
+            m_nessuna = nullptr;
+            const auto *k = static_cast<QKeyEvent *>(e);
+            if (k->key() == Qt::Key_Down && k->modifiers() == Qt::NoModifier && vista->model() &&
+                vista->model()->rowCount(vista->rootIndex()) > 0) {
+                vista->setCurrentIndex(vista->model()->index(0, elenco->modelColumn(), vista->rootIndex()));
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QPointer<QAbstractItemView> m_nessuna;
+};
+
+} // namespace
+
 void segnaFuoco(QWidget *controllo)
 {
-    if (auto *vista = qobject_cast<QAbstractItemView *>(controllo)) {
-        vista->viewport()->installEventFilter(SegnoFuoco::unico());
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(controllo)) {
+        area->viewport()->installEventFilter(SegnoFuoco::unico());
         // The mark comes and goes with the focus, painted anew.
-        vista->installEventFilter(SegnoFuoco::unico());
+        area->installEventFilter(SegnoFuoco::unico());
     } else if (controllo) {
         controllo->installEventFilter(SegnoFuoco::unico());
     }
@@ -374,6 +444,79 @@ void allargaPerIlTitolo(QWidget *w)
 
 } // namespace
 
+namespace {
+
+// The letter of a caption's access key ("&Salva": S), null when it has none.
+QChar tastoDi(const QString &testo)
+{
+    const QKeySequence k = QKeySequence::mnemonic(testo);
+    return k.isEmpty() ? QChar() : QChar(char16_t(k[0].key() & 0xffff)).toUpper();
+}
+
+// Gives `testo` the access key of its first letter or digit not in `usati`;
+// the caption unchanged when it has one, holds an ampersand or none is free.
+QString conTasto(const QString &testo, QSet<QChar> &usati)
+{
+    if (testo.contains(QLatin1Char('&')))
+        return testo;
+    for (qsizetype i = 0; i < testo.size(); ++i) {
+        const QChar c = testo.at(i).toUpper();
+        if (c.isLetterOrNumber() && c.unicode() < 0x80 && !usati.contains(c)) {
+            usati.insert(c);
+            return testo.left(i) + QLatin1Char('&') + testo.mid(i);
+        }
+    }
+    return testo;
+}
+
+// Every button the operator presses gets an access key unique in its window,
+// the keys its caption gives kept; a delete button none, so that no slip of
+// a key deletes. The entries of each menu likewise, unique in their menu.
+void tastiDiAccesso(QWidget *finestra)
+{
+    // L is the program's key of "E&limina": never given to anything else.
+    QSet<QChar> usati{QLatin1Char('L')};
+    QList<QAbstractButton *> senza;
+    for (QWidget *w : finestra->findChildren<QWidget *>()) {
+        if (w->window() != finestra)
+            continue;
+        QString testo;
+        if (auto *b = qobject_cast<QAbstractButton *>(w))
+            testo = b->text();
+        else if (auto *l = qobject_cast<QLabel *>(w); l && l->buddy())
+            testo = l->text();
+        else if (auto *t = qobject_cast<QTabBar *>(w))
+            for (int i = 0; i < t->count(); ++i)
+                if (const QChar c = tastoDi(t->tabText(i)); !c.isNull())
+                    usati.insert(c);
+        if (const QChar c = tastoDi(testo); !c.isNull()) {
+            usati.insert(c);
+            continue;
+        }
+        auto *b = qobject_cast<QAbstractButton *>(w);
+        if (!b || testo.trimmed().isEmpty() || cancellazione(b) ||
+            (!qobject_cast<QPushButton *>(b) && !qobject_cast<QToolButton *>(b)) ||
+            qobject_cast<QAbstractItemView *>(b->parentWidget()) ||
+            qobject_cast<DataControl *>(b->parentWidget()))
+            continue;
+        senza << b;
+    }
+    for (QAbstractButton *b : std::as_const(senza))
+        b->setText(conTasto(b->text(), usati));
+    for (QMenu *m : finestra->findChildren<QMenu *>()) {
+        QSet<QChar> nelMenu;
+        const QList<QAction *> voci = m->actions();
+        for (QAction *a : voci)
+            if (const QChar c = tastoDi(a->text()); !c.isNull())
+                nelMenu.insert(c);
+        for (QAction *a : voci)
+            if (!a->isSeparator() && tastoDi(a->text()).isNull())
+                a->setText(conTasto(a->text(), nelMenu));
+    }
+}
+
+} // namespace
+
 void Form::setVisible(bool visible)
 {
     if (visible && !m_shownOnce) {
@@ -385,6 +528,14 @@ void Form::setVisible(bool visible)
             segnaFuoco(b);
         for (QAbstractItemView *v : findChildren<QAbstractItemView *>())
             segnaFuoco(v);
+        for (QComboBox *c : findChildren<QComboBox *>())
+            c->view()->installEventFilter(PrimaVoce::unico());
+        // Boxes too: a caret alone is easily lost on a full page.
+        for (QWidget *c : findChildren<QWidget *>())
+            if (qobject_cast<QLineEdit *>(c) || qobject_cast<QPlainTextEdit *>(c) ||
+                qobject_cast<QTextEdit *>(c) || qobject_cast<QComboBox *>(c) ||
+                qobject_cast<QAbstractSpinBox *>(c))
+                segnaFuoco(c);
         // A tab bar is a Tab stop too: reached after a page's last button,
         // it shows plainly that typing goes nowhere there.
         for (QTabBar *t : findChildren<QTabBar *>())
@@ -394,6 +545,7 @@ void Form::setVisible(bool visible)
         resize(size().expandedTo(minimumSizeHint()));
         if (m_bordoFisso)
             fissaBordo();
+        tastiDiAccesso(this);
         // Enter on a focused button presses it, as the operators expect.
         for (QPushButton *b : findChildren<QPushButton *>())
             b->setAutoDefault(true);
@@ -405,13 +557,6 @@ namespace {
 
 const char *const kCancellazione = "rukCancellazione";
 
-// A control Tab would stop on in window `finestra`.
-bool fermataTab(const QWidget *w, const QWidget *finestra)
-{
-    return w != finestra && w->window() == finestra && w->isVisibleTo(finestra) && w->isEnabled() &&
-           (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy();
-}
-
 } // namespace
 
 namespace {
@@ -421,16 +566,17 @@ void riprendiFuoco(Form *finestra, const QWidget *lasciato)
     if (!finestra->isVisible() || !finestra->isActiveWindow() || QApplication::focusWidget())
         return;
     QWidget *da = lasciato && lasciato->window() == finestra ? const_cast<QWidget *>(lasciato) : finestra;
-    if (da != finestra && fermataTab(da, finestra)) {
+    if (da != finestra && ordineTab(finestra).contains(da)) {
         da->setFocus(Qt::OtherFocusReason);
         return;
     }
     // Never onto a delete button, where Enter would delete.
-    for (QWidget *w = da->nextInFocusChain(); w != da; w = w->nextInFocusChain())
-        if (fermataTab(w, finestra) && !cancellazione(w)) {
-            w->setFocus(Qt::OtherFocusReason);
-            return;
-        }
+    const QList<QWidget *> ordine = ordineTab(finestra);
+    QWidget *w = fermataDopo(da, true);
+    for (qsizetype passi = 0; w && cancellazione(w) && passi < ordine.size(); ++passi)
+        w = fermataDopo(w, true);
+    if (w && !cancellazione(w))
+        w->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace
@@ -450,25 +596,20 @@ QWidget *fermataSeguente(const QWidget *w)
 {
     if (!w)
         return nullptr;
-    for (QWidget *n = w->nextInFocusChain(); n != w; n = n->nextInFocusChain())
-        if (fermataTab(n, w->window()))
-            return n;
-    return nullptr;
+    QWidget *n = fermataDopo(w, true);
+    return n == w ? nullptr : n;
 }
 
 void Form::lontanoDaCancellazione()
 {
     // Where the focus goes when the window becomes active: the control
     // given it, or else the first Tab stop.
+    const QList<QWidget *> ordine = ordineTab(this);
     QWidget *fuoco = focusWidget();
-    if (!fuoco)
-        for (QWidget *w = nextInFocusChain(); w != this && !fuoco; w = w->nextInFocusChain())
-            if (fermataTab(w, this))
-                fuoco = w;
-    if (!cancellazione(fuoco))
+    if (fuoco && !cancellazione(fuoco))
         return;
-    for (QWidget *w = fuoco->nextInFocusChain(); w != fuoco; w = w->nextInFocusChain())
-        if (fermataTab(w, this) && !cancellazione(w)) {
+    for (QWidget *w : ordine)
+        if (!cancellazione(w)) {
             w->setFocus(Qt::OtherFocusReason);
             return;
         }
@@ -489,8 +630,8 @@ QWidget *primaCasella(const QWidget *finestra)
 {
     if (!finestra)
         return nullptr;
-    for (QWidget *w = finestra->nextInFocusChain(); w != finestra; w = w->nextInFocusChain())
-        if (fermataTab(w, finestra) && casellaDaRiempire(w))
+    for (QWidget *w : ordineTab(finestra))
+        if (casellaDaRiempire(w))
             return w;
     return nullptr;
 }
@@ -547,57 +688,6 @@ void Form::showEvent(QShowEvent *e)
         primoFuoco();
         lontanoDaCancellazione();
     }
-}
-
-namespace {
-
-void controlliDelLayout(QLayout *layout, QList<QWidget *> &out);
-
-void controlliDi(QWidget *w, QList<QWidget *> &out)
-{
-    if (auto *area = qobject_cast<QScrollArea *>(w); area && area->widget()) {
-        controlliDi(area->widget(), out);
-    } else if (w->focusPolicy() & Qt::TabFocus) {
-        out << w;
-    } else if (w->layout()) {
-        controlliDelLayout(w->layout(), out);
-    }
-}
-
-void controlliDelLayout(QLayout *layout, QList<QWidget *> &out)
-{
-    struct Posto {
-        int riga, colonna;
-        QLayoutItem *item;
-    };
-    QList<Posto> posti;
-    auto *griglia = qobject_cast<QGridLayout *>(layout);
-    for (int i = 0; i < layout->count(); ++i) {
-        int riga = 0, colonna = i, righe = 0, colonne = 0;
-        if (griglia)
-            griglia->getItemPosition(i, &riga, &colonna, &righe, &colonne);
-        posti.append({riga, colonna, layout->itemAt(i)});
-    }
-    std::stable_sort(posti.begin(), posti.end(), [](const Posto &a, const Posto &b) {
-        return a.riga != b.riga ? a.riga < b.riga : a.colonna < b.colonna;
-    });
-    for (const Posto &p : posti) {
-        if (QWidget *w = p.item->widget())
-            controlliDi(w, out);
-        else if (QLayout *l = p.item->layout())
-            controlliDelLayout(l, out);
-    }
-}
-
-} // namespace
-
-void tabSecondoLayout(QWidget *contenitore)
-{
-    QList<QWidget *> ordine;
-    if (contenitore && contenitore->layout())
-        controlliDelLayout(contenitore->layout(), ordine);
-    for (qsizetype i = 1; i < ordine.size(); ++i)
-        QWidget::setTabOrder(ordine.at(i - 1), ordine.at(i));
 }
 
 QScrollArea *scorrevole(QWidget *contenuto, QWidget *parent)
@@ -683,10 +773,8 @@ void Form::giraScheda(int verso)
     // box first in the order would take what he types and keep nothing.
     QWidget *primo = nullptr;
     QWidget *primaFermata = nullptr;
-    // The page's boxes need not follow the page in the chain (a box created
-    // before the other page's, or moved by a tab order): walk the whole ring.
-    for (QWidget *w = pagina->nextInFocusChain(); w && w != pagina && !primo; w = w->nextInFocusChain())
-        if (pagina->isAncestorOf(w) && fermataTab(w, this)) {
+    for (QWidget *w : ordineTab(this))
+        if (pagina->isAncestorOf(w) && !primo) {
             if (casellaDaRiempire(w))
                 primo = w;
             else if (!primaFermata)
@@ -694,12 +782,6 @@ void Form::giraScheda(int verso)
         }
     if (!primo)
         primo = primaFermata;
-    if (!primo)
-        for (QWidget *w : pagina->findChildren<QWidget *>())
-            if (fermataTab(w, this) && casellaDaRiempire(w)) {
-                primo = w;
-                break;
-            }
     if (primo)
         primo->setFocus(Qt::TabFocusReason);
 }

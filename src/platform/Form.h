@@ -123,6 +123,8 @@ protected:
     void showEvent(QShowEvent *e) override;
     void hideEvent(QHideEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    // Tab and Shift+Tab go round the window in reading order (ordineTab).
+    bool focusNextPrevChild(bool next) override;
     // Window's own Unload handler; return false to refuse closing.
     virtual bool queryUnload() { return true; }
     // Captions padded with blanks (to centre them in the old title bars)
@@ -155,8 +157,28 @@ bool cancellazione(const QWidget *w);
 // gives it to its buttons, lists and grids when first shown.
 void segnaFuoco(QWidget *controllo);
 
+// Tab order is the page's reading order, worked out from where the controls
+// stand: rows top to bottom (controls whose tops lie within half the
+// smaller one's height share a row), left to right in a row; a panel's
+// controls together, in the panel's place; a page's boxes before its grids,
+// and those before its buttons; a tab control's shown page, then its tab
+// bar. The controls of `finestra` that take the focus, in that order,
+// locked and disabled ones included.
+QList<QWidget *> postiInOrdine(const QWidget *finestra);
+// A control of such an order that Tab stops on: enabled, not locked (a
+// read-only box); of a group of option buttons only the one chosen, or the
+// group's first when none is.
+bool fermata(const QWidget *w, const QList<QWidget *> &ordine);
+// The stops of `finestra` in Tab order.
+QList<QWidget *> ordineTab(const QWidget *finestra);
+// The stop Tab (avanti) or Shift+Tab moves to from `w`, going round the
+// window; nullptr when there is none.
+QWidget *fermataDopo(const QWidget *w, bool avanti);
 // The control Tab moves to from `w` in its window; nullptr when none.
 QWidget *fermataSeguente(const QWidget *w);
+// A window's own order, only where its Part gives one: Tab goes from
+// `prima` to `poi`, and on from `poi` in reading order.
+void tabDopo(QWidget *prima, QWidget *poi);
 
 // A box the operator types into or chooses in: a one-line or several-line
 // box that is not read-only, a drop-down, a spin box.
@@ -164,11 +186,6 @@ bool casellaDaRiempire(const QWidget *w);
 // The first box of `finestra` in Tab order that Tab stops on and the
 // operator fills; nullptr when none is shown.
 QWidget *primaCasella(const QWidget *finestra);
-
-// Tab follows the layout of `contenitore`: its controls in the order its
-// layout reads them (a box layout in order, a grid row by row and left to
-// right), a frame's controls in the frame's place.
-void tabSecondoLayout(QWidget *contenitore);
 
 // The contents of a window laid out by a layout, in a frameless scroll
 // area: a window made smaller than the contents need scrolls them instead

@@ -32,22 +32,22 @@ QList<ButtonSpec> buttonsFor(int style)
 {
     switch (style & 7) {
     case vb::OKCancel:
-        return {{"OK", vb::OK, QMessageBox::AcceptRole}, {"Annulla", vb::Cancel, QMessageBox::RejectRole}};
+        return {{"&OK", vb::OK, QMessageBox::AcceptRole}, {"&Annulla", vb::Cancel, QMessageBox::RejectRole}};
     case vb::AbortRetryIgnore:
-        return {{"Interrompi", vb::Abort, QMessageBox::RejectRole},
-                {"Riprova", vb::Retry, QMessageBox::AcceptRole},
-                {"Ignora", vb::Ignore, QMessageBox::AcceptRole}};
+        return {{"&Interrompi", vb::Abort, QMessageBox::RejectRole},
+                {"&Riprova", vb::Retry, QMessageBox::AcceptRole},
+                {"I&gnora", vb::Ignore, QMessageBox::AcceptRole}};
     case vb::YesNoCancel:
-        return {{"Sì", vb::Yes, QMessageBox::YesRole},
-                {"No", vb::No, QMessageBox::NoRole},
-                {"Annulla", vb::Cancel, QMessageBox::RejectRole}};
+        return {{"&Sì", vb::Yes, QMessageBox::YesRole},
+                {"&No", vb::No, QMessageBox::NoRole},
+                {"&Annulla", vb::Cancel, QMessageBox::RejectRole}};
     case vb::YesNo:
-        return {{"Sì", vb::Yes, QMessageBox::YesRole}, {"No", vb::No, QMessageBox::NoRole}};
+        return {{"&Sì", vb::Yes, QMessageBox::YesRole}, {"&No", vb::No, QMessageBox::NoRole}};
     case vb::RetryCancel:
-        return {{"Riprova", vb::Retry, QMessageBox::AcceptRole},
-                {"Annulla", vb::Cancel, QMessageBox::RejectRole}};
+        return {{"&Riprova", vb::Retry, QMessageBox::AcceptRole},
+                {"&Annulla", vb::Cancel, QMessageBox::RejectRole}};
     default:
-        return {{"OK", vb::OK, QMessageBox::AcceptRole}};
+        return {{"&OK", vb::OK, QMessageBox::AcceptRole}};
     }
 }
 

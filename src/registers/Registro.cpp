@@ -222,12 +222,6 @@ void Registro::createControls()
         eliminaPulsante();
     cmdChiudi = pulsante("cmdChiudi", m_config.captionChiudi, QStyle::SP_DialogCloseButton,
                          QStringLiteral("Chiccare qui per chiudere la pagina"));
-    // Tab order follows the row.
-    if (m_config.salvaPrimaDiElimina) {
-        setTabOrder(cmdModifica, cmdAggiorna);
-        setTabOrder(cmdAggiorna, cmdCancella);
-        setTabOrder(cmdCancella, cmdChiudi);
-    }
 
     setFixedSize(tw(m_config.dimensione.width()), tw(m_config.dimensione.height()));
 }

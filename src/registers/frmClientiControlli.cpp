@@ -251,20 +251,6 @@ void frmClienti::createTabCliente(QWidget *pagina)
     layout->addWidget(Picture5);
     layout->addLayout(sotto, 1);
     layout->addLayout(pulsanti);
-
-    // Tab follows the boxes as they stand, row by row, then the buttons;
-    // the list and the search come after them.
-    QList<QWidget *> ordine;
-    for (int r = 0; r < g->rowCount(); ++r)
-        for (int c = 0; c < g->columnCount(); ++c)
-            if (QLayoutItem *item = g->itemAtPosition(r, c); item && item->widget() &&
-                                                             !qobject_cast<QLabel *>(item->widget()) &&
-                                                             !ordine.contains(item->widget()))
-                ordine << item->widget();
-    ordine << cmdCerca << cmdElabora << cmdInserisci << cmdModifica << cmdAggiorna << cmdCancella << cmdChiudi
-           << RicercaTxt << Option1 << Option2 << cmdTrova << DBGrid1;
-    for (int i = 1; i < ordine.size(); ++i)
-        setTabOrder(ordine.at(i - 1), ordine.at(i));
 }
 
 void frmClienti::createTabNoleggio(QWidget *pagina)

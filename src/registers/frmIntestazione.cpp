@@ -180,9 +180,6 @@ void frmIntestazione::createControls()
     layout->addWidget(Command1, 0, Qt::AlignHCenter);
     layout->addWidget(Data1);
 
-    // The combo boxes are reached where they stand, not after the last box.
-    tabSecondoLayout(this);
-
     resizeTwips(15000, 10500);
     setWindowState(Qt::WindowMaximized);
 }

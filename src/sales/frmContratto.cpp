@@ -262,20 +262,6 @@ void frmContratto::createControls()
     layout->addLayout(centro, 1);
     layout->addWidget(barra);
 
-    // Tab order: boxes by number, the total after the transfer cost, the
-    // payment terms and the buttons, the notes and keys last.
-    QList<QWidget *> ordine;
-    for (int i = 0; i <= TotalePassaggio; ++i) {
-        if (i == TipoPagamento)
-            ordine << Combo1;
-        else if (txtFields.contains(i))
-            ordine << txtFields(i);
-    }
-    ordine << txtFields(TotalePrezzo) << txtFields(ImportoPermuta) << txtFields(Acconto) << m_pagamento
-           << cmdUpdate << Command4 << Command7 << cmdOrdine << txtFields(Nota1) << txtFields(Nota2)
-           << txtFields(Chiavi);
-    for (int i = 1; i < ordine.size(); ++i)
-        setTabOrder(ordine.at(i - 1), ordine.at(i));
     for (const verificacaselle::Controllo &c : vendite::controlliContratto())
         if (txtFields.contains(c.casella))
             verificacaselle::dichiara(txtFields(c.casella), {c.nome, c.tipo, c.limiti});

@@ -152,10 +152,6 @@ void frmPreventivi::createControls()
         txtFields.add(vendite::casellapreventivo::rigaPrezzo(n), prezzo);
     }
 
-    // Tab goes down the lines first, then to the payment terms below them.
-    QWidget::setTabOrder(txtFields(vendite::casellapreventivo::rigaPrezzo(7)), txtMemo(Pagamento));
-    QWidget::setTabOrder(txtMemo(Pagamento), txtFields(Totale));
-
     // The quote printed on its page picture: the first line and its price.
     cmdStampaPreventivo = new QPushButton(QStringLiteral("Stampa Preventivo"), pagine[1]);
     cmdStampaPreventivo->setObjectName(QStringLiteral("cmdStampaPreventivo"));

@@ -32,5 +32,5 @@ void PictureButton::paintEvent(QPaintEvent *)
     const QRect textRect(inner.left(), picRect.bottom() + 4, inner.width(),
                          inner.bottom() - picRect.bottom() - 4);
     p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    p.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text());
+    p.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic, text());
 }

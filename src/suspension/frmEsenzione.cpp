@@ -402,6 +402,34 @@ bool frmEsenzione::salvaPagamento()
     }
 }
 
+namespace {
+
+// A refusal that names a box of the list puts the focus in it, its text
+// selected: what is typed next mends it.
+void fuocoSulRifiuto(const ControlArray<QLineEdit> &caselle, const QString &messaggio)
+{
+    namespace k = esenzione::casellaesenzione;
+    const struct {
+        const char *inizio;
+        int casella;
+    } nomi[] = {{"IMPORTO DA PAGARE", k::Importo},
+                {"N° QUIETANZA", k::Quietanza},
+                {"DATA VERSAMENTO", k::DataVersamento},
+                {"Intestazione, campo DENOMINAZIONE", k::Denominazione},
+                {"Intestazione, campo PROV.", k::Provincia},
+                {"Intestazione, campo COMUNE", k::Comune},
+                {"Intestazione, campo CODICE FISCALE", k::PartitaIva}};
+    for (const auto &n : nomi)
+        if (messaggio.startsWith(QString::fromUtf8(n.inizio)))
+            if (QLineEdit *c = caselle(n.casella); c && c->isVisible() && c->isEnabled()) {
+                c->setFocus(Qt::OtherFocusReason);
+                c->selectAll();
+                return;
+            }
+}
+
+} // namespace
+
 void frmEsenzione::ScaricaEsenzione()
 {
     if (!salvaPagamento())
@@ -425,6 +453,7 @@ void frmEsenzione::ScaricaEsenzione()
     const EsitoFile esito = scriviSosptac(percorsoSosptac(), *testata, righe);
     if (!esito.ok) {
         MsgBox(esito.messaggio, vb::Exclamation);
+        fuocoSulRifiuto(Txtfields, esito.messaggio);
         return;
     }
     // The header counts the records the file holds.
@@ -444,6 +473,7 @@ void frmEsenzione::ScaricaEsenzioneCsv()
     const EsitoFile esito = scriviCsv(percorsoCsv(), righe);
     if (!esito.ok) {
         MsgBox(esito.messaggio, vb::Exclamation);
+        fuocoSulRifiuto(Txtfields, esito.messaggio);
         return;
     }
     MsgBox(kCompletato, vb::OKCancel);
@@ -474,6 +504,7 @@ void frmEsenzione::ScaricaSospBollo()
                                             Txtfields(casellaesenzione::Importo)->text(), righe);
     if (!esito.ok) {
         MsgBox(esito.messaggio, vb::Exclamation);
+        fuocoSulRifiuto(Txtfields, esito.messaggio);
         return;
     }
     MsgBox(kCreato, vb::OKCancel);
@@ -506,6 +537,7 @@ void frmEsenzione::scriviFileAci(const QString &percorso)
     const EsitoFile esito = scriviAci(percorso, righe);
     if (!esito.ok) {
         MsgBox(esito.messaggio, vb::Exclamation);
+        fuocoSulRifiuto(Txtfields, esito.messaggio);
         return;
     }
     MsgBox(kCreato, vb::OKCancel);

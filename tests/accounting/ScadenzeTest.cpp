@@ -380,10 +380,17 @@ TEST_F(Contabilita, FilterWindowShowsTheLastCaseAndRefusesBadDates)
     w->show();
     EXPECT_EQ(w->Combo2->count(), 1);
     EXPECT_EQ(w->Combo2->itemText(0), "D'AMICO");
-    // Only "ATTIVE": nothing happens.
-    w->Check1->click();
-    EXPECT_TRUE(w->filtra());
-    EXPECT_FALSE(formLoaded<FrmElencoScadenze>());
+    // The window opens on ATTIVE, not on a date that ticking a case overwrites.
+    EXPECT_EQ(w->focusWidget(), w->Check1);
+    // Nothing chosen, or only "ATTIVE": no list, and the window says so.
+    for (int i = 0; i < 2; ++i) {
+        testsupport::messages().clear();
+        EXPECT_FALSE(w->filtra());
+        EXPECT_EQ(messageTexts(), QStringList{"Scegliere ATTIVE o PASSIVE e, sotto, TUTTE o un nominativo."});
+        EXPECT_FALSE(formLoaded<FrmElencoScadenze>());
+        if (i == 0)
+            w->Check1->click();
+    }
     w->Check2->click();
     EXPECT_EQ(w->Text4->text(), "01/01/1980");
     EXPECT_EQ(w->Text3->text(), "31/12/2050");
@@ -393,7 +400,9 @@ TEST_F(Contabilita, FilterWindowShowsTheLastCaseAndRefusesBadDates)
     w->Combo2->setEditText("D'AMICO");
     w->Check4->click();
     w->Check5->click();
-    EXPECT_TRUE(w->filtra());
+    // Enter in the last box runs the filter.
+    QTest::keyClick(w->Text1, Qt::Key_Return);
+    testsupport::pump();
     ASSERT_TRUE(formLoaded<FrmElencoScadenze>());
     FrmElencoScadenze *l = form<FrmElencoScadenze>();
     ASSERT_EQ(l->DBGrid1->rowCountShown(), 1);

@@ -109,7 +109,7 @@ TEST_F(CercaLocalita, ChiudiFillsNothing)
     frmPratica *w = dossier();
     frmCercaLocalita *picker = apriPicker(w, 21, 4, QStringLiteral("RA"));
     EXPECT_EQ(picker->windowTitle(), "CERCA LOCALITA");
-    EXPECT_EQ(picker->Command2->text(), "Chiudi");
+    EXPECT_EQ(picker->Command2->text().remove(QLatin1Char('&')), "Chiudi");
     picker->Command2->click();
     testsupport::pump();
     EXPECT_FALSE(formLoaded<frmCercaLocalita>());

@@ -436,7 +436,7 @@ TEST_F(ListInc, KeyButtonsSetPromptAndCodeAndKeepTheText)
     w->RicercaTxt->setText("FI");
     for (const Bottone &b : bottoni) {
         QPushButton *p = testsupport::child<QPushButton>(w, QStringLiteral("Command(%1)").arg(b.codice));
-        EXPECT_EQ(p->text(), b.caption);
+        EXPECT_EQ(p->text().remove(QLatin1Char('&')), b.caption);
         p->click();
         EXPECT_FALSE(w->Picture5->isHidden());
         EXPECT_EQ(w->Label2->text(), b.prompt);

@@ -89,7 +89,7 @@ TEST_F(Garanzia1Documento, TheButtonOfTheWindowMakesTheDocument)
     auto *b = w->findChild<QPushButton *>("cmdGaranzia");
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b, w->cmdGaranzia);
-    EXPECT_EQ(b->text(), "DOCUMENTO GARANZIA");
+    EXPECT_EQ(b->text().remove(QLatin1Char('&')), "DOCUMENTO GARANZIA");
     EXPECT_TRUE(b->isVisible());
     const QRect dove(b->mapTo(w, QPoint(0, 0)), b->size());
     EXPECT_TRUE(w->rect().contains(dove));

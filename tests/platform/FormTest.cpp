@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include <QDir>
 #include <QApplication>
@@ -11,12 +12,15 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QFont>
 #include <QFontInfo>
+#include <QSet>
 #include <QSignalSpy>
 #include <QMessageBox>
 #include <QTest>
@@ -54,6 +58,7 @@ TEST(Form, NeverOpensWithTheFocusOnADeleteButton)
 {
     for (const bool datoDallaFinestra : {false, true}) {
         Form w;
+        auto *layout = new QVBoxLayout(&w);
         auto *elimina = new QPushButton(QStringLiteral("Elimina"), &w);
         auto *nascosta = new QLineEdit(&w);
         nascosta->hide();
@@ -61,6 +66,10 @@ TEST(Form, NeverOpensWithTheFocusOnADeleteButton)
         spenta->setEnabled(false);
         auto *box = new QLineEdit(&w);
         auto *chiudi = new QPushButton(QStringLiteral("Chiudi"), &w);
+        for (QWidget *c :
+             {static_cast<QWidget *>(elimina), static_cast<QWidget *>(nascosta),
+              static_cast<QWidget *>(spenta), static_cast<QWidget *>(box), static_cast<QWidget *>(chiudi)})
+            layout->addWidget(c);
         segnaCancellazione(elimina);
         if (datoDallaFinestra)
             elimina->setFocus();
@@ -68,9 +77,10 @@ TEST(Form, NeverOpensWithTheFocusOnADeleteButton)
         w.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
         EXPECT_EQ(QApplication::focusWidget(), box) << datoDallaFinestra;
-        EXPECT_EQ(fermataSeguente(box), chiudi);
-        EXPECT_EQ(fermataSeguente(chiudi), elimina);
-        EXPECT_EQ(fermataSeguente(elimina), box);
+        // The box first, then the buttons as they stand.
+        EXPECT_EQ(fermataSeguente(box), elimina);
+        EXPECT_EQ(fermataSeguente(elimina), chiudi);
+        EXPECT_EQ(fermataSeguente(chiudi), box);
     }
 }
 
@@ -229,8 +239,8 @@ TEST(Form, EscapeClosesAsChiudiAndCtrlPageDownTurnsThePages)
     }
 }
 
-// A focused button, list, grid or tab bar is plainly marked: a frame a few pixels
-// wide that the same control without the focus has not.
+// A focused box, button, list, grid or tab bar is plainly marked: a frame a
+// few pixels wide that the same control without the focus has not.
 TEST(Form, AFocusedButtonOrListIsPlainlyMarked)
 {
     Form w;
@@ -244,19 +254,38 @@ TEST(Form, AFocusedButtonOrListIsPlainlyMarked)
     auto *schede = new QTabWidget(&w);
     schede->addTab(new QWidget, QStringLiteral("DATI PRATICA"));
     schede->addTab(new QWidget, QStringLiteral("DATI PERMUTA"));
+    // Boxes of every kind: the style marks them with a caret or a faint line.
+    auto *descrizione = new QLineEdit(QStringLiteral("FIAT PANDA 4X4 CROSS"), &w);
+    auto *accessori = new QPlainTextEdit(QStringLiteral("Climatizzatore\nCerchi in lega"), &w);
+    auto *categoria = new QComboBox(&w);
+    categoria->setEditable(true);
+    categoria->addItem(QStringLiteral("AA / AUTOVETTURA"));
+    auto *giorni = new QSpinBox(&w);
     layout->addWidget(box);
     layout->addWidget(salva);
     layout->addWidget(archivio);
     layout->addWidget(margine);
     layout->addWidget(lista);
     layout->addWidget(schede);
+    for (QWidget *c : {static_cast<QWidget *>(descrizione), static_cast<QWidget *>(accessori),
+                       static_cast<QWidget *>(categoria), static_cast<QWidget *>(giorni)})
+        layout->addWidget(c);
+    // A locked box is drawn otherwise than the same box open to typing.
+    auto *aperta = new QLineEdit(QStringLiteral("12/2026"), &w);
+    auto *bloccata = new QLineEdit(QStringLiteral("12/2026"), &w);
+    bloccata->setReadOnly(true);
+    layout->addWidget(aperta);
+    layout->addWidget(bloccata);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_NE(aperta->grab().toImage(), bloccata->grab().toImage());
     QWidget *linguette = schede->findChild<QTabBar *>();
     ASSERT_NE(linguette, nullptr);
     // An option or check box reached by a page turn (no Tab pressed) too.
     for (QWidget *c : {static_cast<QWidget *>(salva), static_cast<QWidget *>(archivio),
-                       static_cast<QWidget *>(margine), static_cast<QWidget *>(lista), linguette}) {
+                       static_cast<QWidget *>(margine), static_cast<QWidget *>(lista), linguette,
+                       static_cast<QWidget *>(descrizione), static_cast<QWidget *>(accessori),
+                       static_cast<QWidget *>(categoria), static_cast<QWidget *>(giorni)}) {
         SCOPED_TRACE(c->metaObject()->className());
         box->setFocus();
         testsupport::pump();
@@ -322,6 +351,129 @@ TEST(Form, TheFocusStaysInSightWhenTheBoxesAreLockedUnderIt)
         testsupport::pump();
         EXPECT_FALSE(riquadro->isEnabled());
         EXPECT_EQ(QApplication::focusWidget(), c.fuoco);
+    }
+}
+
+// Tab reads the page as the eye does, whatever order the controls were
+// made in: the buttons made first and the grid come after the boxes; a row
+// whose boxes stand a few pixels apart is one row; the left panel before
+// the right one, each whole; a tab control's page, then its bar; a locked
+// box and a disabled one are passed over, an option group is one stop.
+// After a jump the window makes, Tab goes on from where the focus is and
+// wraps to the first box; Shift+Tab walks back the same way.
+TEST(Form, TabReadsThePageInOrder)
+{
+    Form w;
+    w.resize(700, 500);
+    auto *salva = new QPushButton(QStringLiteral("&Salva"), &w);
+    placeTwips(salva, 600, 6600, 1200, 400);
+    auto *esci = new QPushButton(QStringLiteral("&Esci"), &w);
+    placeTwips(esci, 2000, 6600, 1200, 400);
+    auto *griglia = new QListWidget(&w);
+    placeTwips(griglia, 600, 5000, 9000, 1200);
+    auto riquadro = [&w](int left) {
+        auto *p = new QWidget(&w);
+        placeTwips(p, left, 1000, 4500, 3600);
+        return p;
+    };
+    auto *destra = riquadro(5200); // made before the left one
+    auto *sinistra = riquadro(300);
+    auto casella = [](QWidget *p, const char *nome, int left, int top) {
+        auto *b = new QLineEdit(p);
+        b->setObjectName(QString::fromLatin1(nome));
+        placeTwips(b, left, top, 1800, 315);
+        return b;
+    };
+    // Made bottom up; TARGA stands a little lower than NUMERO on its row.
+    auto *note = casella(sinistra, "NOTE", 100, 1200);
+    auto *targa = casella(sinistra, "TARGA", 2100, 120);
+    auto *numero = casella(sinistra, "NUMERO", 100, 0);
+    auto *bloccata = casella(sinistra, "REP", 100, 600);
+    bloccata->setReadOnly(true);
+    auto *spenta = casella(sinistra, "SPENTA", 2100, 600);
+    spenta->setEnabled(false);
+    auto *imponibile = casella(destra, "IMPONIBILE", 100, 0);
+    auto *a1 = new QRadioButton(QStringLiteral("ARCHIVIO 1"), destra);
+    placeTwips(a1, 100, 600, 1800, 300);
+    auto *a2 = new QRadioButton(QStringLiteral("ARCHIVIO 2"), destra);
+    placeTwips(a2, 2100, 600, 1800, 300);
+    auto *schede = new QTabWidget(destra);
+    placeTwips(schede, 100, 1200, 4200, 2200);
+    auto *pagina = new QWidget;
+    auto *iva = casella(pagina, "IVA", 100, 100);
+    schede->addTab(pagina, QStringLiteral("TOTALI"));
+    schede->addTab(new QWidget, QStringLiteral("NOTE"));
+    QTabBar *barra = schede->tabBar();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+
+    const QList<QWidget *> attese{numero, targa, note, imponibile, a1, iva, barra, griglia, salva, esci};
+    EXPECT_EQ(ordineTab(&w), attese);
+    numero->setFocus(Qt::TabFocusReason);
+    QList<QWidget *> avanti, indietro;
+    for (qsizetype i = 0; i < attese.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        avanti << QApplication::focusWidget();
+    }
+    EXPECT_EQ(avanti, attese.mid(1) + QList<QWidget *>{numero});
+    for (qsizetype i = 0; i < attese.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        indietro << QApplication::focusWidget();
+    }
+    QList<QWidget *> rovescio(attese.rbegin(), attese.rend());
+    EXPECT_EQ(indietro, rovescio);
+
+    // Chosen, the other option stands for its group.
+    a2->setFocus(Qt::OtherFocusReason);
+    a2->setChecked(true);
+    EXPECT_TRUE(ordineTab(&w).contains(a2));
+    EXPECT_FALSE(ordineTab(&w).contains(a1));
+
+    // Leaving TARGA the window sends the focus on to IMPONIBILE; from
+    // there Tab reads on and wraps to the first box, so NOTE is reached.
+    // The look-up runs once, for the plate typed.
+    bool cercata = false;
+    QObject::connect(
+        qApp, &QApplication::focusChanged, &w, [targa, imponibile, &cercata](QWidget *prima, QWidget *) {
+            if (prima != targa || std::exchange(cercata, true))
+                return;
+            QTimer::singleShot(0, imponibile, [imponibile] { imponibile->setFocus(Qt::OtherFocusReason); });
+        });
+    targa->setFocus(Qt::TabFocusReason);
+    QSet<QWidget *> visti;
+    for (int i = 0; i < 2 * int(attese.size()); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        testsupport::pump();
+        visti.insert(QApplication::focusWidget());
+    }
+    EXPECT_TRUE(visti.contains(note));
+    EXPECT_TRUE(visti.contains(numero));
+}
+
+// A drop-down with no entry chosen: Alt+Down opens its list and the first
+// Down lands on the first entry, as the operator reads it.
+TEST(Form, ADropDownWithNoEntryChosenStartsOnItsFirst)
+{
+    for (const bool modificabile : {true, false}) {
+        SCOPED_TRACE(modificabile);
+        Form w;
+        auto *layout = new QVBoxLayout(&w);
+        auto *categoria = new QComboBox(&w);
+        categoria->setEditable(modificabile);
+        categoria->addItems({QStringLiteral("AA / AUTOVETTURA"), QStringLiteral("AB / AUTOBUS"),
+                             QStringLiteral("AC / AUTOCARRO")});
+        categoria->setCurrentIndex(-1);
+        layout->addWidget(categoria);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        categoria->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(categoria, Qt::Key_Down, Qt::AltModifier);
+        testsupport::pump();
+        ASSERT_TRUE(categoria->view()->isVisible());
+        QTest::keyClick(categoria->view(), Qt::Key_Down);
+        QTest::keyClick(categoria->view(), Qt::Key_Return);
+        testsupport::pump();
+        EXPECT_EQ(categoria->currentText(), QStringLiteral("AA / AUTOVETTURA"));
     }
 }
 
@@ -452,6 +604,33 @@ TEST(MsgBox, GoesToTheAnswererWithItsTextsAndStyle)
     EXPECT_EQ(testsupport::messages()[1].title, QString());
 }
 
+// The real box's answers each have an access key: "Salvare ???" is
+// answered Sì, No or Annulla from the keyboard alone.
+TEST(MsgBox, EachAnswerHasItsAccessKey)
+{
+    setMsgAnswerer({});
+    const struct {
+        Qt::Key tasto;
+        int risposta;
+    } casi[] = {{Qt::Key_S, vb::Yes}, {Qt::Key_N, vb::No}, {Qt::Key_A, vb::Cancel}};
+    for (const auto &c : casi) {
+        QTimer::singleShot(0, [&c] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
+                    QTest::keyClick(box, c.tasto);
+        });
+        // A key that answers nothing fails the case, not the whole run.
+        QTimer::singleShot(2000, [] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
+                    box->done(-1);
+        });
+        EXPECT_EQ(MsgBox(QStringLiteral("Salvare ???"), vb::YesNoCancel | vb::Question), c.risposta)
+            << c.tasto;
+    }
+    testsupport::initHeadless();
+}
+
 // The real box: No is the default button, so Enter keeps the record.
 TEST(MsgBox, DeleteQuestionAnswersNoOnEnter)
 {
@@ -471,7 +650,7 @@ TEST(MsgBox, DeleteQuestionAnswersNoOnEnter)
     testsupport::initHeadless();
     EXPECT_FALSE(cancellare);
     EXPECT_EQ(titolo, QStringLiteral("Cancella"));
-    EXPECT_EQ(predefinito, QStringLiteral("No"));
+    EXPECT_EQ(predefinito, QStringLiteral("&No"));
     EXPECT_EQ(icona, QMessageBox::Question);
 
     testsupport::messages().clear();

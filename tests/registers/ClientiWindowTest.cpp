@@ -436,8 +436,8 @@ TEST_F(ClientiWindow, AtItsOwnSizeAndAt1280EveryColumnIsVisibleWithoutScrolling)
 }
 
 // Tab follows the boxes as they stand, row by row, without skipping the
-// birth place and the sex the fiscal code needs, and leaves the last box
-// for the buttons, not for the list; Shift+Tab walks it back.
+// birth place and the sex the fiscal code needs, then the card's boxes
+// beside them, before the list and the buttons; Shift+Tab walks it back.
 TEST_F(ClientiWindow, TabFollowsTheLayoutAndLeavesTheBoxesForTheButtons)
 {
     cliente({{"Cognome", "BIANCHI"}});
@@ -452,10 +452,8 @@ TEST_F(ClientiWindow, TabFollowsTheLayoutAndLeavesTheBoxesForTheButtons)
         w->txtFields(3),  w->cboSesso,      w->txtFields(19), w->txtFields(37), w->Combo2,
         w->txtFields(20), w->txtFields(21), w->txtFields(40), w->txtFields(41), w->Combo3,
         w->txtFields(39), w->txtFields(38), w->txtFields(4),  w->txtFields(5),  w->txtFields(24)};
-    for (QPushButton *b : {w->cmdCerca, w->cmdElabora, w->cmdInserisci, w->cmdModifica, w->cmdAggiorna,
-                           w->cmdCancella, w->cmdChiudi})
-        if (b->isEnabled())
-            attesa << b;
+    // Then the fiscal-code card beside them, boxes before the list and the buttons.
+    attesa << w->txtCognome << w->txtNome << w->Text4;
 
     w->Combo1->setFocus();
     QList<QWidget *> visitate = {QApplication::focusWidget()};
@@ -471,7 +469,7 @@ TEST_F(ClientiWindow, TabFollowsTheLayoutAndLeavesTheBoxesForTheButtons)
     };
     EXPECT_EQ(nomi(visitate), nomi(attesa));
 
-    // Back from the first button to the last box, and from the sex to the birth place.
+    // Back from the card to the last box, and from the sex to the birth place.
     attesa[25]->setFocus();
     QTest::keyClick(attesa[25], Qt::Key_Backtab);
     EXPECT_EQ(QApplication::focusWidget(), w->txtFields(24));

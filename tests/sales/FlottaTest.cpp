@@ -227,7 +227,7 @@ TEST_F(Flotta, TheDossierButtonOpensTheEntryOnTheDossierShown)
     p->show();
     QPushButton *b = p->cmdFlotta();
     ASSERT_TRUE(b);
-    EXPECT_EQ(b->text(), QStringLiteral("FLOTTA NOLEGGIO"));
+    EXPECT_EQ(b->text().remove(QLatin1Char('&')), QStringLiteral("FLOTTA NOLEGGIO"));
     ASSERT_TRUE(b->isEnabled());
     EXPECT_FALSE(formLoaded<frmAutoNoleggio>());
     b->click();
@@ -235,7 +235,7 @@ TEST_F(Flotta, TheDossierButtonOpensTheEntryOnTheDossierShown)
     frmAutoNoleggio *a = form<frmAutoNoleggio>();
     EXPECT_TRUE(a->isVisible());
     // Titled as the button that opened it, not with a designer's default.
-    EXPECT_EQ(a->windowTitle(), b->text());
+    EXPECT_EQ(a->windowTitle(), b->text().remove(QLatin1Char('&')));
     EXPECT_FALSE(a->isMinimized());
 
     p->Combo(5)->setEditText(QStringLiteral("LANCIA"));

@@ -85,7 +85,7 @@ TEST_F(Preventivi, TheLinesComeFirstByKeyboard)
     attese << w->txtMemo(vendite::casellapreventivo::Pagamento);
     QWidget *b = attese.first();
     for (int i = 1; i < attese.size(); ++i) {
-        b = b->nextInFocusChain();
+        b = fermataSeguente(b);
         EXPECT_EQ(b, attese[i]) << "after box " << i;
     }
 }

@@ -83,7 +83,7 @@ TEST_F(ProvaFinestra, TheRentalWindowPrintsItThenAsPdf)
         ScopedPrintRecorder rec;
         auto *b = testsupport::child<QPushButton>(w, QStringLiteral("Command5"));
         ASSERT_NE(b, nullptr);
-        EXPECT_EQ(b->text(), QStringLiteral("Stampa Prova"));
+        EXPECT_EQ(b->text().remove(QLatin1Char('&')), QStringLiteral("Stampa Prova"));
         b->click();
         ASSERT_EQ(rec.jobs().size(), 1);
         EXPECT_TRUE(rec.jobs().first().ended);

@@ -65,7 +65,7 @@ TEST_F(LoginTest, WindowAsDesigned)
         QStringLiteral("(*) La password di default è \" %1\"").arg(Settings::instance().defaultPassword()));
     EXPECT_TRUE(child<QLabel>(w, "Label3")->text().startsWith(QStringLiteral("RUK - Release ")));
     EXPECT_FALSE(child<QLabel>(w, "Image1")->pixmap().isNull());
-    EXPECT_EQ(child<QPushButton>(w, "EnterButton")->text(), QStringLiteral("Ok"));
+    EXPECT_EQ(child<QPushButton>(w, "EnterButton")->text().remove(QLatin1Char('&')), QStringLiteral("Ok"));
 }
 
 // The log-in is built in its box's font, as the program's while its

@@ -175,7 +175,7 @@ TEST_F(MainWindowTest, FramesAndButtonsAsDesigned)
     }
     PictureButton *uscita = m->pulsante(QStringLiteral("Command2"));
     ASSERT_NE(uscita, nullptr);
-    EXPECT_EQ(uscita->text(), QStringLiteral("USCITA PROGRAMMA"));
+    EXPECT_EQ(uscita->text().remove(QLatin1Char('&')), QStringLiteral("USCITA PROGRAMMA"));
     EXPECT_EQ(uscita->geometry(), QRect(tw(17145), tw(225), tw(1680), tw(10230)));
     // Rentals, fleet, quotes and transport documents are in use.
     for (const char *inUso :

@@ -757,6 +757,9 @@ TEST_P(OgniFinestra, Tab)
             !qobject_cast<QCheckBox *>(c) && !qobject_cast<QComboBox *>(c) &&
             !qobject_cast<QAbstractItemView *>(c))
             continue;
+        // A locked box is no stop.
+        if ((qobject_cast<QLineEdit *>(c) || qobject_cast<QPlainTextEdit *>(c)) && !casellaDaRiempire(c))
+            continue;
         bool dentro = false;
         for (QWidget *p = c->parentWidget(); p && p != aperta; p = p->parentWidget())
             dentro = dentro || qobject_cast<QAbstractItemView *>(p) || qobject_cast<QComboBox *>(p);
@@ -844,7 +847,11 @@ TEST_P(OgniFinestra, PrimoFuoco)
         fw->objectName() + QLatin1Char('/') + QString::fromLatin1(fw->metaObject()->className());
     EXPECT_FALSE(cancellazione(fw)) << nome.toStdString();
     if (primaCasella(aperta)) {
-        EXPECT_TRUE(casellaDaRiempire(fw) || qobject_cast<QAbstractItemView *>(fw)) << nome.toStdString();
+        // Or the choice that comes first, whose ticking fills the boxes.
+        auto *scelta = qobject_cast<QAbstractButton *>(fw);
+        EXPECT_TRUE(casellaDaRiempire(fw) || qobject_cast<QAbstractItemView *>(fw) ||
+                    (scelta && scelta->isCheckable()))
+            << nome.toStdString();
     }
     if (auto *box = qobject_cast<QLineEdit *>(fw); box && !box->text().trimmed().isEmpty()) {
         EXPECT_EQ(box->selectedText(), box->text())

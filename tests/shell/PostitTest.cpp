@@ -450,7 +450,7 @@ TEST_F(PostitTest, TableWindowAsDesigned)
     EXPECT_EQ(t->windowTitle(), QStringLiteral("Tabella Postit"));
     EXPECT_EQ(t->size(), QSize(tw(9615), tw(5865)));
     EXPECT_EQ(t->Command2->text(), QStringLiteral("Elimina Memo"));
-    EXPECT_EQ(t->Command1->text(), QStringLiteral("Chiudi"));
+    EXPECT_EQ(t->Command1->text().remove(QLatin1Char('&')), QStringLiteral("Chiudi"));
     QStringList shown;
     for (const GridColumn &c : t->DBGrid1->columns())
         if (c.visible)

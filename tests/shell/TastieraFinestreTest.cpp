@@ -104,6 +104,10 @@ QList<QWidget *> fermate(Form *f)
         if (!controllo || w->window() != f || !w->isVisibleTo(f) || !w->isEnabled() ||
             (w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || w->focusProxy())
             continue;
+        // A locked box is no stop.
+        if (!casellaDaRiempire(w) && (qobject_cast<QLineEdit *>(w) || qobject_cast<QPlainTextEdit *>(w) ||
+                                      qobject_cast<QTextEdit *>(w)))
+            continue;
         // An editor inside another control (a grid's cell, a spin box) is that control's.
         bool interno = false;
         for (QWidget *p = w->parentWidget(); p && p != f; p = p->parentWidget())

@@ -2,6 +2,7 @@
 // its edits, counters, printout, files and copy, and the manual list.
 #include <functional>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -375,7 +376,7 @@ TEST_F(Windows, ButtonsShowTheirOwnPictureAndOnlyAciACaption)
             EXPECT_TRUE(altro == b || !altro->geometry().intersects(b->geometry()))
                 << nome << " / " << altro->objectName().toStdString();
         if (b->objectName() == QLatin1String("Command4")) {
-            EXPECT_EQ(b->text(), "ACI");
+            EXPECT_EQ(b->text().remove(QLatin1Char('&')), "ACI");
             EXPECT_TRUE(b->icon().isNull());
             EXPECT_EQ(b->font().family(), "Arial Black");
             EXPECT_EQ(b->font().pointSize(), 24);
@@ -456,6 +457,31 @@ TEST_F(Windows, AnAmountToPayThatIsNoAmountIsNeverStored)
     testsupport::pump();
     EXPECT_FALSE(formLoaded<frmEsenzione>());
     EXPECT_EQ(leggiTestata({"2026", "1"})->importo.toString(), "250");
+}
+
+// "Crea file" refused for a receipt number with letters: the focus goes to
+// N° QUIETANZA, its text selected, so the digits typed next mend it.
+TEST_F(Windows, ARefusedFilePutsTheFocusInTheBoxItNames)
+{
+    ASSERT_TRUE(creaTestata({"2026", "1"}).memorizzata);
+    addEsenzione(riga("A", "AA111AA"));
+    form<frmEsenzione>()->apri({"2026", "1"});
+    frmEsenzione *l = form<frmEsenzione>();
+    l->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(l));
+    l->Txtfields(14)->setText("250");
+    l->Txtfields(15)->setText("12A");
+    QPushButton *crea = bottone(l, "cmdEsporta");
+    crea->setFocus(Qt::TabFocusReason);
+    messages().clear();
+    crea->click();
+    testsupport::pump();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].text.startsWith(QStringLiteral("N° QUIETANZA")))
+        << messages()[0].text.toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), l->Txtfields(15));
+    EXPECT_EQ(l->Txtfields(15)->selectedText(), QStringLiteral("12A"));
+    EXPECT_FALSE(QFile::exists(frmEsenzione::percorsoSosptac()));
 }
 
 // A header kept open by a refused amount is never dropped by the next

@@ -1,0 +1,375 @@
+// Every window of the program's own list (the main window's buttons and the
+// entries of "Altre funzioni"), on each page of its tab controls, walked
+// with Tab alone: from any box the walk comes back to it having visited
+// every enabled, shown box, grid and button once, never a locked box, in
+// the order the eye reads the page; Shift+Tab walks the same way back. A
+// window added later is covered without touching this test.
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <vector>
+
+#include "ArchivioConcessionario.h"
+#include "ContrattiFinestre.h"
+#include "ShellTestUtil.h"
+#include "TutteLeTabelle.h"
+#include "frmAutoNoleggio.h"
+
+using namespace shelltest;
+using testsupport::messages;
+
+namespace {
+
+// A window's own order where its Part gives one, or a control the walk
+// cannot judge: the way in, the control's name, why.
+struct Eccezione {
+    const char *lanciatore;
+    const char *controllo;
+    const char *perche;
+};
+const std::vector<Eccezione> eccezioni = {};
+
+bool eccezione(const QString &lanciatore, const QWidget *w)
+{
+    for (const Eccezione &e : eccezioni)
+        if (lanciatore == QLatin1String(e.lanciatore) && w->objectName() == QLatin1String(e.controllo))
+            return true;
+    return false;
+}
+
+QString nome(const QWidget *w)
+{
+    if (!w)
+        return QStringLiteral("(none)");
+    QString n =
+        w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    if (const auto *b = qobject_cast<const QAbstractButton *>(w))
+        n += QStringLiteral(" \"") + b->text() + QLatin1Char('"');
+    return n;
+}
+
+// What the operator works with: boxes, lists, grids, buttons, tab bars.
+bool controllo(const QWidget *w)
+{
+    return qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QLineEdit *>(w) ||
+           qobject_cast<const QComboBox *>(w) || qobject_cast<const QAbstractSpinBox *>(w) ||
+           qobject_cast<const QPlainTextEdit *>(w) || qobject_cast<const QTextEdit *>(w) ||
+           qobject_cast<const QAbstractItemView *>(w) || qobject_cast<const QTabBar *>(w);
+}
+
+bool bloccato(const QWidget *w)
+{
+    if (auto *l = qobject_cast<const QLineEdit *>(w))
+        return l->isReadOnly();
+    if (auto *p = qobject_cast<const QPlainTextEdit *>(w))
+        return p->isReadOnly();
+    if (auto *t = qobject_cast<const QTextEdit *>(w))
+        return t->isReadOnly();
+    if (auto *s = qobject_cast<const QAbstractSpinBox *>(w))
+        return s->isReadOnly();
+    return false;
+}
+
+// A control shown in `f` that takes the focus by Tab, locked or not; an
+// editor inside another control (a grid's cell, a drop-down's text) is
+// that control's.
+bool posto(const QWidget *w, const QWidget *f)
+{
+    if (!controllo(w) || w->window() != f || !w->isVisible() ||
+        (w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus)
+        return false;
+    for (const QWidget *p = w->parentWidget(); p && p != f; p = p->parentWidget())
+        if (qobject_cast<const QAbstractItemView *>(p) || qobject_cast<const QAbstractSpinBox *>(p) ||
+            qobject_cast<const QComboBox *>(p))
+            return false;
+    return true;
+}
+
+// Option buttons of one group are one stop: their parent stands for them.
+const QWidget *chi(const QWidget *w)
+{
+    auto *r = qobject_cast<const QRadioButton *>(w);
+    return r && r->autoExclusive() ? r->parentWidget() : w;
+}
+
+// Boxes, then grids, then buttons and tab bars.
+int genere(const QWidget *w)
+{
+    if (qobject_cast<const QAbstractItemView *>(w))
+        return 1;
+    if (qobject_cast<const QPushButton *>(w) || qobject_cast<const QToolButton *>(w) ||
+        qobject_cast<const QTabBar *>(w))
+        return 2;
+    return 0;
+}
+
+// The kind of what `parte` holds: its first kind in that order.
+int genereDi(const QWidget *parte, const QWidget *f)
+{
+    if (posto(parte, f))
+        return genere(parte);
+    int g = 2;
+    for (const QWidget *c : parte->findChildren<QWidget *>())
+        if (posto(c, f))
+            g = std::min(g, genere(c));
+    return g;
+}
+
+// The child of `antenato` that holds `w`.
+const QWidget *figlioCon(const QWidget *antenato, const QWidget *w)
+{
+    while (w && w->parentWidget() != antenato)
+        w = w->parentWidget();
+    return w;
+}
+
+// True when going from `a` to `b` reads backwards on the page.
+bool indietro(const QWidget *a, const QWidget *b, const QWidget *f)
+{
+    const QWidget *comune = a->parentWidget();
+    while (comune && !comune->isAncestorOf(b))
+        comune = comune->parentWidget();
+    if (!comune)
+        return false;
+    const QWidget *ua = figlioCon(comune, a);
+    const QWidget *ub = figlioCon(comune, b);
+    // A tab control: its page first, then its bar.
+    if (qobject_cast<const QTabWidget *>(comune))
+        return qobject_cast<const QTabBar *>(ua) && !qobject_cast<const QTabBar *>(ub);
+    const int ga = genereDi(ua, f), gb = genereDi(ub, f);
+    if (ga != gb)
+        return gb < ga;
+    const QRect ra = ua->geometry(), rb = ub->geometry();
+    const int meta = std::max(1, std::min(ra.height(), rb.height()) / 2);
+    if (std::abs(ra.top() - rb.top()) < meta)
+        return rb.left() < ra.left();
+    return rb.top() < ra.top();
+}
+
+class OrdineTab : public ShellTest, public ::testing::WithParamInterface<Lanciatore>
+{
+protected:
+    void SetUp() override
+    {
+        programma::declareAllTables();
+        ShellTest::SetUp();
+        vendite::collegaContratti();
+        vendite::collegaFlotta();
+        archivio();
+        if (GetParam().nome == QLatin1String("Command2"))
+            GTEST_SKIP() << "the program's end";
+        m = form<MDIForm1>();
+        ASSERT_TRUE(m->avvia());
+        m->show();
+        // A dialog of its own (a file or folder chooser) is closed as Annulla.
+        m_guardia = new QTimer;
+        m_guardia->setInterval(50);
+        QObject::connect(m_guardia, &QTimer::timeout, m_guardia, [] {
+            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                d->reject();
+        });
+        m_guardia->start();
+        setMsgAnswerer([](const MsgRecord &r) {
+            messages().append(r);
+            return vb::Cancel;
+        });
+        QSet<QWidget *> prima;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                prima.insert(w);
+        lancia(*m, GetParam());
+        testsupport::pump();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *f = qobject_cast<Form *>(w);
+                f && f != m && f->isVisible() && !prima.contains(f) && (!aperta || f->isActiveWindow()))
+                aperta = f;
+        if (!aperta)
+            GTEST_SKIP() << "no window of its own: " << testsupport::messageTexts().join(" | ").toStdString();
+        aperta->activateWindow();
+        (void)QTest::qWaitForWindowActive(aperta, 1000);
+    }
+
+    void TearDown() override
+    {
+        delete m_guardia;
+        testsupport::initHeadless();
+        ShellTest::TearDown();
+    }
+
+    void archivio()
+    {
+        testsupport::parametriConcessionario();
+        testsupport::intestazioneConcessionario();
+        const QString cliente = testsupport::clienteConcessionario();
+        addRow("Tabelle.mdb", "Fornitori", {{"Denominazione", "Autoricambi Città di Castello S.r.l."}});
+        addRow("Tabelle.mdb", "Agenzie", {{"Denominazione", "Pratiche Auto Sant'Eufemia"}});
+        addRow("Tabelle.mdb", "Canali", {{"Canale", "Vendita diretta"}});
+        addRow("Veicoli.mdb", "Veicoli",
+               {{"Marca", "CITROËN"}, {"Modello", "Berlingo Van"}, {"Targa", "FY902LM"}});
+        testsupport::praticaConcessionario(201, QStringLiteral("EE201EE"), cliente,
+                                           {{"Marca", "ALFA ROMEO"},
+                                            {"Modello", "GIULIETTA 1.6 JTDm Distinctive"},
+                                            {"PrezzoVendita", 15900},
+                                            {"DataCarico", QDate(2026, 3, 2)}});
+    }
+
+    // The stops of the page shown: enabled, not locked, a group of option
+    // buttons as one; the exceptions left out.
+    QList<const QWidget *> attese() const
+    {
+        QList<const QWidget *> out;
+        for (QWidget *w : aperta->findChildren<QWidget *>())
+            if (posto(w, aperta) && w->isEnabled() && !bloccato(w) && !eccezione(GetParam().nome, w) &&
+                !out.contains(chi(w)))
+                out << chi(w);
+        return out;
+    }
+
+    // The walk by `tasto` from the focus, until it comes back to where it
+    // started or leaves the window.
+    QList<QWidget *> giro(Qt::Key tasto, int passi) const
+    {
+        QList<QWidget *> out;
+        QWidget *inizio = QApplication::focusWidget();
+        for (int i = 0; i < passi; ++i) {
+            QWidget *fw = QApplication::focusWidget();
+            if (!fw || fw->window() != aperta)
+                break;
+            QTest::keyClick(fw, tasto);
+            testsupport::pump();
+            QWidget *ora = QApplication::focusWidget();
+            if (!ora || ora->window() != aperta)
+                break;
+            // The control that holds the focus (a drop-down's text is the drop-down's).
+            for (QWidget *p = ora; p && p != aperta; p = p->parentWidget())
+                if (posto(p, aperta)) {
+                    ora = p;
+                    break;
+                }
+            out << ora;
+            if (ora == inizio)
+                break;
+        }
+        return out;
+    }
+
+    // One page as shown: the walk, what it misses, what it takes that it
+    // should not, and where it reads backwards.
+    void controllaPagina(const QString &pagina)
+    {
+        SCOPED_TRACE(pagina.toStdString());
+        const QList<const QWidget *> stop = attese();
+        if (stop.isEmpty())
+            return;
+        // From the first box the window gives, else its first stop.
+        QWidget *primo = primaCasella(aperta);
+        if (!primo || !primo->isVisible())
+            primo = const_cast<QWidget *>(stop.first());
+        primo->setFocus(Qt::TabFocusReason);
+        testsupport::pump();
+        QWidget *inizio = QApplication::focusWidget();
+        ASSERT_NE(inizio, nullptr);
+        for (QWidget *p = inizio; p && p != aperta; p = p->parentWidget())
+            if (posto(p, aperta)) {
+                inizio = p;
+                break;
+            }
+        const QList<QWidget *> avanti = giro(Qt::Key_Tab, 3 * int(stop.size()) + 10);
+        QStringList doppie, bloccate, fuori, indietroLetto;
+        QSet<const QWidget *> visti;
+        for (QWidget *w : avanti) {
+            if (bloccato(w))
+                bloccate << nome(w);
+            if (visti.contains(chi(w)) && w != inizio)
+                doppie << nome(w);
+            visti.insert(chi(w));
+            if (!stop.contains(chi(w)) && !eccezione(GetParam().nome, w))
+                fuori << nome(w);
+        }
+        QStringList mancano;
+        for (const QWidget *w : stop)
+            if (!visti.contains(w))
+                mancano << nome(w);
+        EXPECT_FALSE(avanti.isEmpty() || avanti.last() != inizio)
+            << "Tab does not come back to " << nome(inizio).toStdString();
+        EXPECT_TRUE(mancano.isEmpty()) << "Tab never reaches: " << mancano.join(", ").toStdString();
+        EXPECT_TRUE(bloccate.isEmpty()) << "locked boxes Tab stops on: " << bloccate.join(", ").toStdString();
+        EXPECT_TRUE(doppie.isEmpty()) << "reached twice: " << doppie.join(", ").toStdString();
+        EXPECT_TRUE(fuori.isEmpty()) << "stops that are no box: " << fuori.join(", ").toStdString();
+        // Once round the page reads backwards only where it wraps.
+        QList<QWidget *> ciclo{inizio};
+        ciclo += avanti;
+        int salti = 0;
+        for (qsizetype i = 1; i < ciclo.size(); ++i) {
+            const QWidget *a = ciclo.at(i - 1), *b = ciclo.at(i);
+            if (eccezione(GetParam().nome, a) || eccezione(GetParam().nome, b) || !indietro(a, b, aperta))
+                continue;
+            ++salti;
+            indietroLetto << nome(a) + QStringLiteral(" -> ") + nome(b);
+        }
+        EXPECT_LE(salti, 1) << "Tab reads backwards more than once round the page: "
+                            << indietroLetto.join(", ").toStdString();
+        // Shift+Tab: the same walk the other way.
+        inizio->setFocus(Qt::TabFocusReason);
+        testsupport::pump();
+        const QList<QWidget *> dietro = giro(Qt::Key_Backtab, 3 * int(stop.size()) + 10);
+        QList<QWidget *> attesa(avanti.rbegin(), avanti.rend());
+        if (!attesa.isEmpty()) {
+            attesa.removeFirst();
+            attesa << inizio;
+        }
+        QStringList a, d;
+        for (QWidget *w : attesa)
+            a << nome(w);
+        for (QWidget *w : dietro)
+            d << nome(w);
+        EXPECT_EQ(d.join(QStringLiteral(", ")).toStdString(), a.join(QStringLiteral(", ")).toStdString())
+            << "Shift+Tab does not walk back the way Tab came";
+    }
+
+    MDIForm1 *m = nullptr;
+    QPointer<Form> aperta;
+
+private:
+    QTimer *m_guardia = nullptr;
+};
+
+} // namespace
+
+TEST_P(OrdineTab, OgniPaginaInOrdineDiLettura)
+{
+    QList<QTabWidget *> schede;
+    for (QTabWidget *t : aperta->findChildren<QTabWidget *>())
+        if (t->isVisible())
+            schede << t;
+    controllaPagina(QStringLiteral("as it opens"));
+    for (const QPointer<QTabWidget> t : schede)
+        for (int i = 0; t && aperta && i < t->count(); ++i) {
+            if (!t->isTabEnabled(i) || !t->isTabVisible(i) || !t->isVisible())
+                continue;
+            t->setCurrentIndex(i);
+            testsupport::pump();
+            controllaPagina(t->objectName() + QStringLiteral(" page \"") + t->tabText(i) + QLatin1Char('"'));
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programma, OrdineTab, ::testing::ValuesIn(lanciatoriDelProgramma()),
+                         [](const ::testing::TestParamInfo<Lanciatore> &i) {
+                             return i.param.nome.toStdString();
+                         });
