@@ -164,7 +164,8 @@ bool stampaPrimaNota(Stampa &s, float margineSinistro, const QString &dal, const
         {"N° Effetto", 175, 175, 19, false, &Movimento::numero, nullptr},
         {"Istituto", 195, 195, 29, false, &Movimento::istituto, nullptr},
         {"Scad. Oper.", 225, 225, 15, false, &Movimento::scadenza, nullptr},
-        {"Dare", 250, 257, 16, true, nullptr, &Movimento::dare},
+        // Wide enough for an amount of billions at 6 points.
+        {"Dare", 250, 257, 17.5f, true, nullptr, &Movimento::dare},
         {"Avere", 270, 277, 18, true, nullptr, &Movimento::avere},
     };
     // The period as the filter read it; no period, no words for it.
@@ -189,7 +190,7 @@ bool stampaEstrattoConto(Stampa &s, float margineSinistro, Conto conto, const QS
         {"N Titolo", 120, 120, 29, false, &Movimento::numero, nullptr},
         {"Banca", 150, 150, 59, false, &Movimento::istituto, nullptr},
         {"Scadenza", 210, 210, 19, false, &Movimento::scadenza, nullptr},
-        {"Dare", 240, 247, 17, true, nullptr, &Movimento::dare},
+        {"Dare", 240, 247, 17.5f, true, nullptr, &Movimento::dare},
         {"Avere", 270, 277, 29, true, nullptr, &Movimento::avere},
     };
     const QString titolo = (conto == Conto::Cliente ? QStringLiteral("Stampa Contabile Cliente: ")

@@ -41,20 +41,26 @@ void intestazione(Stampa &s)
 
 } // namespace
 
+namespace {
+// The lines a debtor's name may take.
+constexpr int kRigheNominativo = 8;
+} // namespace
+
 bool stampaScadenze(Stampa &s, const QList<RigaScadenza> &righe)
 {
     s.Titolo(QStringLiteral("Elenco Scadenze"));
     s.Orientation(1);
     intestazione(s);
-    // Rows stand one under the other down to the closing rule; a name that
-    // needs it takes a second line, and its row is as much taller.
+    // Rows stand one under the other down to the closing rule; a name takes
+    // the lines it needs, and its row is as much taller.
     static_assert(2250 + righePerPaginaScadenze * 300 <= 14040 &&
                   2250 + (righePerPaginaScadenze + 1) * 300 > 14040);
     const float primaRiga = mm(2250), passo = mm(300), fondo = mm(14040);
     float y = primaRiga;
     for (const RigaScadenza &r : righe) {
         using A = Stampa::BoxAlign;
-        const int n = std::max(s.RigheBox(mm(4005), r.nominativo, 2, Stampa::BoxFit::Shrink), 1);
+        const int n = std::max({s.RigheBox(mm(4005), r.nominativo, kRigheNominativo, Stampa::BoxFit::Shrink),
+                                s.RigheBox(mm(1485), r.fattura, 2, Stampa::BoxFit::Identificativo), 1});
         const float altezza = passo + float(n - 1) * s.PassoRiga();
         if (y > primaRiga && y + altezza > fondo) {
             s.NewPage();
@@ -62,8 +68,8 @@ bool stampaScadenze(Stampa &s, const QList<RigaScadenza> &righe)
             y = primaRiga;
         }
         s.PrintBox(mm(720), y, mm(1230), r.scadenza);
-        s.PrintBox(mm(2010), y, mm(4005), r.nominativo, A::Left, 2, Stampa::BoxFit::Shrink);
-        s.PrintBox(mm(6450), y, mm(1485), r.fattura, A::Right, 1, Stampa::BoxFit::Shrink);
+        s.PrintBox(mm(2010), y, mm(4005), r.nominativo, A::Left, kRigheNominativo, Stampa::BoxFit::Shrink);
+        s.PrintIntero(mm(6450), y, mm(1485), r.fattura, A::Right, 2);
         s.PrintBox(mm(7980), y, mm(1485), r.dataFattura, A::Right);
         s.PrintBox(mm(9510), y, mm(1485), r.importo, A::Right, 1, Stampa::BoxFit::Shrink);
         y += altezza;

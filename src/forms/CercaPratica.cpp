@@ -1,9 +1,11 @@
 #include "CercaPratica.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDate>
 #include <QDateTime>
 #include <QInputDialog>
+#include <QScreen>
 
 #include "Database.h"
 #include "Generale.h"
@@ -25,11 +27,30 @@ int scegliConLista(const QList<PraticaSnapshot> &pratiche)
     QStringList voci;
     for (const PraticaSnapshot &p : pratiche)
         voci << descrizione(p);
-    bool ok = false;
-    const QString scelta = QInputDialog::getItem(
-        QApplication::activeWindow(), QStringLiteral("Scelta pratica"),
-        QStringLiteral("Più pratiche hanno questa targa: scegliere quella da usare"), voci, 0, false, &ok);
-    return ok ? int(voci.indexOf(scelta)) : -1;
+    QInputDialog d(QApplication::activeWindow());
+    d.setObjectName(QStringLiteral("SceltaPratica"));
+    d.setWindowTitle(QStringLiteral("Scelta pratica"));
+    d.setLabelText(QStringLiteral("Più pratiche hanno questa targa: scegliere quella da usare"));
+    d.setComboBoxItems(voci);
+    d.setComboBoxEditable(false);
+    // A long name or model must not widen the window past the screen, its
+    // OK and Annulla out of reach: the box takes a line's width, its list
+    // shows each dossier whole.
+    QComboBox *elenco = d.findChild<QComboBox *>();
+    if (elenco) {
+        elenco->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        elenco->setMinimumContentsLength(50);
+    }
+    if (const QScreen *schermo = d.screen()) {
+        const QRect area = schermo->availableGeometry();
+        d.setMaximumWidth(area.width());
+        d.adjustSize();
+        d.move(area.center() - d.rect().center());
+    }
+    if (d.exec() != QDialog::Accepted)
+        return -1;
+    // Two dossiers may read alike: the one chosen by its place in the list.
+    return elenco ? elenco->currentIndex() : int(voci.indexOf(d.textValue()));
 }
 
 } // namespace

@@ -414,7 +414,8 @@ QList<VoceStampa> paginaEsenzioneIpt(const Valori &v, const DatiAgenzia &a, cons
         inRiquadro(15, 152, 93 - 15, "con sede a  " + v.value("Sede")),
         inRiquadro(95, 152, destra - 95, "in  " + v.value("Indirizzo")),
         regola(34, 156, 158),
-        inRiquadro(15, 165, 118 - 15, "è iscritta nel registro delle imprese di  " + v.value("Registro")),
+        // A long register's second line starts under the value, not under its caption.
+        dopoDidascalia(15, 165, 118 - 15, "è iscritta nel registro delle imprese di  ", v.value("Registro")),
         inRiquadro(120, 165, destra - 120, "Partita Iva  " + v.value("CodiceFiscale"), 1),
         regola(74, 169, 118),
         testo(15, 177, "che la società/ditta svolge l'attività di commercio di veicoli usati;"),

@@ -92,6 +92,14 @@ moduli::VoceStampa inRiquadro(float x, float y, float larghezza, const QString &
     return v;
 }
 
+moduli::VoceStampa dopoDidascalia(float x, float y, float larghezza, const QString &didascalia,
+                                  const QString &valore, int righe)
+{
+    moduli::VoceStampa v = inRiquadro(x, y, larghezza, valore, righe);
+    v.didascalia = didascalia;
+    return v;
+}
+
 QList<moduli::VoceStampa> fissi(QList<moduli::VoceStampa> voci)
 {
     for (moduli::VoceStampa &v : voci)
@@ -136,7 +144,8 @@ QList<float> spostamenti(Stampa &objStampa, const QList<moduli::VoceStampa> &voc
             continue;
         // The page already has room for the text's own lines.
         const int proprie = int(v.testo.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))).size());
-        const int n = objStampa.RigheBox(v.larghezza, v.testo, v.righe, Stampa::BoxFit::Shrink);
+        const float dopo = v.didascalia.isEmpty() ? 0 : objStampa.TextWidth(v.didascalia);
+        const int n = objStampa.RigheBox(v.larghezza - dopo, v.testo, v.righe, Stampa::BoxFit::Shrink);
         if (n > proprie)
             oltre[v.y] = std::max(oltre.value(v.y), float(n - proprie) * objStampa.PassoRiga());
     }
@@ -180,10 +189,16 @@ void moduli::stampaVoci(Stampa &objStampa, const QList<moduli::VoceStampa> &voci
         case moduli::VoceStampa::Centrato:
             objStampa.PrintCentre(v.x, y, v.testo, qint16(v.larghezza));
             break;
-        case moduli::VoceStampa::Casella:
-            objStampa.PrintBox(v.x, y, v.larghezza, v.testo, Stampa::BoxAlign::Left, v.righe,
+        case moduli::VoceStampa::Casella: {
+            float dopo = 0;
+            if (!v.didascalia.isEmpty()) {
+                objStampa.PrintLeft(v.x, y, v.didascalia, 0, 0);
+                dopo = objStampa.TextWidth(v.didascalia);
+            }
+            objStampa.PrintBox(v.x + dopo, y, v.larghezza - dopo, v.testo, Stampa::BoxAlign::Left, v.righe,
                                Stampa::BoxFit::Shrink);
             break;
+        }
         case moduli::VoceStampa::Regola:
             objStampa.DrawWidth(1);
             objStampa.PrintShape(v.x, y, v.larghezza, 0, 0);

@@ -38,7 +38,10 @@ struct VoceStampa {
     int punti = 0;
     std::optional<bool> grassetto;
     std::optional<bool> corsivo;
-    int righe = 1;      // Casella: the lines it may wrap onto (1: an identifier, only smaller)
+    int righe = 1; // Casella: the lines it may wrap onto (1: an identifier, only smaller)
+    // Casella: a caption printed at x before the value; the value's box
+    // starts where it ends, so that a second line starts under the value.
+    QString didascalia;
     bool fisso = false; // at the page's foot: never moved down
 };
 
@@ -57,6 +60,9 @@ moduli::VoceStampa regola(float x, float y, float larghezza);
 moduli::VoceStampa riquadro(float x, float y, float larghezza, float altezza);
 moduli::VoceStampa immagine(float x, float y);
 moduli::VoceStampa inRiquadro(float x, float y, float larghezza, const QString &t, int righe = 2);
+// A value after its caption, in a box from the caption's end to x + larghezza.
+moduli::VoceStampa dopoDidascalia(float x, float y, float larghezza, const QString &didascalia,
+                                  const QString &valore, int righe = 2);
 // The same items, fixed to the page's foot.
 QList<moduli::VoceStampa> fissi(QList<moduli::VoceStampa> voci);
 } // namespace voce

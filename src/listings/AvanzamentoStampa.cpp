@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "PrintWait.h"
+#include "Printer.h"
 
 namespace {
 
@@ -48,8 +49,16 @@ void AvanzamentoStampa::createConnections()
 
 void AvanzamentoStampa::reject()
 {
-    m_annullata = true;
     Annulla->setEnabled(false);
+    // Handed to the printer: stopping it now could not be told from a
+    // printout that prints anyway, so the operator is told.
+    if (Printer::instance().sending()) {
+        m_giaInviata = true;
+        Pagina->setText(QStringLiteral("La stampa è già stata inviata alla stampante: non può più essere "
+                                       "annullata."));
+        return;
+    }
+    m_annullata = true;
 }
 
 bool AvanzamentoStampa::avanza(int pagina)

@@ -23,6 +23,8 @@ public:
     // here), lets the windows repaint. False once the operator chose Annulla.
     bool avanza(int pagina);
     bool annullata() const { return m_annullata; }
+    // Annulla came when the job was already on its way to the printer.
+    bool annullataDopoLInvio() const { return m_giaInviata; }
 
     QLabel *Pagina = nullptr;
     QPushButton *Annulla = nullptr;
@@ -33,5 +35,6 @@ private:
     void reject() override; // Esc and the window's close button: as Annulla
 
     bool m_annullata = false;
+    bool m_giaInviata = false;
     QElapsedTimer m_ultimo;
 };

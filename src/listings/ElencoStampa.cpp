@@ -678,6 +678,12 @@ int StampaElenco(const DefinizioneElenco &e, const DatiElenco &d, RigheElenco &r
             spazio = std::min(spazio, dopo.x - 2 - cabe[size_t(k + 1)].larghezza(s, cifra) - c.x);
         return std::max(spazio, 1.0f);
     };
+    const auto righeCella = [](const ColonnaElenco &c) { return c.nome ? kRigheNome : (c.intero ? 2 : 1); };
+    const auto adattaCella = [](const ColonnaElenco &c) {
+        return c.nome     ? Stampa::BoxFit::Shrink
+               : c.intero ? Stampa::BoxFit::Identificativo
+                          : Stampa::BoxFit::Mark;
+    };
     // The lines a row takes: a name too long for its cell wraps.
     const auto righeDi = [&](const RigaElenco &r) {
         const ImportiCalcolati calcolati = e.calcola ? e.calcola(r, d.aliquotaIva) : ImportiCalcolati{};
@@ -689,7 +695,7 @@ int StampaElenco(const DefinizioneElenco &e, const DatiElenco &d, RigheElenco &r
             const QString testo = c.valore(r, calcolati.celle);
             const float spazio = spazioDi(k, r, calcolati.celle);
             if (!testo.isEmpty() && cabe[size_t(k)].larghezza(s, testo) > spazio)
-                n = std::max(n, s.RigheBox(spazio, testo, kRigheNome, Stampa::BoxFit::Shrink));
+                n = std::max(n, s.RigheBox(spazio, testo, righeCella(c), adattaCella(c)));
         }
         return n;
     };
@@ -728,11 +734,10 @@ int StampaElenco(const DefinizioneElenco &e, const DatiElenco &d, RigheElenco &r
                 fine = c.x + w;
             } else {
                 // A name takes more lines rather than be cut or shrunk
-                // unreadable; an identifier a second one; a description
-                // ends in "…".
-                const int n = s.PrintBox(c.x, y, spazio, testo, Stampa::BoxAlign::Left,
-                                         c.nome ? kRigheNome : (c.intero ? 2 : 1),
-                                         c.nome || c.intero ? Stampa::BoxFit::Shrink : Stampa::BoxFit::Mark);
+                // unreadable; an identifier stays on one line (a second one
+                // only below 6 points); a description ends in "…".
+                const int n =
+                    s.PrintBox(c.x, y, spazio, testo, Stampa::BoxAlign::Left, righeCella(c), adattaCella(c));
                 righeRiga = std::max(righeRiga, n);
                 fine = c.x + spazio;
             }

@@ -324,6 +324,9 @@ void frmElenchi::Command1_Click()
         return;
     }
     setHourglass(false);
+    if (avanzamento.annullataDopoLInvio())
+        MsgBox(QStringLiteral("La stampa è già stata inviata alla stampante: non è stata annullata."),
+               vb::OKOnly | vb::Information);
 }
 
 void frmElenchi::Command2_Click()

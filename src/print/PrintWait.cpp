@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QAbstractButton>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -55,6 +58,18 @@ bool risponde(QObject *o)
                 return w->property(kRisponde).toBool();
     }
     return false;
+}
+
+QWidget *finestraDi(QObject *o)
+{
+    if (auto *w = qobject_cast<QWidget *>(o))
+        return w->window();
+    if (auto *finestra = qobject_cast<QWindow *>(o)) {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == finestra)
+                return w;
+    }
+    return nullptr;
 }
 
 // Drops the operator's input while a wait lasts, so that nothing is queued.
@@ -119,4 +134,113 @@ std::function<void()> PrintWait::callback()
 void PrintWait::rispondeDuranteLaStampa(QWidget *window)
 {
     window->setProperty(kRisponde, true);
+}
+
+namespace {
+
+// What repeats a print request when it comes right after one: the second
+// press of a double click, a key that presses the focused button.
+bool ripete(QObject *o, QEvent *e)
+{
+    switch (e->type()) {
+    case QEvent::MouseButtonDblClick:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+        return true;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride: {
+        const int k = static_cast<QKeyEvent *>(e)->key();
+        return qobject_cast<QAbstractButton *>(o) &&
+               (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Space);
+    }
+    default:
+        return false;
+    }
+}
+
+class UnaRichiesta : public QObject
+{
+public:
+    static UnaRichiesta &istanza()
+    {
+        static UnaRichiesta *u = [] {
+            auto *g = new UnaRichiesta;
+            g->setParent(QCoreApplication::instance());
+            QCoreApplication::instance()->installEventFilter(g);
+            return g;
+        }();
+        return *u;
+    }
+
+    void iniziato()
+    {
+        m_finestre.clear();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            m_finestre.append(w);
+        m_aperto = true;
+        m_dopo.invalidate();
+    }
+
+    void finito()
+    {
+        if (!m_aperto || m_finendo)
+            return;
+        m_finendo = true;
+        // What the system holds for the windows goes now, while it is
+        // dropped; a timer set for later waits for its time.
+        QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
+        m_finendo = false;
+        m_aperto = false;
+        m_dopo.start();
+        m_rilascio.clear();
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (!input(e->type()) || (!m_aperto && !m_dopo.isValid()))
+            return false;
+        QWidget *finestra = finestraDi(o);
+        if (!finestra || finestra->property(kRisponde).toBool() || !m_finestre.contains(finestra))
+            return false;
+        if (m_aperto)
+            return true;
+        if (m_dopo.elapsed() > QApplication::doubleClickInterval()) {
+            m_dopo.invalidate();
+            m_finestre.clear();
+            m_rilascio.clear();
+            return false;
+        }
+        // The release of a press dropped goes with it.
+        if (e->type() == QEvent::MouseButtonRelease && m_rilascio == o) {
+            m_rilascio.clear();
+            return true;
+        }
+        if (!ripete(o, e))
+            return false;
+        if (e->type() == QEvent::MouseButtonDblClick)
+            m_rilascio = o;
+        return true;
+    }
+
+private:
+    QList<QPointer<QWidget>> m_finestre; // open when the job began
+    bool m_aperto = false;
+    bool m_finendo = false;
+    QElapsedTimer m_dopo; // since the job ended
+    QPointer<QObject> m_rilascio;
+};
+
+} // namespace
+
+void unarichiesta::lavoroIniziato()
+{
+    if (widgets())
+        UnaRichiesta::istanza().iniziato();
+}
+
+void unarichiesta::lavoroFinito()
+{
+    if (widgets())
+        UnaRichiesta::istanza().finito();
 }

@@ -43,3 +43,18 @@ private:
     bool m_cursor = false;
     bool m_ticked = false;
 };
+
+// One print request at a time, on every printer (a queue, the PDF printer, a
+// test's recorder): the clicks and keys aimed at the windows that were open
+// when a job began are dropped while it is open, and those the system queued
+// meanwhile are dropped when it ends, never run as a second request. For a
+// double click's time after the end the second press of a double click and
+// a Return, Enter or Space on a button are dropped too: a print button
+// pressed twice, or clicked then Return, prints once. Windows opened during
+// the job (a question, a message) and those marked rispondeDuranteLaStampa
+// take their input. The printer calls these; nothing without a widget
+// application.
+namespace unarichiesta {
+void lavoroIniziato();
+void lavoroFinito();
+} // namespace unarichiesta

@@ -184,6 +184,7 @@ PrintDevice *Printer::device()
     // Only a printout sent to the default queue can find it gone: PDFs asked
     // for, or a named queue, are told nothing of it.
     m_serviceSilent = false;
+    m_noPrinter = false;
     m_defaultGone.clear();
     if (name.compare(QLatin1String(pdfPrinterName), Qt::CaseInsensitive) != 0) {
         if (name.isEmpty()) {
@@ -195,6 +196,9 @@ PrintDevice *Printer::device()
             // printouts go to a PDF, and the operator is told where.
             const std::lock_guard<std::mutex> lock(m_lastDefault->m);
             m_defaultGone = answered && name.isEmpty() ? m_lastDefault->name : QString();
+            // No queue named and none by default: the printout becomes a
+            // PDF, and the operator is told where it went.
+            m_noPrinter = answered && name.isEmpty() && m_defaultGone.isEmpty();
             if (answered && !name.isEmpty())
                 m_lastDefault->name = name;
         }
@@ -319,9 +323,10 @@ bool Printer::ensureJob(PrintFailure *failure)
     }
     m_job = d;
     m_page = 1;
+    unarichiesta::lavoroIniziato();
     // The system's printer was asked for and the service did not answer: the
     // operator is told where the printout went when it is complete.
-    m_jobToPdfSilently = (m_serviceSilent || !m_defaultGone.isEmpty()) && d == m_pdf.get();
+    m_jobToPdfSilently = (m_serviceSilent || m_noPrinter || !m_defaultGone.isEmpty()) && d == m_pdf.get();
     return true;
 }
 
@@ -345,6 +350,7 @@ void Printer::closeJob()
     m_face = nullptr;
     m_faces.clear();
     ++m_serial;
+    unarichiesta::lavoroFinito();
 }
 
 bool Printer::printLine(const PrintTextRun &run, PrintFailure *failure)
@@ -434,11 +440,14 @@ bool Printer::endDoc(PrintFailure *failure)
     if (!m_job) // nothing was drawn: no job to send
         return true;
     QString error;
+    m_sending = true;
     const bool ok = m_job->endJob(&error);
+    m_sending = false;
     if (ok && m_jobToPdfSilently)
         m_notice = (m_serviceSilent ? QStringLiteral("Il servizio di stampa non risponde")
-                                    : QStringLiteral("La stampante predefinita \"%1\" non è più disponibile")
-                                          .arg(m_defaultGone)) +
+                    : m_noPrinter ? QStringLiteral("Nessuna stampante scelta e nessuna stampante predefinita")
+                                  : QStringLiteral("La stampante predefinita \"%1\" non è più disponibile")
+                                        .arg(m_defaultGone)) +
                    QStringLiteral(": la stampa è stata salvata come PDF in %1")
                        .arg(QDir::toNativeSeparators(m_pdf->lastFile()));
     if (!ok && failure) {

@@ -192,6 +192,9 @@ public:
     void setPosition(QPointF p) { m_pos = p; }
     int page() const { return m_page; }
     bool jobOpen() const { return m_job != nullptr; }
+    // The job is drawn whole and being handed to its printer: from here it
+    // can no longer be given up.
+    bool sending() const { return m_sending; }
 
     // Metrics of the current font, mm.
     double textWidth(const QString &text) const;
@@ -265,6 +268,8 @@ private:
     PrintDevice *m_job = nullptr; // device of the open job
     bool m_jobBroken = false;     // the job could not start; already told
     bool m_serviceSilent = false; // the last choice of device found the service silent
+    bool m_noPrinter = false;     // ... found no queue named and none by default
+    bool m_sending = false;
     bool m_jobToPdfSilently = false;
     // The default queue the service last named, shared with the look-up at start.
     struct LastDefault {

@@ -48,6 +48,11 @@ QImage pictureOf(const QWidget *control)
     return {};
 }
 
+QString senzaTab(QString s)
+{
+    return s.replace(u'\t', u' ');
+}
+
 // Blanks only: a line feed or carriage return is not a blank.
 QString trimBlanks(const QString &s)
 {
@@ -59,9 +64,15 @@ QString trimBlanks(const QString &s)
     return s.mid(b, e - b);
 }
 
-// The one box for a failure inside a drawing call.
+// The one box for a failure inside a drawing call. What the printer or its
+// service says (not available, still printing, not answering) is said in
+// plain words; a fault of the printout itself carries its number.
 void showPrintError(int number, const QString &description)
 {
+    if (number == printerror::PrinterError && !description.isEmpty()) {
+        MsgBox(description, vb::OKOnly | vb::Exclamation, QStringLiteral("VaziVezuz"));
+        return;
+    }
     MsgBox(
         QStringLiteral("Errore nella routine di stampa\nErrore numero: %1\n%2").arg(number).arg(description),
         vb::OKOnly | vb::Critical, QStringLiteral("VaziVezuz"));
@@ -405,8 +416,11 @@ qint16 Stampa::Page() const
 
 // ---- text
 
-QStringList Stampa::Righe(const QString &text)
+QStringList Stampa::Righe(const QString &testo)
 {
+    // A tab pasted into a box prints as a blank, wherever it falls: left to
+    // the device, one that lands on a tab stop would join its two words.
+    const QString text = senzaTab(testo);
     // A multi-line box may hold CR LF, LF or CR: each is one line break.
     QStringList righe;
     qsizetype inizio = 0;
@@ -590,11 +604,17 @@ bool Stampa::StaNelBox(const PrintStyle &stile, float Larghezza, float Altezza, 
 QStringList Stampa::Disponi(float w, const QString &Testo, int righeMax, BoxFit Adatta, double *punti) const
 {
     const double proprio = m_stile.fontSize;
-    *punti = proprio;
+    const auto misura = [&](double p) {
+        m_stile.fontSize = p;
+        usa();
+    };
+    // Nothing prints smaller than can be read, whatever size was asked.
+    const double inizio = std::max(proprio, kPuntiMinimi);
+    misura(inizio);
+    *punti = inizio;
+    constexpr int senzaLimite = std::numeric_limits<int>::max();
     bool tutto = false;
-    QStringList righe =
-        ADisposizione(Testo, w, Adatta == BoxFit::Shrink ? righeMax : std::numeric_limits<int>::max(),
-                      Adatta != BoxFit::Shrink, &tutto);
+    QStringList righe;
     // The last line keeps whole words where it can, then the mark.
     const auto segna = [&] {
         const QString segno(QChar(0x2026));
@@ -604,39 +624,43 @@ QStringList Stampa::Disponi(float w, const QString &Testo, int righeMax, BoxFit 
         righe[righeMax - 1] = trimBlanks(ultima) + segno;
         righe.resize(righeMax);
     };
-    if (Adatta != BoxFit::Shrink && righe.size() > righeMax) {
-        if (Adatta == BoxFit::Mark) {
-            segna();
-        } else {
-            // The rest runs on the last line, cut below at the box's edge.
-            righe[righeMax - 1] = righe.mid(righeMax - 1).join(u' ');
-            righe.resize(righeMax);
-        }
-    } else if (Adatta == BoxFit::Shrink && !tutto) {
-        // The largest size, in steps of a quarter point, that fits; never
-        // below what can be read.
-        // An amount or an identifier, one word that no line can break, is
-        // never cut: it goes on shrinking, and the layout is at fault.
-        const bool unaParola = !Testo.trimmed().contains(u' ');
-        const double minimo = unaParola ? 0.25 : std::min(kPuntiMinimi, proprio);
-        double basso = minimo, alto = proprio;
-        while (alto - basso > 0.25) {
-            const double prova = std::floor((basso + alto) / 2 * 4) / 4;
-            m_stile.fontSize = prova;
-            usa();
-            bool sta = false;
-            ADisposizione(Testo, w, righeMax, false, &sta);
-            (sta ? basso : alto) = prova;
-        }
-        m_stile.fontSize = basso;
-        usa();
-        righe = ADisposizione(Testo, w, std::numeric_limits<int>::max(), true, &tutto);
+    if (Adatta == BoxFit::Mark) {
+        // A description keeps its size; what does not fit is marked as cut.
+        righe = ADisposizione(Testo, w, senzaLimite, true, &tutto);
         if (righe.size() > righeMax)
-            segna(); // too long even at the smallest size: readable, and marked as cut
-        *punti = basso;
-        m_stile.fontSize = proprio;
-        usa();
+            segna();
+    } else {
+        // An identifier is one line while it can be read.
+        const int intere = Adatta == BoxFit::Identificativo ? 1 : righeMax;
+        righe = ADisposizione(Testo, w, intere, false, &tutto);
+        if (!tutto) {
+            // Whole words at the largest size, in steps of a quarter point,
+            // that lets them fit; never below what can be read.
+            misura(kPuntiMinimi);
+            ADisposizione(Testo, w, intere, false, &tutto);
+            double basso = kPuntiMinimi;
+            if (tutto) {
+                double alto = inizio;
+                while (alto - basso > 0.25) {
+                    const double prova = std::floor((basso + alto) / 2 * 4) / 4;
+                    misura(prova);
+                    bool sta = false;
+                    ADisposizione(Testo, w, intere, false, &sta);
+                    (sta ? basso : alto) = prova;
+                }
+                misura(basso);
+                righe = ADisposizione(Testo, w, intere, false, &tutto);
+            } else {
+                // A word longer than its line even at the smallest size (an
+                // operation number, an IBAN) breaks at the line's end.
+                righe = ADisposizione(Testo, w, senzaLimite, true, &tutto);
+                if (righe.size() > righeMax)
+                    segna(); // too long even so: readable, and marked as cut
+            }
+            *punti = basso;
+        }
     }
+    misura(proprio);
     return righe;
 }
 
@@ -709,7 +733,7 @@ float Stampa::TextWidth(const QString &sText) const
 {
     usa();
     if (!sText.contains(CR) && !sText.contains(LF))
-        return LarghezzaRiga(sText);
+        return LarghezzaRiga(senzaTab(sText));
     float widest = 0;
     for (const QString &riga : Righe(sText))
         widest = std::max(widest, LarghezzaRiga(riga));

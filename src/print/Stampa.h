@@ -93,37 +93,45 @@ public:
     void PrintCentre(float XPos, float YPos, const QString &Testo, qint16 WidthMax = 0);
     // A text inside a box: XPos is the box's left edge, Larghezza its width,
     // YPos the top of its first line; the box never reaches past the page's
-    // printable width. The text is wrapped at blanks (a word wider than the
-    // box at any character) onto at most RigheMax lines, each one the line
-    // height plus SpaziaturaLinea below the one before, and each placed left,
-    // right or centred in the box; line breaks in the text start new lines.
-    //  - Cut: what does not fit on the last line is cut at the box's edge.
-    //  - Shrink: never cut (an amount, a name that must be whole): the text
-    //    keeps its words and prints in a smaller size, as large as lets it
-    //    fit into the lines allowed, never below kPuntiMinimi (a text too
-    //    long even then ends in "…" there). The size goes back after the
-    //    call.
-    //  - Mark: a description that may be cut: as Cut, but a cut text ends
-    //    with "…", so the reader sees that something is missing.
-    // Returns the number of lines printed (0 for an empty text).
+    // printable width. Lines are the line height plus SpaziaturaLinea apart,
+    // each placed left, right or centred; line breaks in the text start new
+    // lines. One rule for a value that does not fit, for every printout:
+    //  - nothing prints below kPuntiMinimi (a smaller size asked prints at it);
+    //  - the value wraps onto the RigheMax lines the box has, at blanks first;
+    //  - Shrink (a name, an address, an identifier, an amount: never cut):
+    //    when it still does not fit, it prints smaller, as large as lets its
+    //    whole words fit, down to kPuntiMinimi; a word longer than its line
+    //    even there (an operation number, an IBAN) breaks at the line's end.
+    //    Only a value too long for the lines even so ends in "…": the layout
+    //    is at fault and gives it room (more lines where it has room below,
+    //    found with RigheBox).
+    //  - Identificativo (a plate, a chassis number, a fiscal code, an IBAN, a
+    //    document's or an operation's number): as Shrink, but it stays on one
+    //    line down to kPuntiMinimi, its blanks too ("AB 123 CD"); only below
+    //    that it goes on at the next line, from the line's end.
+    //  - Mark: a description, the only text that may be cut: it keeps its
+    //    size and what does not fit ends in "…".
+    // The size goes back after the call. Returns the number of lines printed
+    // (0 for an empty text).
     enum class BoxAlign { Left, Right, Centre };
-    enum class BoxFit { Cut, Shrink, Mark };
+    enum class BoxFit { Shrink, Mark, Identificativo };
     int PrintBox(float XPos, float YPos, float Larghezza, const QString &Testo,
-                 BoxAlign Allinea = BoxAlign::Left, int RigheMax = 1, BoxFit Adatta = BoxFit::Cut);
+                 BoxAlign Allinea = BoxAlign::Left, int RigheMax = 1, BoxFit Adatta = BoxFit::Shrink);
     // The lines PrintBox would print for the text in a box of that width at
     // the current face, without printing: a layout that has room below
     // places what follows a wrapped text from it.
-    int RigheBox(float Larghezza, const QString &Testo, int RigheMax = 1, BoxFit Adatta = BoxFit::Cut) const;
+    int RigheBox(float Larghezza, const QString &Testo, int RigheMax = 1,
+                 BoxFit Adatta = BoxFit::Shrink) const;
     // The distance from one line of a box to the next, mm: the line height
     // of the current face plus SpaziaturaLinea.
     float PassoRiga() const;
     // An identifier (plate, chassis number, fiscal code, VAT number, a
-    // document's number) or an amount on one line: never cut, smaller when
-    // the box is too narrow.
+    // document's number) or an amount: on one line, smaller when the box is
+    // too narrow; on the lines RigheMax allows only below kPuntiMinimi.
     void PrintIntero(float XPos, float YPos, float Larghezza, const QString &Testo,
-                     BoxAlign Allinea = BoxAlign::Left)
+                     BoxAlign Allinea = BoxAlign::Left, int RigheMax = 1)
     {
-        PrintBox(XPos, YPos, Larghezza, Testo, Allinea, 1, BoxFit::Shrink);
+        PrintBox(XPos, YPos, Larghezza, Testo, Allinea, RigheMax, BoxFit::Identificativo);
     }
     // Rectangle outline (height 0 or width 0 gives a rule); Rounded > 0 rounds
     // the corners, radius at most half the shorter side. Leaves the position at

@@ -122,10 +122,12 @@ bool intera(const Posto &p)
 }
 
 // A one-line box of the form has, between its caption and its lower rule,
-// room for two lines of the smallest size: a name, a place or an address
-// that would print under 8 points on its line takes them, starting just
-// under the caption.
+// room for two lines of the smallest size, three where the next row is a
+// full row below: a name, a place or an address that would print under 8
+// points on its line takes them, starting just under the caption.
 constexpr float kSopraLaRiga = 1.2f;
+constexpr float kSopraTreRighe = 1.7f;
+constexpr float kRigaIntera = 9;
 constexpr double kPuntiSuUnaRiga = 8;
 
 // One word with no blank (an e-mail address, a long number) may go on two
@@ -150,14 +152,20 @@ void stampaVoce(Stampa &s, const VoceContratto &v)
     if (v.testo.isEmpty())
         return;
     const QString inDueRighe = aCapo(v.testo);
-    if (v.intera && v.righe == 1 && (inDueRighe.contains(u' ') || inDueRighe.contains(u'\n')) &&
-        s.TextWidth(v.testo) * kPuntiSuUnaRiga / s.Fontsize() > v.larghezza) {
-        const qint16 proprio = s.Fontsize();
+    const qint16 proprio = s.Fontsize();
+    if (v.intera && v.righe == 1 && s.TextWidth(v.testo) * kPuntiSuUnaRiga / proprio > v.larghezza) {
         s.Fontsize(qint16(kPuntiMinimi));
-        s.PrintBox(v.x, v.y - kSopraLaRiga, v.larghezza, inDueRighe, Stampa::BoxAlign::Left, 2,
-                   Stampa::BoxFit::Shrink);
+        // One word that fits its line at the smallest size stays on it.
+        const bool unaParola = !inDueRighe.contains(u' ') && !inDueRighe.contains(u'\n');
+        if (!unaParola || s.TextWidth(v.testo) > v.larghezza) {
+            const bool tre =
+                v.righePiccole > 2 && s.RigheBox(v.larghezza, inDueRighe, 3, Stampa::BoxFit::Mark) > 2;
+            s.PrintBox(v.x, v.y - (tre ? v.sopra + kSopraTreRighe - kSopraLaRiga : v.sopra), v.larghezza,
+                       inDueRighe, Stampa::BoxAlign::Left, tre ? 3 : 2, Stampa::BoxFit::Shrink);
+            s.Fontsize(proprio);
+            return;
+        }
         s.Fontsize(proprio);
-        return;
     }
     s.PrintBox(v.x, v.y, v.larghezza, v.testo, Stampa::BoxAlign::Left, v.righe,
                v.intera ? Stampa::BoxFit::Shrink : Stampa::BoxFit::Mark);
@@ -169,6 +177,16 @@ QString data(const QString &testo)
         return testo;
     const auto d = parseDate(testo);
     return d ? dataconv::formatDate(*d) : testo;
+}
+
+// The line of the next row of page 1 below a place's.
+float sottoRiga(const Posto &p)
+{
+    float sotto = 1000;
+    for (const Posto &q : pagina1)
+        if (q.y > p.y)
+            sotto = std::min(sotto, q.y);
+    return sotto;
 }
 
 } // namespace
@@ -197,8 +215,16 @@ QList<VoceContratto> vociPagina1(const DatiContrattoNoleggio &d)
             else if (p.forma == Forma::Importo)
                 valore = importo::riscrivi(valore);
         }
-        voci.append({p.x, p.y, QString::fromUtf8(p.prima) + valore + QString::fromUtf8(p.dopo), p.larghezza,
-                     p.righe, intera(p)});
+        VoceContratto v{p.x,         p.y,     QString::fromUtf8(p.prima) + valore + QString::fromUtf8(p.dopo),
+                        p.larghezza, p.righe, intera(p)};
+        // The billing block's caption sits right above its first line: its
+        // name goes down, not up; a row a full row above the next one has
+        // room for a third small line.
+        if (p.casella == casellanoleggio::Denominazione)
+            v.sopra = 0;
+        else if (sottoRiga(p) - p.y >= kRigaIntera)
+            v.righePiccole = 3;
+        voci.append(v);
     }
     return voci;
 }

@@ -28,6 +28,11 @@ struct VoceContratto {
     float larghezza = 0; // mm from x
     int righe = 1;
     bool intera = false;
+    // A one-line box's value too long for its line goes on small lines from
+    // `sopra` mm above it, under its caption: two, or this many where the
+    // next row's caption leaves room.
+    float sopra = 1.2f;
+    int righePiccole = 2;
 };
 
 // The 67 texts of page 1 and the 5 of page 2, in printing order.

@@ -1,5 +1,7 @@
 #include "OrdineAcquisto.h"
 
+#include <algorithm>
+
 #include "CondizioniGenerali.h"
 #include "Importo.h"
 #include "Parse.h"
@@ -121,7 +123,7 @@ void StampaOrdineAcquisto(Stampa &s, const DatiOrdine &d)
         s.Fontsize(punti);
         const int righeSpazio = int((245 - 170) / s.PassoRiga());
         if (punti == qint16(kPuntiMinimi) ||
-            s.RigheBox(largoPagamento, pagamento, righeSpazio + 1, Stampa::BoxFit::Cut) <= righeSpazio) {
+            s.RigheBox(largoPagamento, pagamento, righeSpazio + 1, Stampa::BoxFit::Mark) <= righeSpazio) {
             s.PrintBox(x, 170, largoPagamento, pagamento, Stampa::BoxAlign::Left, righeSpazio,
                        Stampa::BoxFit::Mark);
             break;
@@ -134,8 +136,11 @@ void StampaOrdineAcquisto(Stampa &s, const DatiOrdine &d)
         if (i == kRigaTotale)
             s.FontBold(true);
         const QString etichetta = r.etichetta ? QString::fromUtf8(r.etichetta) : c[r.casellaEtichetta];
-        s.PrintBox(kInizioEtichette, r.y, 150 - kInizioEtichette, etichetta, Stampa::BoxAlign::Right, 1,
-                   Stampa::BoxFit::Shrink);
+        // An extra item too long for its line takes a second one above it,
+        // between the rule of the row before and its own.
+        const int righe = s.RigheBox(150 - kInizioEtichette, etichetta, 2, Stampa::BoxFit::Shrink);
+        s.PrintBox(kInizioEtichette, r.y - float(std::max(righe, 1) - 1) * s.PassoRiga(),
+                   150 - kInizioEtichette, etichetta, Stampa::BoxAlign::Right, 2, Stampa::BoxFit::Shrink);
         s.PrintBox(155, r.y, 40, importo::riscrivi(c[r.casellaImporto]), Stampa::BoxAlign::Right, 1,
                    Stampa::BoxFit::Shrink);
         s.PrintShape(155, r.y + 5, d.larghezzaUtile - 140, 0, 0);

@@ -24,10 +24,65 @@ QString inDataFolder(const QString &name)
 // program had time to open it, unless the word processor still holds it.
 constexpr qint64 secondiPerAprire = 120;
 
+// LibreOffice and OpenOffice keep a hidden lock file beside what they have
+// open, and leave it behind when they end abnormally.
+QString fileDiBlocco(const QFileInfo &f)
+{
+    return f.dir().filePath(QStringLiteral(".~lock.") + f.fileName() + QLatin1Char('#'));
+}
+
 bool ancoraAperto(const QFileInfo &f)
 {
-    // LibreOffice and OpenOffice keep a lock file beside what they have open.
-    return QFileInfo::exists(f.dir().filePath(QStringLiteral(".~lock.") + f.fileName() + QLatin1Char('#')));
+    return QFileInfo::exists(fileDiBlocco(f));
+}
+
+// Who the lock file says holds the document: ",name,user,host,date,..."
+// read as " (aperto da name sul computer host il date)"; empty when it says
+// nothing readable.
+QString chiLoTiene(const QString &blocco)
+{
+    QFile f(blocco);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QStringList campi = QString::fromUtf8(f.read(1024)).split(u',');
+    const auto campo = [&](int i) { return i < campi.size() ? campi.at(i).trimmed() : QString(); };
+    const QString chi = !campo(0).isEmpty() ? campo(0) : campo(1);
+    QString out;
+    if (!chi.isEmpty())
+        out += QStringLiteral(" da ") + chi;
+    if (!campo(2).isEmpty())
+        out += QStringLiteral(" sul computer ") + campo(2);
+    if (!campo(3).isEmpty())
+        out += QStringLiteral(" il ") + campo(3);
+    return out.isEmpty() ? out : QStringLiteral(" (aperto") + out + QLatin1Char(')');
+}
+
+// A document the word processor's lock file marks open: the operator is
+// told what marks it, and a lock file left over by a word processor that
+// ended abnormally is removed on their word (No by default). True when the
+// document may be written.
+bool bloccoTolto(const QString &percorso)
+{
+    const QString blocco = fileDiBlocco(QFileInfo(percorso));
+    const int risposta =
+        MsgBox(QStringLiteral(
+                   "Il documento %1 risulta aperto nel programma di scrittura: accanto ad esso c'e' il suo "
+                   "file di blocco %2%3.\n\nSe il documento non e' aperto in nessun programma, il file di "
+                   "blocco e' rimasto da una chiusura anomala del programma di scrittura.\n\nEliminare il "
+                   "file di blocco e continuare? (No: il documento non viene salvato)")
+                   .arg(QDir::toNativeSeparators(percorso), QFileInfo(blocco).fileName(), chiLoTiene(blocco)),
+               vb::YesNo | vb::Exclamation | vb::DefaultButton2);
+    if (risposta != vb::Yes)
+        return false;
+    QFile f(blocco);
+    if (!f.remove()) {
+        MsgBox(QStringLiteral("Impossibile eliminare il file di blocco %1: %2. Il documento non e' stato "
+                              "salvato!!!")
+                   .arg(QDir::toNativeSeparators(blocco), f.errorString()),
+               vb::Critical);
+        return false;
+    }
+    return true;
 }
 
 void pulisci(const QDir &cartella)
@@ -123,13 +178,8 @@ bool CompilaDocumento(const QString &modello, const modelli::Sostituzioni &elenc
         }
         // A word processor that holds the file open keeps its own copy: one
         // written beneath it now would be lost, or overwritten, unseen.
-        if (ancoraAperto(QFileInfo(percorso))) {
-            MsgBox(QStringLiteral("Il documento %1 e' aperto in un altro programma: chiuderlo e ripetere "
-                                  "l'operazione. Il documento non e' stato salvato!!!")
-                       .arg(QDir::toNativeSeparators(percorso)),
-                   vb::Exclamation);
+        if (ancoraAperto(QFileInfo(percorso)) && !bloccoTolto(percorso))
             return false;
-        }
         // A link would carry the document out of Docs, onto whatever it
         // points at; a folder of the document's name cannot be replaced.
         const QFileInfo destinazione(percorso);

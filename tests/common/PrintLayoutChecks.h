@@ -227,6 +227,27 @@ inline QStringList testiTagliati(const QList<PrintItem> &items, const QStringLis
     return errori;
 }
 
+// Identifiers (a plate, a chassis number, a fiscal code, a VAT number)
+// printed over two lines: each one printed is whole on one line.
+inline QStringList identificativiSpezzati(const QList<PrintItem> &items, const QStringList &identificativi)
+{
+    QStringList errori;
+    QString tutto;
+    QStringList righe;
+    for (const PrintItem &i : testiDi(items)) {
+        righe << confrontabile(i.text);
+        tutto += righe.last();
+    }
+    for (const QString &valore : identificativi) {
+        const QString v = confrontabile(valore);
+        if (v.size() < 5 || !tutto.contains(v))
+            continue;
+        if (std::none_of(righe.cbegin(), righe.cend(), [&](const QString &r) { return r.contains(v); }))
+            errori << QStringLiteral("identificativo su due righe: \"%1\"").arg(valore);
+    }
+    return errori;
+}
+
 // Whether a document for a third party names its issuer: each of the values
 // (name, address, town, VAT number, fiscal code) is printed whole in the job.
 inline QStringList senzaEmittente(const QList<PrintItem> &items, const QStringList &emittente)

@@ -374,7 +374,10 @@ TEST_F(Pagine, EsenzioneIptEveryItemInPlace)
         T(15, 152, 10, "-", "con sede a  Salerno"),
         T(95, 152, 10, "-", "in   "),
         R(34, 156, 158),
-        T(15, 165, 10, "-", "è iscritta nel registro delle imprese di  Salerno"),
+        // The register's value in a box of its own after the caption: its
+        // second line starts under the value.
+        T(15, 165, 10, "-", "è iscritta nel registro delle imprese di  "),
+        T(74.33, 165, 10, "-", "Salerno"),
         T(120, 165, 10, "-", "Partita Iva  09876543210"),
         R(74, 169, 118),
         T(15, 177, 10, "-", "che la società/ditta svolge l'attività di commercio di veicoli usati;"),

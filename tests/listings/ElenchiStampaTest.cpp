@@ -12,6 +12,8 @@
 #include "ElencoStampa.h"
 #include "FiltroElenchi.h"
 #include "PrintLayoutChecks.h"
+#include "PrintRecorder.h"
+#include "Printer.h"
 #include "Stampa.h"
 #include "frmElenchi.h"
 
@@ -629,4 +631,43 @@ TEST(ElenchiAvanzamento, TheWindowAppearsPastTheFirstPagesAndAnnullaStops)
     testsupport::child<QPushButton>(&w, QStringLiteral("Annulla"))->click();
     EXPECT_FALSE(w.avanza(AvanzamentoStampa::kPagineSenzaFinestra + 2));
     EXPECT_TRUE(w.annullata());
+}
+
+// "Annulla" pressed when the printout is drawn whole and on its way to the
+// printer can no longer stop it: the window says so, and the job is not
+// given up half-way.
+TEST(ElenchiAvanzamento, AnnullaDuranteLInvioDiceCheLaStampaEGiaInviata)
+{
+    testsupport::initHeadless();
+    AvanzamentoStampa w;
+    // A printer that takes the job while the operator presses Annulla.
+    class Lenta : public ScopedPrintRecorder
+    {
+    public:
+        explicit Lenta(AvanzamentoStampa &finestra) : m_finestra(finestra) {}
+        bool endJob(QString *error) override
+        {
+            EXPECT_TRUE(Printer::instance().sending());
+            m_finestra.Annulla->click();
+            return ScopedPrintRecorder::endJob(error);
+        }
+
+    private:
+        AvanzamentoStampa &m_finestra;
+    } stampante(w);
+    Stampa s;
+    for (int p = 1; p <= AvanzamentoStampa::kPagineSenzaFinestra + 2; ++p) {
+        ASSERT_TRUE(w.avanza(p));
+        s.PrintLeft(20, 20, QStringLiteral("Pagina %1").arg(p));
+        s.NewPage();
+    }
+    EXPECT_TRUE(s.EndDoc());
+    EXPECT_FALSE(Printer::instance().sending());
+    EXPECT_FALSE(w.annullata());
+    EXPECT_TRUE(w.annullataDopoLInvio());
+    EXPECT_TRUE(w.Pagina->text().contains(QStringLiteral("già stata inviata")))
+        << w.Pagina->text().toStdString();
+    ASSERT_EQ(stampante.jobs().size(), 1);
+    EXPECT_TRUE(stampante.jobs().first().ended);
+    EXPECT_FALSE(stampante.jobs().first().killed);
 }

@@ -896,6 +896,24 @@ TEST_F(StampaCupsTest, ADefaultQueueRemovedWhileRunningLeavesAPdfAndSaysWhere)
     EXPECT_TRUE(testsupport::messages().isEmpty()) << testsupport::messageTexts().join(" | ").toStdString();
 }
 
+// No printer named and no default queue on the machine: the printout is kept
+// as a PDF in Stampe, and the operator is told so and where.
+TEST_F(StampaCupsTest, WithNoPrinterAtAllThePdfIsNamed)
+{
+    Settings::instance().setPrinterName(QString());
+    ASSERT_TRUE(printservice::defaultQueue().isEmpty());
+    Stampa s;
+    s.Titolo(QStringLiteral("Scheda pratica 14"));
+    s.PrintLeft(20, 20, "Riferimento Pratica : 14", 0, 0);
+    EXPECT_TRUE(s.EndDoc());
+    ASSERT_EQ(pdfs().size(), 1);
+    ASSERT_EQ(testsupport::messages().size(), 1) << testsupport::messageTexts().join(" | ").toStdString();
+    EXPECT_EQ(testsupport::messages()[0].text,
+              QStringLiteral("Nessuna stampante scelta e nessuna stampante predefinita: la stampa è stata "
+                             "salvata come PDF in ") +
+                  QDir::toNativeSeparators(Printer::instance().lastPdfFile()));
+}
+
 // The default queue seen as the program starts and removed before its
 // first printout: that printout, too, is kept as a PDF and the operator is
 // told which printer is gone and where the file is.

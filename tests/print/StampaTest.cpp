@@ -121,6 +121,10 @@ TEST_F(StampaTest, TextInABoxNeverCrossesTheBox)
     Stampa s;
     const float giusta = s.TextWidth("Cassa di Risparmio");
     const QString banca = "Cassa di Risparmio della Provincia di Chieti S.p.A. - Filiale di Pescara Centro";
+    const QString iban = "IT60X0542811101000000123456";
+    const QString operazione = "OP-2026/000000000000000000000000000000000000123"; // 47 characters
+    const QString segno(QChar(0x2026));
+    const auto senzaBianchi = [](QString t) { return t.remove(u' ').remove(u'\n').remove(u'\r'); };
     const struct {
         const char *caso;
         QString testo;
@@ -131,26 +135,42 @@ TEST_F(StampaTest, TextInABoxNeverCrossesTheBox)
         QStringList righe; // as printed; empty: not checked
         bool rimpicciolito;
     } casi[] = {
-        {"short", "Rossi", 40, A::Left, 1, F::Cut, {"Rossi"}, false},
-        {"own blanks kept", "Cliente:  ROSSI", 40, A::Left, 1, F::Cut, {"Cliente:  ROSSI"}, false},
-        {"exact fit", "Cassa di Risparmio", giusta, A::Right, 1, F::Cut, {"Cassa di Risparmio"}, false},
-        {"too long, cut", banca, 30, A::Left, 1, F::Cut, {}, false},
-        {"too long, two lines", banca, 60, A::Left, 2, F::Cut, {}, false},
-        {"wraps whole", banca, 80, A::Centre, 3, F::Cut, {}, false},
-        {"one long word", QString(60, u'W'), 20, A::Left, 2, F::Cut, {}, false},
+        {"short", "Rossi", 40, A::Left, 1, F::Shrink, {"Rossi"}, false},
+        {"own blanks kept", "Cliente:  ROSSI", 40, A::Left, 1, F::Shrink, {"Cliente:  ROSSI"}, false},
+        {"exact fit", "Cassa di Risparmio", giusta, A::Right, 1, F::Shrink, {"Cassa di Risparmio"}, false},
+        {"two lines, smaller", banca, 60, A::Left, 2, F::Shrink, {}, true},
+        {"wraps whole", banca, 80, A::Centre, 3, F::Shrink, {}, false},
         {"amount too wide", "5.123.456,78", 15, A::Right, 1, F::Shrink, {"5.123.456,78"}, true},
         {"name kept whole", banca, 100, A::Left, 1, F::Shrink, {banca}, true},
-        // Never unreadable: at the smallest size it stops, and says so.
+        // A word longer than its line: smaller while it fits at 6 points,
+        // broken at the line's end only below that.
+        {"IBAN smaller, whole", iban, 40, A::Left, 3, F::Shrink, {iban}, true},
+        {"IBAN broken at 6 points", iban, 20, A::Left, 3, F::Shrink, {}, true},
+        {"operation number over five lines", operazione, 22, A::Left, 5, F::Shrink, {}, true},
+        {"plate on one line", "AB 123 CD", 12, A::Left, 1, F::Shrink, {"AB 123 CD"}, true},
+        // An identifier is not wrapped at its blanks while it can be read.
+        {"plate with room below", "AB 123 CD", 12, A::Left, 2, F::Identificativo, {"AB 123 CD"}, true},
+        {"chassis number broken at 6 points",
+         "ZAREAEBN5K7612345678901AB",
+         15,
+         A::Left,
+         3,
+         F::Identificativo,
+         {},
+         true},
+        // Too long for its lines even at 6 points: marked, the layout's fault.
         {"too long even at the smallest size", banca, 30, A::Left, 1, F::Shrink, {}, true},
+        {"one long word past its lines", QString(60, u'W'), 20, A::Left, 2, F::Shrink, {}, true},
         {"line breaks",
          "Via Roma 1\r\n65100 Pescara\rPE",
          40,
          A::Left,
          3,
-         F::Cut,
+         F::Shrink,
          {"Via Roma 1", "65100 Pescara", "PE"},
          false},
-        {"breaks past the lines", "uno\ndue\ntre", 40, A::Left, 2, F::Cut, {"uno", "due tre"}, false},
+        {"more lines than the box", "uno\ndue\ntre", 40, A::Left, 2, F::Shrink, {"uno", "due\u2026"}, true},
+        {"description keeps its size", banca, 30, A::Left, 2, F::Mark, {}, false},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.caso);
@@ -172,11 +192,18 @@ TEST_F(StampaTest, TextInABoxNeverCrossesTheBox)
         }
         if (!c.righe.isEmpty()) {
             EXPECT_EQ(stampate, c.righe);
-        } else if (c.adatta == F::Cut) { // the box is filled, then cut
-            EXPECT_TRUE(c.testo.startsWith(stampate.first()));
-        } else if (c.adatta == F::Shrink) { // too long at the smallest size: marked
-            EXPECT_TRUE(stampate.last().endsWith(QChar(0x2026))) << stampate.last().toStdString();
-            EXPECT_TRUE(c.testo.startsWith(stampate.first().chopped(1)));
+        } else if (stampate.last().endsWith(segno)) { // marked where it stops
+            EXPECT_TRUE(senzaBianchi(c.testo).startsWith(senzaBianchi(stampate.join("")).chopped(1)));
+        } else { // whole, wrapped
+            EXPECT_EQ(senzaBianchi(stampate.join("")), senzaBianchi(c.testo));
+        }
+        // Marked only when the lines cannot hold it at 6 points.
+        const bool segnato = stampate.last().endsWith(segno);
+        EXPECT_EQ(segnato, QString(c.caso).contains("smallest") || QString(c.caso).contains("past its") ||
+                               QString(c.caso).contains("more lines") || c.adatta == F::Mark);
+        // A word is broken only at 6 points.
+        if (c.adatta != F::Mark && stampate.size() > 1 && !c.testo.contains(u' ')) {
+            EXPECT_EQ(t.first().fontSize, kPuntiMinimi);
         }
         if (c.allinea == A::Right) {
             EXPECT_NEAR(t.first().xMm + t.first().wMm, x + c.larghezza, eps);
@@ -186,6 +213,14 @@ TEST_F(StampaTest, TextInABoxNeverCrossesTheBox)
         // The size goes back after the call.
         EXPECT_EQ(s.Fontsize(), 10);
     }
+    // A size below 6 points asked prints at 6, and is given back after.
+    recorder.clear();
+    s.Fontsize(4);
+    s.PrintBox(20, 20, 40, "Rossi");
+    ASSERT_EQ(texts().size(), 1);
+    EXPECT_EQ(texts().first().fontSize, kPuntiMinimi);
+    EXPECT_EQ(s.Fontsize(), 4);
+    s.Fontsize(10);
     // Never past the page, whatever the box says.
     recorder.clear();
     s.PrintBox(s.PageWidth() - 10, 10, 100, banca);
@@ -217,7 +252,7 @@ TEST_F(StampaTest, CutDescriptionIsMarkedAndLinesAreKnownBeforePrinting)
         {"three lines, cut", lunga, 40, 3, F::Mark, true},
         {"wraps whole", lunga, 90, 4, F::Mark, false},
         {"one long word", QString(40, u'W'), 25, 2, F::Mark, true},
-        {"cut without mark", lunga, 50, 2, F::Cut, false},
+        {"a name past its lines at 6 points", lunga, 50, 2, F::Shrink, true},
         {"shrunk onto two lines", lunga, 100, 2, F::Shrink, false},
         {"empty", QString(), 50, 2, F::Mark, false},
     };
@@ -636,9 +671,10 @@ TEST_F(StampaTest, FailureInsideAMultiLineTextIsShownOnceAndStopsThatCall)
     EXPECT_EQ(recorder.textStrings(), QStringList({"uno"}));
     ASSERT_EQ(testsupport::messages().size(), 1);
     const MsgRecord &m = testsupport::messages()[0];
-    EXPECT_EQ(m.text, "Errore nella routine di stampa\nErrore numero: 482\nCarta esaurita");
+    // What the printer says, in its own words: no error number.
+    EXPECT_EQ(m.text, "Carta esaurita");
     EXPECT_EQ(m.title, "VaziVezuz");
-    EXPECT_EQ(m.style, vb::OKOnly | vb::Critical);
+    EXPECT_EQ(m.style, vb::OKOnly | vb::Exclamation);
     // The caller goes on with its next call.
     s.PrintLeft(10, 30, "quattro", 0, 0);
     EXPECT_EQ(recorder.textStrings(), QStringList({"uno", "quattro"}));

@@ -10,10 +10,12 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <iostream>
+#include <optional>
 #include <gtest/gtest.h>
 
 #include "Percorsi.h"
 #include "PrintLayoutChecks.h"
+#include "Settings.h"
 #include "PrintLines.h"
 #include "PrintRecorder.h"
 #include "RegistroStampe.h"
@@ -219,9 +221,9 @@ Tenuto stampa(const StampaRegistrata &voce, const CampioneStampa &campione, Scop
 // Prints every registered printout but the known faults with the sample and
 // checks each page of each job it made: through its window where the
 // program's list has a way to it, else from the sample's values.
-void controllaTutte(const CampioneStampa &campione)
+void controllaTutte(CampioneStampa campione)
 {
-    scriviDitta(campione.ditta);
+    campione.ditta = scriviDitta(campione.ditta);
     ScopedPrintRecorder rec;
     int provate = 0;
     for (const StampaRegistrata &voce : tutte()) {
@@ -245,6 +247,8 @@ void controllaTutte(const CampioneStampa &campione)
             errori << testsupport::testiIllegibili(job.items) << testsupport::testiSulBordo(job.items, carta)
                    << testsupport::testiBarrati(job.items)
                    << testsupport::testiTagliati(job.items, tenuto.interi, tenuto.descrizioni);
+            errori << testsupport::identificativiSpezzati(
+                job.items, {campione.targa, campione.telaio, campione.codiceFiscale, campione.partitaIva});
             if (voce.aTerzi)
                 errori << testsupport::senzaEmittente(job.items, emittente(campione));
             if (voce.finestra)
@@ -343,6 +347,52 @@ TEST_F(OgniStampa, ValoriLunghiRestanoNeiLoroRiquadriESullaCarta)
 TEST_F(OgniStampa, ValoriOrdinariRestanoNeiLoroRiquadriESullaCarta)
 {
     controllaTutte(ordinari());
+}
+
+// Each print button of the list's windows pressed twice (the second click of
+// a double click, or Return, while the printout is drawn; a double click's
+// second press and Return right after) makes the documents one press makes,
+// on the recording printer and on the PDF printer.
+TEST_F(OgniStampa, OgniPulsanteDiStampaPremutoDueVolteStampaUnaVolta)
+{
+    const CampioneStampa campione = ordinari();
+    scriviDitta(campione.ditta);
+    const QDir stampe(QDir(Settings::instance().dataFolder()).filePath(QStringLiteral("Stampe")));
+    for (const bool registratore : {true, false}) {
+        SCOPED_TRACE(registratore ? "stampante che registra" : "stampante PDF");
+        std::optional<ScopedPrintRecorder> rec;
+        if (registratore)
+            rec.emplace();
+        else
+            Settings::instance().setPrinterName(QString::fromLatin1(pdfPrinterName));
+        const auto documenti = [&] {
+            return registratore ? int(rec->jobs().size())
+                                : int(stampe.entryList({QStringLiteral("*.pdf")}, QDir::Files).size());
+        };
+        int provate = 0;
+        for (const StampaRegistrata &voce : tutte()) {
+            const auto percorso = percorsi().constFind(voce.nome);
+            if (percorso == percorsi().cend() || voce.provaStampante || difettiNoti().contains(voce.nome))
+                continue;
+            SCOPED_TRACE(voce.nome.toStdString());
+            testsupport::messages().clear();
+            pressione(Pressione::Una);
+            int prima = documenti();
+            (*percorso)(campione);
+            const int una = documenti() - prima;
+            if (pressioni() == 0)
+                continue; // printed by the list's own routine, not by a button of the path
+            pressione(Pressione::Doppia);
+            prima = documenti();
+            (*percorso)(campione);
+            const int doppia = documenti() - prima;
+            EXPECT_GE(una, 1);
+            EXPECT_EQ(doppia, una) << "messaggi: " << testsupport::messageTexts().join(" | ").toStdString();
+            ++provate;
+        }
+        pressione(Pressione::Una);
+        EXPECT_GT(provate, 10);
+    }
 }
 
 // The list covers every area's printouts, and each known fault names a

@@ -21,9 +21,22 @@ using Percorso = std::function<Tenuto(const CampioneStampa &)>;
 
 using Percorsi = QMap<QString, Percorso>;
 
-// The issuer as the operator entered it in INTESTAZIONE: the windows read it
-// from there.
-void scriviDitta(const Emittente &d);
+class QAbstractButton;
+
+// How the paths press a window's print button: once, or as an operator who
+// presses it again while it prints (the second click of a double click and
+// a Return reach the program while the printout is drawn; a double click's
+// second press and a Return follow right after).
+enum class Pressione { Una, Doppia };
+void pressione(Pressione p);
+// Presses a window's print button as set; counts the presses.
+void premi(QAbstractButton *pulsante);
+int pressioni();
+
+// The issuer as the operator entered it in INTESTAZIONE, each text as long
+// as its field takes it: the windows read it from there. Returns it as
+// stored.
+Emittente scriviDitta(const Emittente &d);
 
 // Each area's printouts reached through their windows.
 void percorsiVendite(Percorsi &p);

@@ -88,7 +88,7 @@ Tenuto dallaPrimaNota(const CampioneStampa &c)
     w->Text1->setText(c.data);
     w->Text2->setText(c.data);
     w->Command2->click();
-    w->Command4->click();
+    premi(w->Command4);
     return t;
 }
 
@@ -108,7 +108,7 @@ Tenuto dalContoCliente(const CampioneStampa &c)
     frmClienti *w = form<frmClienti>();
     w->show();
     w->SSTab1->setTab(2);
-    w->findChild<SchedaContabile *>()->Command4->click();
+    premi(w->findChild<SchedaContabile *>()->Command4);
     return t;
 }
 
@@ -124,7 +124,7 @@ Tenuto dalContoFornitore(const CampioneStampa &c)
     frmFornitori *w = form<frmFornitori>();
     w->show();
     w->SSTab1->setTab(1);
-    w->findChild<SchedaContabile *>()->Command4->click();
+    premi(w->findChild<SchedaContabile *>()->Command4);
     return t;
 }
 
@@ -152,7 +152,7 @@ Tenuto dalleScadenze(const CampioneStampa &c)
     w->Text4->setText(c.data);
     w->Text3->setText(c.data);
     w->cmdStampa->click();
-    form<FrmElencoScadenze>()->Command5->click();
+    premi(form<FrmElencoScadenze>()->Command5);
     return t;
 }
 
@@ -251,7 +251,7 @@ Tenuto dallElenco(int codice, const CampioneStampa &c)
         const FiltroAperto f = filtroAperto();
         if (!f.finestra) {
             if (form<frmElenchi>()->isVisible() && form<frmElenchi>()->codice() == codice) {
-                form<frmElenchi>()->Command1->click();
+                premi(form<frmElenchi>()->Command1);
                 return t;
             }
             continue;
@@ -265,7 +265,7 @@ Tenuto dallElenco(int codice, const CampioneStampa &c)
         if (f.modo->usaCanale)
             scriviInCasella(f.finestra->Combo1, pratica.value(f.modo->campoNome).toString());
         f.finestra->Command1->click();
-        form<frmElenchi>()->Command1->click();
+        premi(form<frmElenchi>()->Command1);
         return t;
     }
     ADD_FAILURE() << "nessun pulsante porta all'elenco " << codice;
@@ -306,7 +306,7 @@ Tenuto dalleSospensioni(const CampioneStampa &c)
     scriviInCasella(w->Txtfields(k::DataVersamento), c.data);
     for (int casella : {k::Denominazione, k::Comune, k::PartitaIva, k::Quietanza})
         t.interi << w->Txtfields(casella)->text();
-    testsupport::child<QPushButton>(w, QStringLiteral("cmdStampa"))->click();
+    premi(testsupport::child<QPushButton>(w, QStringLiteral("cmdStampa")));
     return t;
 }
 
@@ -321,7 +321,7 @@ template <class Finestra> Tenuto dallaDichiarazione(const CampioneStampa &c)
     for (const moduli::CasellaDichiarazione &casella : w->config().caselle) // in Tab order
         if (valori.contains(casella.nome))
             d.scrivi(w->casella(casella.nome), valori.value(casella.nome));
-    w->cdmStampa->click();
+    premi(w->cdmStampa);
     return d.tenuto();
 }
 

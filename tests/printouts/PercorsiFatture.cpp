@@ -89,7 +89,7 @@ Tenuto dallaFattura(RegistroFatture registro, const char *tipo, const QString &c
     W *w = form<W>();
     w->vaiAllUltima();
     w->show();
-    w->Command2->click();
+    premi(w->Command2);
     Tenuto t;
     for (const int casella : {k::Cliente, k::IndirizzoCliente, k::CittaCliente, k::PIvaCliente,
                               k::CodFiscCliente, k::Targa, k::Telaio})
@@ -171,7 +171,7 @@ void chiudi(frmPratica *w)
 Tenuto dallaScheda(const CampioneStampa &c)
 {
     frmPratica *w = apriPratica(c);
-    w->Command(2)->click();
+    premi(w->Command(2));
     const PraticaSnapshot p = w->snapshot();
     Tenuto t{{p.intCognome, p.intNome, p.telIntestatario, p.targa, p.telaio, p.fornitore, p.finanziaria,
               p.agenzia, p.targaPermuta},
@@ -214,7 +214,7 @@ Tenuto dallaFatturaDellaPratica(const CampioneStampa &c)
         t.descrizioni << scrivi(w, casellapratica::casellaDescrizione(riga), c.descrizione);
         scrivi(w, casellapratica::prezzoRiga(riga), prezzo);
     }
-    w->Command(17)->click();
+    premi(w->Command(17));
     const fatturapratica::DatiFattura d = fatturapratica::datiFattura(w->snapshot());
     t.interi << d.cognome << d.nome << d.indirizzo << d.citta << d.partitaIva << d.codiceFiscale << d.targa
              << d.telaio;

@@ -63,7 +63,7 @@ Tenuto dalTrasporto(const CampioneStampa &c)
     Tenuto t = d.tenuto();
     t.interi << c.telaio;
     t.descrizioni << c.marca << c.modello;
-    w->Command2->click();
+    premi(w->Command2);
     return t;
 }
 
@@ -82,7 +82,7 @@ Tenuto dallePrenotazioni(const CampioneStampa &c)
                              {"TelCliente", telefono}});
     frmPrenotazione *w = form<frmPrenotazione>();
     w->show();
-    w->Command(8)->click();
+    premi(w->Command(8));
     return {{cliente, telefono}, {c.marca, c.modello, c.colore}, {}};
 }
 
@@ -100,7 +100,7 @@ Tenuto dalPreventivo(const CampioneStampa &c)
     d.scrivi(w->txtFields(k::Prezzo1), importo::mostra(c.importo), false);
     d.scrivi(w->txtFields(k::Descrizione1),
              c.marca + QLatin1Char(' ') + c.modello + QLatin1Char(' ') + c.descrizione, true);
-    w->cmdStampaPreventivo->click();
+    premi(w->cmdStampaPreventivo);
     return d.tenuto();
 }
 
@@ -135,7 +135,7 @@ Tenuto dallOrdine(const CampioneStampa &c)
         else
             d.scrivi(w->txtFields(casella), valore);
     d.scrivi(w->Combo1, QStringLiteral("Carta d'Identità"), false);
-    w->cmdOrdine->click();
+    premi(w->cmdOrdine);
     Tenuto t = d.tenuto();
     t.mostrati = termini.split(u'\n'); // every line, none dropped
     return t;
@@ -152,7 +152,7 @@ Tenuto dalNoleggio(const CampioneStampa &c)
                       c.ditta.codiceFiscale});
     for (const auto &[casella, valore] : vendite::caselleNoleggioCampione(c))
         d.scrivi(w->casella(casella), valore);
-    w->Command1->click();
+    premi(w->Command1);
     return d.tenuto();
 }
 

@@ -10,6 +10,7 @@
 
 #include "CompilaDocumento.h"
 #include "Desktop.h"
+#include "MsgBox.h"
 #include "TestSupport.h"
 
 using testsupport::messages;
@@ -49,6 +50,10 @@ protected:
 
 } // namespace
 
+// The word processor's lock file marks a document open: the operator is
+// told so, naming the file and who holds it, and asked (No by default)
+// whether it is one left over by a word processor that ended abnormally.
+// No leaves everything as it was; Yes removes the lock file and goes on.
 TEST_F(CompilaDocumentoTest, UnDocumentoApertoNelProgrammaDiScritturaNonVieneRiscritto)
 {
     const QString documento = QDir(docs()).filePath("3_permuta.doc");
@@ -56,10 +61,12 @@ TEST_F(CompilaDocumentoTest, UnDocumentoApertoNelProgrammaDiScritturaNonVieneRis
     const struct {
         const char *caso;
         bool aperto;
+        int risposta;
         bool riscritto;
     } casi[] = {
-        {"chiuso: sostituito", false, true},
-        {"aperto nel programma di scrittura: lasciato com'era", true, false},
+        {"chiuso: sostituito", false, 0, true},
+        {"aperto nel programma di scrittura: lasciato com'era", true, vb::No, false},
+        {"file di blocco rimasto: tolto, e il documento sostituito", true, vb::Yes, true},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.caso);
@@ -75,17 +82,22 @@ TEST_F(CompilaDocumentoTest, UnDocumentoApertoNelProgrammaDiScritturaNonVieneRis
             QFile f(blocco);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(",Mario,ufficio,17.12.2026 09:15,file:///home/mario/.config/libreoffice/4;");
+            testsupport::answerNext({c.risposta});
         }
         const bool fatto = CompilaDocumento("Permuta.rtf", {{"%Cognome%", "Dell'Acqua"}}, "3_permuta.doc");
         EXPECT_EQ(fatto, c.riscritto);
         EXPECT_EQ(contenuto(documento) != "modificato a mano", c.riscritto);
         EXPECT_EQ(opened.isEmpty(), !c.riscritto);
-        if (c.riscritto) {
+        EXPECT_EQ(QFileInfo::exists(blocco), c.aperto && !c.riscritto);
+        if (!c.aperto) {
             EXPECT_TRUE(messages().isEmpty());
         } else {
             ASSERT_EQ(messages().size(), 1);
-            EXPECT_TRUE(messages()[0].text.contains("3_permuta.doc")) << messages()[0].text.toStdString();
-            EXPECT_TRUE(messages()[0].text.contains("aperto")) << messages()[0].text.toStdString();
+            const QString &t = messages()[0].text;
+            for (const char *detto :
+                 {"3_permuta.doc", "aperto", ".~lock.3_permuta.doc#", "Mario", "ufficio", "chiusura anomala"})
+                EXPECT_TRUE(t.contains(QString::fromUtf8(detto))) << detto << "\n" << t.toStdString();
+            EXPECT_EQ(messages()[0].style, vb::YesNo | vb::Exclamation | vb::DefaultButton2);
         }
     }
 }
