@@ -254,8 +254,10 @@ bool ElencoRicerca::eventFilter(QObject *watched, QEvent *event)
                 cerca();
                 return true;
             }
-            // Escape leaves the search, not the list.
-            if (ke->key() == Qt::Key_Escape && ke->modifiers() == Qt::NoModifier) {
+            // Escape leaves a search typed into, not the list; in an empty
+            // search box there is nothing to leave, and it closes the list.
+            if (ke->key() == Qt::Key_Escape && ke->modifiers() == Qt::NoModifier &&
+                !RicercaTxt->text().isEmpty()) {
                 chiudiRicerca();
                 DBGrid1->setFocus(Qt::OtherFocusReason);
                 return true;

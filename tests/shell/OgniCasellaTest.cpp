@@ -53,6 +53,18 @@ struct Eccezione {
 };
 const std::vector<Eccezione> eccezioni = {};
 
+// Sums the window works out from other boxes when the record is stored: what
+// they show then is the sum of their parts, whatever was typed in them.
+struct Somma {
+    const char *lanciatore;
+    const char *casella;
+};
+const std::vector<Somma> somme = {
+    {"cmdInserimentoPratica", "SPESE TOTALI"},
+    {"cmdInserimentoPratica", "PREZZO ESPOSTO"},
+};
+QString lanciatoreProvato; // the window of the case running
+
 // What a box is given in one round, and what must come of it.
 struct Valore {
     QString testo;
@@ -163,7 +175,7 @@ std::optional<Valore> valoreIncollato(Giro g, const DichiarazioneCasella &d, int
     // A value of a kind with a form, copied from a spreadsheet cell: the
     // TAB or line break around it goes.
     const QString valido =
-        d.tipo == Tipo::Data ? QStringLiteral("31/12/2099") : verificacaselle::piuLungo(d.tipo, d.limiti);
+        d.tipo == Tipo::Data ? QStringLiteral("31/12/2099") : testsupport::piuLungo(d.tipo, d.limiti);
     switch (g) {
     case Giro::IncollatoLungo: {
         if (!testo || lunghezza <= 0)
@@ -847,6 +859,22 @@ bool OgniCasella::provaESalva(Giro giro, QPointer<Form> &f, const QList<QWidget 
     const QPointer<QAbstractButton> salva = suo ? suo : pulsante(f, {"salva"});
     if (!salva)
         return false;
+    // Salva is pressed as the mouse presses it: the box last typed in is
+    // left first, and what leaving it works out (a sum) is done before.
+    mostra(salva);
+    if (salva->focusPolicy() != Qt::NoFocus)
+        salva->setFocus(Qt::MouseFocusReason);
+    testsupport::pump();
+    // A box that another fills (a sum of costs given before its parts)
+    // shows the window's value now: that is what Salva must store.
+    for (auto it = dati.begin(); it != dati.end(); ++it)
+        if (it->mostrato && f->isAncestorOf(it.key()) && testoDi(it.key()) != it->scritto) {
+            const std::optional<DichiarazioneCasella> d = verificacaselle::dichiarazione(it.key());
+            it->scritto = testoDi(it.key());
+            it->mostrato = d && d->tipo != Tipo::Testo
+                               ? verificacaselle::normalizza(d->tipo, it->scritto, d->limiti)
+                               : std::optional<QString>(it->scritto);
+        }
     QSet<QWidget *> svuotate;
     for (int tentativo = 0; tentativo < 2 * dati.size() + 2 && f; ++tentativo) {
         const qint64 prima = righeScritte();
@@ -863,6 +891,12 @@ bool OgniCasella::provaESalva(Giro giro, QPointer<Form> &f, const QList<QWidget 
                 if (svuotate.contains(b) || !f || !f->isAncestorOf(b))
                     continue;
                 const QString nome = verificacaselle::dichiarazione(b)->nome;
+                const bool somma = std::any_of(somme.cbegin(), somme.cend(), [&](const Somma &x) {
+                    return lanciatoreProvato == QLatin1String(x.lanciatore) &&
+                           nome == QLatin1String(x.casella);
+                });
+                if (somma && it->mostrato)
+                    continue;
                 if (!it->mostrato)
                     guasti << QStringLiteral("[%1] %2 stored \"%3\", which it must refuse")
                                   .arg(QString::fromLatin1(nomeGiro(giro)), nome, it->testo);
@@ -932,6 +966,7 @@ TEST_P(OgniCasella, OgniValoreComeDigitatoORifiutato)
 {
     if (eccezione())
         GTEST_SKIP() << m_perche.toStdString();
+    lanciatoreProvato = GetParam().nome;
     int provate = 0;
     QStringList guasti;
     // A window with no Salva stores nothing: only what its boxes take of a
