@@ -153,7 +153,7 @@ int afterCommit(void *arg, sqlite3 *db, const char *, int pages)
     if (faulty)
         return SQLITE_CORRUPT;
     if (pages >= kCheckpointPages) {
-        identita::registra(d->path, {d->fileDevice, d->fileInode, 0, false});
+        identita::annota(d->path, {d->fileDevice, d->fileInode, 0, false});
         sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         d->markFile();
     }
@@ -266,7 +266,7 @@ void Database::Impl::closeConnection()
     // Its log goes back into it now: until the close is over, the file
     // may have its counter of before or of after.
     if (sound)
-        identita::registra(path, {fileDevice, fileInode, 0, false});
+        identita::annota(path, {fileDevice, fileInode, 0, false});
     // A statement still unfinished keeps the connection until it ends.
     const bool closed = !sqlite3_next_stmt(db, nullptr);
     sqlite3_close_v2(db);
@@ -281,7 +281,7 @@ void Database::Impl::closeConnection()
     // Closed as the last one: the file as it is now, its log written back.
     if (const auto now = identita::identitaDelFile(path);
         now && now->device == fileDevice && now->inode == fileInode)
-        identita::registra(path, *now);
+        identita::annota(path, *now);
 }
 
 void Database::Impl::putLogAside() const
@@ -328,7 +328,7 @@ void Database::Impl::markFile()
     // The folder's record of the archive: a log found beside it at a start
     // is read only into this file, as it is now.
     if (fileFault.isEmpty() && fileHeader.size() >= 28)
-        identita::registra(path, {fileDevice, fileInode, identita::contatoreDi(fileHeader), true});
+        identita::annota(path, {fileDevice, fileInode, identita::contatoreDi(fileHeader), true});
 }
 
 qint64 Database::Impl::othersVersion() const

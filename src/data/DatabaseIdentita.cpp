@@ -240,7 +240,7 @@ std::optional<Identita> registrata(const QString &path)
     return *found;
 }
 
-void registra(const QString &path, const Identita &id)
+void annota(const QString &path, const Identita &id)
 {
     const QString file = registroIdentita(path);
     QHash<QString, Identita> all = leggiRegistro(file);

@@ -49,7 +49,7 @@ std::optional<Identita> identitaDelFile(const QString &path);
 // What the folder's record (registroIdentita()) says of the archive at `path`.
 std::optional<Identita> registrata(const QString &path);
 // Writes it down, whole or not at all; nothing when it says so already.
-void registra(const QString &path, const Identita &id);
+void annota(const QString &path, const Identita &id);
 // The record beside the archive at `path`.
 QString registroIdentita(const QString &path);
 
