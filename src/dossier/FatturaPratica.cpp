@@ -803,17 +803,12 @@ void FatturaPratica::stampaFattura()
         return;
     }
     // From its first printout the number is the invoice's for good.
-    if (m_salvata) {
-        try {
-            fatture::tieniNumeroStampato(m_salvata->archivio, m_salvata->numero, m_salvata->anno);
-        } catch (const DbError &e) {
-            MsgBox(QStringLiteral("La fattura NON è stata stampata: il suo numero non si può registrare come "
-                                  "stampato:\n%1")
-                       .arg(e.message()),
-                   vb::OKOnly | vb::Critical);
+    if (m_salvata)
+        if (const auto rifiuto =
+                fatture::numeroTenutoPerLaStampa(m_salvata->archivio, m_salvata->numero, m_salvata->anno)) {
+            MsgBox(*rifiuto, vb::OKOnly | vb::Critical);
             return;
         }
-    }
     // The issuer and the letterhead as they are in the folder now.
     DatiStampaFatturaPratica dati = *m_stampabile;
     dati.ditta = emittenteDellaDitta();

@@ -144,15 +144,11 @@ void FormFattura::stampa()
         MsgBox(QStringLiteral("Nessuna fattura da stampare !!!"), vb::OKOnly | vb::Exclamation);
         return;
     }
-    try {
-        Recordset *rs = datPrimaryRS->recordset();
-        tieniNumeroStampato(m_config.registro, rs->value(QStringLiteral("NumeroFattura")).toLongLong(),
-                            StrNonNull(rs->value(QStringLiteral("TipoFattura"))));
-    } catch (const DbError &e) {
-        MsgBox(QStringLiteral("La fattura NON è stata stampata: il suo numero non si può registrare come "
-                              "stampato:\n%1")
-                   .arg(e.message()),
-               vb::OKOnly | vb::Critical);
+    Recordset *rs = datPrimaryRS->recordset();
+    if (const auto rifiuto = numeroTenutoPerLaStampa(m_config.registro,
+                                                     rs->value(QStringLiteral("NumeroFattura")).toLongLong(),
+                                                     StrNonNull(rs->value(QStringLiteral("TipoFattura"))))) {
+        MsgBox(*rifiuto, vb::OKOnly | vb::Critical);
         return;
     }
     // An invoice the dossier's tab made prints as the tab prints it.

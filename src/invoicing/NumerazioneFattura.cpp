@@ -45,6 +45,18 @@ void tieniNumeroStampato(RegistroFatture registro, qint64 numero, const QString 
                   numerazioneFatture(tabellaRegistro(registro), anno.trimmed()), numero);
 }
 
+std::optional<QString> numeroTenutoPerLaStampa(RegistroFatture registro, qint64 numero, const QString &anno)
+{
+    try {
+        tieniNumeroStampato(registro, numero, anno);
+    } catch (const DbError &e) {
+        return QStringLiteral("La fattura NON è stata stampata: il suo numero non si può registrare come "
+                              "stampato:\n%1")
+            .arg(e.message());
+    }
+    return std::nullopt;
+}
+
 bool fatturaStampata(RegistroFatture registro, qint64 numero, const QString &anno)
 {
     return ::numeroTenuto(*Database::open(databaseRegistro(registro)),

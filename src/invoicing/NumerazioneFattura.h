@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <optional>
 
 #include "RegistriFatture.h"
 #include "NumeroSuccessivo.h"
@@ -49,6 +50,10 @@ bool numeroConFile(registrifatture::RegistroFatture registro, qint64 numero, con
 // file does: never proposed nor taken again, even once the invoice is
 // deleted or renumbered. Throws DbError.
 void tieniNumeroStampato(registrifatture::RegistroFatture registro, qint64 numero, const QString &anno);
+// The same before an invoice is printed: nothing when the number is kept,
+// else why the invoice must not be printed, in the operator's words.
+std::optional<QString> numeroTenutoPerLaStampa(registrifatture::RegistroFatture registro, qint64 numero,
+                                               const QString &anno);
 // True when the number and year reached paper. Throws DbError.
 bool fatturaStampata(registrifatture::RegistroFatture registro, qint64 numero, const QString &anno);
 // Why the number and year may not be given to an invoice again, the words

@@ -22,6 +22,19 @@
 
 namespace verificacaselle {
 
+QString massimoConCifre(int cifre, int decimali)
+{
+    QString s;
+    for (int i = 0; i < cifre; ++i) {
+        if (i > 0 && (cifre - i) % 3 == 0)
+            s += QLatin1Char('.');
+        s += QLatin1Char('9');
+    }
+    if (decimali > 0)
+        s += QLatin1Char(',') + QString(decimali, QLatin1Char('9'));
+    return s;
+}
+
 namespace {
 
 constexpr int kCifreImporto = 12;
@@ -42,20 +55,6 @@ Esito rifiutato(const QString &perche)
 int cifreImporto(const Limiti &l)
 {
     return l.cifre > 0 ? l.cifre : kCifreImporto;
-}
-
-// "999.999.999.999,99" for twelve digits.
-QString massimoConCifre(int cifre, int decimali)
-{
-    QString s;
-    for (int i = 0; i < cifre; ++i) {
-        if (i > 0 && (cifre - i) % 3 == 0)
-            s += QLatin1Char('.');
-        s += QLatin1Char('9');
-    }
-    if (decimali > 0)
-        s += QLatin1Char(',') + QString(decimali, QLatin1Char('9'));
-    return s;
 }
 
 Esito leggiImporto(const QString &t, const Limiti &l, bool segno)

@@ -56,6 +56,9 @@ struct Limiti {
 
 // The text as it is stored: an empty (or blank) text stays empty; nothing
 // when the text is not valid for its kind and bounds.
+// The largest number of `cifre` digits and `decimali` decimals as it is
+// shown: "999.999.999.999,99" for twelve and two.
+QString massimoConCifre(int cifre, int decimali);
 std::optional<QString> normalizza(Tipo tipo, const QString &testo, const Limiti &limiti = {});
 
 // Why the text is refused, naming the box as the window labels it:
