@@ -640,21 +640,7 @@ public:
             QChar escape;
             if (like && end == i + 5)
                 escape = toks[i + 4].text.isEmpty() ? QChar() : toks[i + 4].text.at(0);
-            const int lo = m_firstParam + int(paramTypes.size());
-            for (int k = 0; k < 2; ++k) {
-                SqlText::Derived d;
-                d.param = lo - m_firstParam + k;
-                if (value.kind == T::Param)
-                    d.source = value.param - m_firstParam;
-                else
-                    d.literal = value.text;
-                d.like = like;
-                d.escape = escape;
-                d.high = k == 1;
-                derived.append(d);
-                paramTypes.append(std::nullopt);
-                paramFields.append(QString());
-            }
+            const int lo = limiti(value, escape, like, false);
             const QString c = quoteIdent(col.text);
             const QString key = trimmed ? sqlfn::trimmedExpr(c) : c;
             // One opening token for the one closing below, so that the
@@ -717,13 +703,10 @@ public:
 
     // "Col" LIKE v at i..end on a column of an index on the collation: the
     // range of that index the pattern's literal start gives, then the LIKE.
-    void collatedRange(std::vector<Tok> &out, size_t i, size_t end)
+    // The two parameters derived from `value` that bound its range (low,
+    // high), added after the statement's own; returns the low one's number.
+    int limiti(const Tok &value, QChar escape, bool like, bool collated)
     {
-        const Tok &col = toks[i];
-        const Tok &value = toks[i + 2];
-        QChar escape;
-        if (end == i + 5)
-            escape = toks[i + 4].text.isEmpty() ? QChar() : toks[i + 4].text.at(0);
         const int lo = m_firstParam + int(paramTypes.size());
         for (int k = 0; k < 2; ++k) {
             SqlText::Derived d;
@@ -732,14 +715,25 @@ public:
                 d.source = value.param - m_firstParam;
             else
                 d.literal = value.text;
-            d.like = true;
+            d.like = like;
             d.escape = escape;
             d.high = k == 1;
-            d.collated = true;
+            d.collated = collated;
             derived.append(d);
             paramTypes.append(std::nullopt);
             paramFields.append(QString());
         }
+        return lo;
+    }
+
+    void collatedRange(std::vector<Tok> &out, size_t i, size_t end)
+    {
+        const Tok &col = toks[i];
+        const Tok &value = toks[i + 2];
+        QChar escape;
+        if (end == i + 5)
+            escape = toks[i + 4].text.isEmpty() ? QChar() : toks[i + 4].text.at(0);
+        const int lo = limiti(value, escape, true, true);
         const QString key =
             quoteIdent(col.text) + QStringLiteral(" COLLATE ") + QLatin1String(sqlfn::kCollation);
         Tok open;

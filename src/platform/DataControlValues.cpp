@@ -47,19 +47,8 @@ QString captionOf(const QWidget *control)
     if (const QWidget *window = control->window())
         for (const QLabel *label : window->findChildren<QLabel *>())
             if (label->buddy() == control) {
-                // "&Data:" reads "Data"; "&&" is a plain "&".
-                const QString raw = label->text();
-                QString text;
-                for (int i = 0; i < raw.size(); ++i) {
-                    if (raw.at(i) == QLatin1Char('&') && ++i >= raw.size())
-                        break;
-                    text += raw.at(i);
-                }
-                text = text.simplified();
-                while (text.endsWith(QLatin1Char(':')))
-                    text.chop(1);
-                if (!text.trimmed().isEmpty())
-                    return text.trimmed();
+                if (const QString text = verificacaselle::testoEtichetta(label); !text.isEmpty())
+                    return text;
             }
     return control->accessibleName().trimmed();
 }

@@ -465,9 +465,6 @@ QString mostrato(const QWidget *box, const QString &testo)
     return normalizza(it->d.tipo, testo, it->d.limiti).value_or(testo);
 }
 
-namespace {
-
-// "&Data:" reads "Data"; "&&" is a plain "&".
 QString testoEtichetta(const QLabel *label)
 {
     const QString raw = label->text();
@@ -482,6 +479,8 @@ QString testoEtichetta(const QLabel *label)
         text.chop(1);
     return text.trimmed();
 }
+
+namespace {
 
 // The label before the box on its row, else the nearest above it, among
 // the box's siblings: how the windows lay a label beside its box.

@@ -21,6 +21,8 @@
 class DataControl;
 class QLineEdit;
 
+class QLabel;
+
 namespace verificacaselle {
 
 enum class Tipo {
@@ -59,6 +61,8 @@ struct Limiti {
 // The largest number of `cifre` digits and `decimali` decimals as it is
 // shown: "999.999.999.999,99" for twelve and two.
 QString massimoConCifre(int cifre, int decimali);
+// What a label reads: "&Data:" reads "Data", "&&" a plain "&".
+QString testoEtichetta(const QLabel *label);
 std::optional<QString> normalizza(Tipo tipo, const QString &testo, const Limiti &limiti = {});
 
 // Why the text is refused, naming the box as the window labels it:
