@@ -6,7 +6,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
-#include "ControlloFattura.h"
+#include "RegoleImporti.h"
 #include "VerificaCaselle.h"
 
 namespace casellapratica {
@@ -31,11 +31,10 @@ void dichiaraCaselleFattura(QWidget *tab, QAbstractButton *salva)
     using verificacaselle::DichiarazioneCasella;
     using verificacaselle::Tipo;
     auto box = [tab](const QString &name) { return tab->findChild<QLineEdit *>(name); };
-    // The bounds of the invoice windows' boxes, named as this tab names them.
-    DichiarazioneCasella numero = fatture::dichiarazioneNumero();
-    numero.nome = QStringLiteral("FATTURA N°");
-    DichiarazioneCasella anno = fatture::dichiarazioneAnno();
-    anno.nome = QStringLiteral("anno (accanto a FATTURA N°)");
+    // The invoice number's bound is the numbering's, as in the invoice windows.
+    DichiarazioneCasella numero{QStringLiteral("FATTURA N°"), Tipo::Numero};
+    numero.limiti.massimo = regolefatture::kNumeroFatturaMassimo;
+    DichiarazioneCasella anno{QStringLiteral("anno (accanto a FATTURA N°)"), Tipo::Anno};
     numero.richiestaCon = box(AnnoFattura);
     anno.richiestaCon = box(NumeroFattura);
     QList<std::pair<QString, DichiarazioneCasella>> caselle = {

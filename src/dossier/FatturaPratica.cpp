@@ -21,7 +21,8 @@
 #include "Generale.h"
 #include "Importo.h"
 #include "CasellePratica.h"
-#include "ControlloFattura.h"
+#include "RegoleImporti.h"
+#include "TabellaTipi.h"
 #include "PraticaSnapshot.h"
 #include "MsgBox.h"
 #include "NumerazioneFattura.h"
@@ -178,6 +179,60 @@ Totali totaliCreazione(RegistroFatture archivio, const QString &prezzoVendita, Q
     return t;
 }
 
+namespace {
+
+// The fields of a checked invoice, in the order the register stores them.
+void scriviCampi(RecordFattura &r, const DatiFattura &dati, const std::array<Currency, 5> &costi,
+                 const QString &tipo, bool conIva, const regolefatture::ImportiFattura &importi)
+{
+    auto campo = [&r](const char *nome, const QVariant &valore) {
+        r.campi.append({QString::fromUtf8(nome), valore});
+    };
+    campo("NumeroFattura", r.numero);
+    campo("TipoFattura", r.anno);
+    campo("DataFattura", r.data);
+    campo("Riferimento Pratica", dati.numRif);
+    campo("Targa", dati.targa);
+    // A buyer with no first name (a company) has no blank after it.
+    campo("Cliente", QString(dati.cognome.trimmed() + QLatin1Char(' ') + dati.nome.trimmed()).trimmed());
+    campo("IndirizzoCliente", dati.indirizzo);
+    campo("CittaCliente", dati.citta);
+    campo("CapCliente", dati.cap);
+    campo("ProvCliente", dati.provincia);
+    campo("PIvaCliente", dati.partitaIva);
+    campo("CodFiscCliente", dati.codiceFiscale);
+    campo("TipoPagamento", dati.tipoPagamento);
+    // What the electronic invoice is made from is stored with the invoice, so
+    // that every resend of it is the same document.
+    campo("TipoDocumento", QStringLiteral("TD01 - Fattura"));
+    const QString condizioni = dati.condizioniPagamento.trimmed();
+    const QString modalita = dati.modalitaPagamento.trimmed();
+    campo("CondizioniPagamento", condizioni.isEmpty() ? QVariant() : QVariant(condizioni));
+    campo("ModalitaPagamento", modalita.isEmpty() ? QVariant() : QVariant(modalita));
+    if (!condizioni.isEmpty() || !modalita.isEmpty())
+        campo("ImportoPagamento", importo::mostra(importi.totale));
+    // The buyer goes with the invoice: the electronic invoice reads it here,
+    // whatever the dossier names later.
+    campo("CodiceCliente", dati.codiceCliente.trimmed());
+    campo("Descrizione1", descrizioneRiga(dati.marca, dati.modello, dati.targa, dati.telaio));
+    campo("Costo", QVariant::fromValue(costi[0]));
+    for (int i = 1; i < 5; ++i)
+        r.campi.append({QStringLiteral("Descrizione%1").arg(i + 1), dati.descrizioni[size_t(i)]});
+    for (int i = 1; i < 5; ++i)
+        r.campi.append({QStringLiteral("Costo%1").arg(i), QVariant::fromValue(costi[size_t(i)])});
+    campo("FlagFattura", tipo);
+    if (conIva) {
+        campo("Imponibile", importo::mostra(importi.imponibile));
+        campo("Iva", importo::mostra(importi.iva));
+        campo("Totale", importo::mostra(importi.totale));
+    } else {
+        campo("Totale", importo::mostra(importi.totale));
+        campo("Imponibile", importo::mostra(importi.imponibile));
+    }
+}
+
+} // namespace
+
 RecordFattura recordFattura(const DatiFattura &dati, RegistroFatture archivio)
 {
     RecordFattura r;
@@ -193,8 +248,9 @@ RecordFattura recordFattura(const DatiFattura &dati, RegistroFatture archivio)
     if (numero.isEmpty() && anno.isEmpty())
         return rifiuta(QStringLiteral("Premere prima Crea Fattura: la fattura non ha numero !!!"),
                        casellapratica::NumeroFattura);
-    if (const auto fuori = numeroFuoriLimite(fatture::numerazioneFatture(tabellaRegistro(archivio), anno),
-                                             QStringLiteral("FATTURA N°"), dati.numero))
+    if (const auto fuori =
+            numeroFuoriLimite(regolefatture::numerazioneFatture(tabellaRegistro(archivio), anno),
+                              QStringLiteral("FATTURA N°"), dati.numero))
         return rifiuta(*fuori, casellapratica::NumeroFattura);
     if (anno.isEmpty())
         return rifiuta(QStringLiteral("Manca l'anno della fattura !!!"), casellapratica::AnnoFattura);
@@ -202,7 +258,7 @@ RecordFattura recordFattura(const DatiFattura &dati, RegistroFatture archivio)
     if (!data)
         return rifiuta(dataconv::notADate(QStringLiteral("DEL"), dati.data), casellapratica::DataFattura);
     // The number is counted within its date's year, as in the invoice windows.
-    if (const QString diverso = fatture::annoNonDellaData(
+    if (const QString diverso = regolefatture::annoNonDellaData(
             anno, *data, dati.data, QStringLiteral("anno (accanto a FATTURA N°)"), QStringLiteral("DEL"));
         !diverso.isEmpty())
         return rifiuta(diverso, casellapratica::AnnoFattura);
@@ -217,6 +273,8 @@ RecordFattura recordFattura(const DatiFattura &dati, RegistroFatture archivio)
         costi[size_t(i)] = *c;
     }
     const bool conIva = archivio == RegistroFatture::FattureIva && dati.ivaMargine == Qt::Unchecked;
+    // A sale with VAT or under the margin scheme, as the one table names it.
+    const QString tipo = regolefatture::codiceDellaPratica(conIva);
     if (const std::optional<int> riga = rigaOltreIlLimite(dati.prezzi))
         return rifiuta(
             QStringLiteral("La somma dei prezzi è troppo grande: correggere il prezzo della riga %1 !!!")
@@ -245,16 +303,16 @@ RecordFattura recordFattura(const DatiFattura &dati, RegistroFatture archivio)
     // (under the margin scheme, the amount the VAT box holds, if any).
     const std::optional<Currency> parti = importo::somma(*imponibile, iva.value_or(Currency()));
     if ((conIva || iva) && (!parti || *parti != *totale))
-        return rifiuta(fatture::totaleNonTorna(*totale, QStringLiteral("IMPONIBILE + IVA"), parti),
+        return rifiuta(regolefatture::totaleNonTorna(*totale, regolefatture::formulaTotale(tipo), parti),
                        casellapratica::Totale);
     // The VAT as the electronic invoice checks it, the invoice windows' rule.
     if (conIva && !dati.aliquotaIva.trimmed().isEmpty())
-        if (const QString diversa = fatture::ivaNonTorna(*imponibile, *iva, dati.aliquotaIva);
+        if (const QString diversa = regolefatture::ivaNonTorna(*imponibile, *iva, dati.aliquotaIva);
             !diversa.isEmpty())
             return rifiuta(diversa, casellapratica::Iva);
 
     // A numbered fiscal document names its buyer, as in the invoice windows.
-    if (const QString senza = fatture::clienteMancante(
+    if (const QString senza = regolefatture::clienteMancante(
             dati.cognome + QLatin1Char(' ') + dati.nome,
             QStringLiteral("il COGNOME INTESTATARIO / RAGIONE SOCIALE nella scheda DATI VENDITA"));
         !senza.isEmpty())
@@ -264,51 +322,8 @@ RecordFattura recordFattura(const DatiFattura &dati, RegistroFatture archivio)
     r.numero = numero.toLongLong();
     r.anno = anno;
     r.data = *data;
-    auto campo = [&r](const char *nome, const QVariant &valore) {
-        r.campi.append({QString::fromUtf8(nome), valore});
-    };
-    campo("NumeroFattura", r.numero);
-    campo("TipoFattura", r.anno);
-    campo("DataFattura", r.data);
-    campo("Riferimento Pratica", dati.numRif);
-    campo("Targa", dati.targa);
-    // A buyer with no first name (a company) has no blank after it.
-    campo("Cliente", QString(dati.cognome.trimmed() + QLatin1Char(' ') + dati.nome.trimmed()).trimmed());
-    campo("IndirizzoCliente", dati.indirizzo);
-    campo("CittaCliente", dati.citta);
-    campo("CapCliente", dati.cap);
-    campo("ProvCliente", dati.provincia);
-    campo("PIvaCliente", dati.partitaIva);
-    campo("CodFiscCliente", dati.codiceFiscale);
-    campo("TipoPagamento", dati.tipoPagamento);
-    // What the electronic invoice is made from is stored with the invoice, so
-    // that every resend of it is the same document.
-    campo("TipoDocumento", QStringLiteral("TD01 - Fattura"));
-    const QString condizioni = dati.condizioniPagamento.trimmed();
-    const QString modalita = dati.modalitaPagamento.trimmed();
-    campo("CondizioniPagamento", condizioni.isEmpty() ? QVariant() : QVariant(condizioni));
-    campo("ModalitaPagamento", modalita.isEmpty() ? QVariant() : QVariant(modalita));
-    if (!condizioni.isEmpty() || !modalita.isEmpty())
-        campo("ImportoPagamento", importo::mostra(*totale));
-    // The buyer goes with the invoice: the electronic invoice reads it here,
-    // whatever the dossier names later.
-    campo("CodiceCliente", dati.codiceCliente.trimmed());
-    campo("Descrizione1", descrizioneRiga(dati.marca, dati.modello, dati.targa, dati.telaio));
-    campo("Costo", QVariant::fromValue(costi[0]));
-    for (int i = 1; i < 5; ++i)
-        r.campi.append({QStringLiteral("Descrizione%1").arg(i + 1), dati.descrizioni[size_t(i)]});
-    for (int i = 1; i < 5; ++i)
-        r.campi.append({QStringLiteral("Costo%1").arg(i), QVariant::fromValue(costi[size_t(i)])});
-    if (conIva) {
-        campo("FlagFattura", QStringLiteral("2"));
-        campo("Imponibile", importo::mostra(*imponibile));
-        campo("Iva", importo::mostra(*iva));
-        campo("Totale", importo::mostra(*totale));
-    } else {
-        campo("FlagFattura", QStringLiteral("3"));
-        campo("Totale", importo::mostra(*totale));
-        campo("Imponibile", importo::mostra(*imponibile));
-    }
+    scriviCampi(r, dati, costi, tipo, conIva,
+                {*imponibile, Currency(), iva.value_or(Currency()), Currency(), *totale});
     return r;
 }
 
@@ -355,7 +370,7 @@ PianoFattura pianoFattura(Database &db, RegistroFatture archivio, const RecordFa
     p.riferimento = riferimentoVendita(archivio, record.numero, record.anno);
     p.dataVendita = dataconv::formatDate(record.data);
     const bool occupato =
-        numeroGiaUsato(db, fatture::numerazioneFatture(tabellaRegistro(archivio), record.anno),
+        numeroGiaUsato(db, regolefatture::numerazioneFatture(tabellaRegistro(archivio), record.anno),
                        QStringLiteral("FATTURA N°"), record.numero)
             .has_value();
     const QString dato = occupato ? QString() : fatture::numeroGiaDato(archivio, record.numero, record.anno);

@@ -2,6 +2,7 @@
 
 #include "Format.h"
 #include "Importo.h"
+#include "TabellaTipi.h"
 #include "TipiRegistro.h"
 
 namespace fatturapa {
@@ -260,19 +261,6 @@ const Variante &praticaMargine()
 
 namespace {
 
-struct Voce {
-    const char *codice;
-    const Variante &(*variante)();
-};
-
-template <size_t N> const Variante *cerca(const Voce (&tabella)[N], const QString &flag)
-{
-    for (const Voce &v : tabella)
-        if (flag == QLatin1String(v.codice))
-            return &v.variante();
-    return nullptr;
-}
-
 // The writer the type table names.
 const Variante *scrittore(registrifatture::VarianteElettronica v)
 {
@@ -323,9 +311,17 @@ const Variante *varianteDelTipo(registrifatture::RegistroFatture registro, const
 
 const Variante *varianteDellaPratica(const QString &flag)
 {
-    using namespace varianti;
-    static const Voce tabella[] = {{"2", praticaIva}, {"3", praticaMargine}};
-    return cerca(tabella, flag);
+    // The dossier's tab writes the codes the invoice types' table gives it.
+    const regolefatture::RegolaTipo *t = regolefatture::regolaTipo(flag);
+    switch (t ? t->pratica : regolefatture::SchedaFattura::Nessuna) {
+    case regolefatture::SchedaFattura::ConIva:
+        return &varianti::praticaIva();
+    case regolefatture::SchedaFattura::Margine:
+        return &varianti::praticaMargine();
+    case regolefatture::SchedaFattura::Nessuna:
+        break;
+    }
+    return nullptr;
 }
 
 } // namespace fatturapa

@@ -5,11 +5,12 @@
 #include "Conversions.h"
 #include "CostruzioneFattura.h"
 #include "Importo.h"
-#include "NumerazioneFattura.h"
 #include "StampaFattura.h"
 #include "VerificaCaselle.h"
 
 namespace fatture {
+
+using regolefatture::CaselleTotali;
 
 namespace {
 
@@ -86,7 +87,7 @@ verificacaselle::DichiarazioneCasella dichiarazioneNumero()
 {
     verificacaselle::DichiarazioneCasella d{nomeCasella(CasellaFattura::Numero),
                                             verificacaselle::Tipo::Numero};
-    d.limiti.massimo = numerazioneFatture(QString(), QString()).massimo;
+    d.limiti.massimo = regolefatture::kNumeroFatturaMassimo;
     return d;
 }
 
@@ -113,48 +114,6 @@ QString importoAlCentesimo(const QString &testo)
     return importo::mostra(*letto);
 }
 
-QString formulaTotale(const QString &tipo)
-{
-    const FormulaTotale f = formulaDelTipo(tipo);
-    QString testo = QStringLiteral("IMPONIBILE + IVA");
-    if (f.esente)
-        testo += QStringLiteral(" + ESENTE");
-    if (f.ritenuta)
-        testo += QStringLiteral(" - RITENUTA");
-    return testo;
-}
-
-FormulaTotale formulaDelTipo(const QString &tipo)
-{
-    static const std::pair<const char *, FormulaTotale> tabella[] = {
-        {"2", {false, false}}, {"9", {false, false}}, {"20", {false, false}}, {"3", {false, false}},
-        {"4", {false, true}},  {"5", {false, true}},  {"15", {false, true}},  {"8", {true, false}},
-        {"10", {true, false}}, {"12", {true, false}}, {"13", {true, false}},  {"14", {true, false}},
-        {"6", {true, false}},  {"7", {true, false}},  {"11", {true, false}},  {"16", {true, false}},
-    };
-    for (const auto &[codice, formula] : tabella)
-        if (tipo.trimmed() == QLatin1String(codice))
-            return formula;
-    return {true, true};
-}
-
-QString annoNonDellaData(const QString &anno, const QDate &data, const QString &testoData,
-                         const QString &casellaAnno, const QString &casellaData)
-{
-    if (anno.trimmed() == QString::number(data.year()))
-        return {};
-    return QStringLiteral("L'anno %1 della casella %2 non è l'anno della casella %3 (%4): il numero di una "
-                          "fattura è dell'anno della sua data, correggere l'anno o la data !!!")
-        .arg(anno.trimmed(), casellaAnno, casellaData, testoData.trimmed());
-}
-
-QString totaleNonTorna(Currency totale, const QString &formula, const std::optional<Currency> &parti)
-{
-    return QStringLiteral("Il TOTALE %1 non torna: %2 fa %3 !!! Correggere gli importi.")
-        .arg(importo::mostra(totale), formula,
-             parti ? importo::mostra(*parti) : QStringLiteral("più di quanto un importo può tenere"));
-}
-
 EsitoControllo controllaFattura(const TestiFattura &testi)
 {
     EsitoControllo esito;
@@ -179,8 +138,8 @@ EsitoControllo controllaFattura(const TestiFattura &testi)
     // The number is counted within its date's year: 6/2025 dated 2026 would
     // stand in the wrong year's sequence.
     if (const QString diverso =
-            annoNonDellaData(v.anno, *v.data, testi.data, nomeCasella(CasellaFattura::Anno),
-                             nomeCasella(CasellaFattura::Data));
+            regolefatture::annoNonDellaData(v.anno, *v.data, testi.data, nomeCasella(CasellaFattura::Anno),
+                                            nomeCasella(CasellaFattura::Data));
         !diverso.isEmpty()) {
         esito.rifiuto = {CasellaFattura::Anno, diverso};
         return esito;
@@ -213,39 +172,20 @@ EsitoControllo controllaFattura(const TestiFattura &testi)
                            "lo formano !!!")};
         return esito;
     }
-    // What is stored adds up: the total is what its parts make by the
-    // type's own formula, to the cent.
-    const FormulaTotale formula = formulaDelTipo(testi.tipo);
+    // The amounts' own rules, as every place that stores an invoice runs them.
     auto valore = [&v](QString CaselleTotali::*campo) {
         return importo::leggi(v.totali.*campo).value_or(Currency());
     };
-    const auto parti = importo::somma({valore(&CaselleTotali::imponibile), valore(&CaselleTotali::iva),
-                                       formula.esente ? valore(&CaselleTotali::esente) : Currency(),
-                                       formula.ritenuta ? -valore(&CaselleTotali::ritenuta) : Currency()});
-    // An exempt amount the type's total leaves out is in no file either:
-    // only the paper would show it.
-    if (!formula.esente && valore(&CaselleTotali::esente) != Currency()) {
-        esito.rifiuto = {
-            CasellaFattura::Esente,
-            QStringLiteral("Questo tipo di fattura non ha importo ESENTE: il suo totale (%1) e la "
-                           "fattura elettronica non lo contano. Lasciare vuota la casella "
-                           "ESENTE !!!")
-                .arg(formulaTotale(testi.tipo))};
+    const regolefatture::ImportiFattura importiFattura{
+        valore(&CaselleTotali::imponibile), valore(&CaselleTotali::esente), valore(&CaselleTotali::iva),
+        valore(&CaselleTotali::ritenuta), valore(&CaselleTotali::totale)};
+    if (const auto r = regolefatture::controllaImporti(testi.tipo, importiFattura, testi.aliquotaIva)) {
+        using regolefatture::CasellaImporto;
+        const CasellaFattura casella = r->casella == CasellaImporto::Esente ? CasellaFattura::Esente
+                                       : r->casella == CasellaImporto::Iva  ? CasellaFattura::Iva
+                                                                            : CasellaFattura::Totale;
+        esito.rifiuto = {casella, r->messaggio};
         return esito;
-    }
-    const Currency totale = valore(&CaselleTotali::totale);
-    if (!parti || *parti != totale) {
-        esito.rifiuto = {CasellaFattura::Totale, totaleNonTorna(totale, formulaTotale(testi.tipo), parti)};
-        return esito;
-    }
-    // The VAT is checked as the electronic invoice checks it, at the type's rate.
-    if (!testi.aliquotaIva.trimmed().isEmpty()) {
-        const QString iva =
-            ivaNonTorna(valore(&CaselleTotali::imponibile), valore(&CaselleTotali::iva), testi.aliquotaIva);
-        if (!iva.isEmpty()) {
-            esito.rifiuto = {CasellaFattura::Iva, iva};
-            return esito;
-        }
     }
     const auto pagamento = importoDaRegistrare(testi.importoPagamento);
     if (!pagamento) {
@@ -254,21 +194,6 @@ EsitoControllo controllaFattura(const TestiFattura &testi)
     }
     v.importoPagamento = *pagamento;
     return esito;
-}
-
-QString ivaNonTorna(Currency imponibile, Currency iva, const QString &testoAliquota)
-{
-    const auto aliquota = importo::leggiAliquota(testoAliquota);
-    const auto attesa = aliquota ? importo::iva(imponibile, *aliquota) : std::nullopt;
-    const auto scarto = attesa ? importo::differenza(iva, *attesa) : std::nullopt;
-    if (scarto && *scarto <= Currency::fromUnits(1) && *scarto >= Currency::fromUnits(-1))
-        return {};
-    return QStringLiteral(
-               "L'IVA %1 non corrisponde all'IMPONIBILE %2 all'aliquota del %3 %: dovrebbe essere %4 "
-               "!!! Correggere gli importi.")
-        .arg(importo::mostra(iva), importo::mostra(imponibile),
-             aliquota ? importo::mostra(*aliquota) : testoAliquota.trimmed(),
-             attesa ? importo::mostra(*attesa) : QStringLiteral("?"));
 }
 
 QString descrizioneRifiutata(const QString &descrizione)
@@ -285,16 +210,6 @@ QString descrizioneRifiutata(const QString &descrizione)
         return QStringLiteral("La casella DESCRIZIONE non sta nella fattura stampata: accorciare la "
                               "descrizione o scriverla su meno righe !!!");
     return {};
-}
-
-QString clienteMancante(const QString &cliente, const QString &casella)
-{
-    if (!cliente.trimmed().isEmpty())
-        return {};
-    return QStringLiteral("La fattura non indica il cliente: scrivere %1 prima di salvarla !!!\n"
-                          "Una fattura senza intestatario non può avere la sua fattura elettronica e "
-                          "il suo numero non si può dare ad altri.")
-        .arg(casella);
 }
 
 QString righeInDisaccordo(const std::array<std::optional<Currency>, 5> &costi, const CaselleTotali &totali)

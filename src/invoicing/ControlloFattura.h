@@ -8,6 +8,7 @@
 #include <array>
 #include <optional>
 
+#include "RegoleImporti.h"
 #include "TotaliFattura.h"
 #include "VerificaCaselle.h"
 
@@ -21,7 +22,7 @@ enum class CasellaFattura { Numero, Anno, Data, Imponibile, Esente, Iva, Ritenut
 struct TestiFattura {
     QString tipo; // the type code, which says how the total is formed
     QString numero, anno, data;
-    CaselleTotali totali;
+    regolefatture::CaselleTotali totali;
     QString importoPagamento;
     // The VAT rate the type's electronic invoice charges its taxable amount
     // at (the parameters' ordinary or disabled buyers' rate); empty for a
@@ -34,7 +35,7 @@ struct ValoriFattura {
     qint64 numero = 0;
     QString anno;
     std::optional<QDate> data; // always set: an invoice needs its date
-    CaselleTotali totali;
+    regolefatture::CaselleTotali totali;
     QString importoPagamento;
 };
 
@@ -80,42 +81,12 @@ QString importoAlCentesimo(const QString &testo);
 // (Costo to Costo4): its taxable amount must be their sum and its total the
 // taxable amount plus the VAT (none under the margin scheme). The message
 // that says what disagrees; empty when lines and totals agree.
-QString righeInDisaccordo(const std::array<std::optional<Currency>, 5> &costi, const CaselleTotali &totali);
+QString righeInDisaccordo(const std::array<std::optional<Currency>, 5> &costi,
+                          const regolefatture::CaselleTotali &totali);
 
 // Why the invoice cannot carry the description whole, naming the box: more
 // than the electronic invoice's line holds, or more lines than its box on
 // paper; empty when it can.
 QString descrizioneRifiutata(const QString &descrizione);
-
-// The rules both invoice editors apply, with the boxes named as each
-// window labels them. The number is counted within its date's year: the
-// message that refuses a year (`anno`) other than the year of the date
-// (`data`, `testoData` as typed); empty when they agree.
-QString annoNonDellaData(const QString &anno, const QDate &data, const QString &testoData,
-                         const QString &casellaAnno, const QString &casellaData);
-// A total that is not what `formula` ("IMPONIBILE + IVA") makes of its
-// parts: the refusal with both figures (`parti` nullopt: beyond what an
-// amount holds).
-QString totaleNonTorna(Currency totale, const QString &formula, const std::optional<Currency> &parti);
-
-// The VAT of a taxable amount at a rate (as typed: "22"), as the electronic
-// invoice accepts it, within one euro: the message that refuses `iva`,
-// naming IVA; empty when it fits. Every place that stores an invoice runs it.
-QString ivaNonTorna(Currency imponibile, Currency iva, const QString &aliquota);
-
-// A numbered fiscal document names its buyer: the message that refuses an
-// invoice whose addressee (`cliente`, as the window's box or boxes hold
-// it) is blank, naming `casella`, where it is written; empty when it has one.
-QString clienteMancante(const QString &cliente, const QString &casella);
-
-// Which boxes a type's total counts besides Imponibile and Iva: Esente
-// added, Ritenuta taken off. Codes not listed (the free invoice) count both.
-struct FormulaTotale {
-    bool esente = true;
-    bool ritenuta = true;
-};
-FormulaTotale formulaDelTipo(const QString &tipo);
-// The formula as the refusal names it: "IMPONIBILE + IVA - RITENUTA".
-QString formulaTotale(const QString &tipo);
 
 } // namespace fatture

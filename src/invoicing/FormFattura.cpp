@@ -38,6 +38,7 @@
 using namespace registrifatture;
 
 using namespace fatture;
+using namespace regolefatture;
 
 namespace formfattura {
 
@@ -316,7 +317,6 @@ CaselleFattura FormFattura::caselle() const
     c.finanziaria = testoMemo(Text15);
     c.tipoPagamento = testoMemo(txtNote);
     c.descrizione = testoMemo(Text6);
-    c.numeroInvio = Text12->text();
     c.totali = {Text1->text(), Text3->text(), Text4->text(), Text7->text(), Text5->text()};
     return c;
 }
@@ -339,7 +339,6 @@ void FormFattura::scriviCaselle(const CaselleFattura &c)
     scriviMemo(Text15, c.finanziaria);
     scriviMemo(txtNote, c.tipoPagamento);
     scriviMemo(Text6, c.descrizione);
-    scriviBox(Text12, c.numeroInvio);
     scriviBox(Text1, c.totali.esente);
     scriviBox(Text3, c.totali.imponibile);
     scriviBox(Text4, c.totali.iva);
@@ -461,6 +460,8 @@ void FormFattura::aggiungi()
     m_praticaPrezzo.reset();
     m_compilate.reset();
     m_righePratica.reset();
+    // NUMERO INVIO names the invoice's file, and a new invoice has none yet.
+    Text12->clear();
     AbilitaCampi();
     txtFields(casellafattura::NumeroFattura)->setText(n.numero > 0 ? QString::number(n.numero) : QString());
     txtFields(casellafattura::AnnoFattura)->setText(n.anno);
@@ -743,8 +744,11 @@ void FormFattura::eventoTotali(CasellaTotali casella, EventoCasella evento)
     }
     arrotondaImporti();
     IngressiTotali in = ingressiTotali();
-    // Types "12" and "13" take the price of the dossier that the look-up found.
-    const auto &pratica = tipo == QLatin1String("13") && m_praticaPrezzo ? m_praticaPrezzo : m_pratica;
+    // The price of the dossier the look-up found, or of the one looked up
+    // for its price alone, as the type says.
+    const RegolaTipo *righe = regolaTipo(tipo);
+    const bool cercata = righe && righe->prezzo == PrezzoPratica::Cercata;
+    const auto &pratica = cercata && m_praticaPrezzo ? m_praticaPrezzo : m_pratica;
     if (pratica)
         in.lordo = pratica->prezzoVendita.value_or(Currency());
     CaselleFattura c = caselle();

@@ -171,7 +171,7 @@ public:
     // Leaving the plate box.
     void ricercaTarga();
     // An event of one of the four amount boxes.
-    void eventoTotali(fatture::CasellaTotali casella, fatture::EventoCasella evento);
+    void eventoTotali(regolefatture::CasellaTotali casella, regolefatture::EventoCasella evento);
 
     void AbilitaCampi();
     void DisabilitaCampi();
@@ -227,7 +227,7 @@ private:
     // operator, and what its outcome does to the window.
     fatture::Interazione interazioneRicerca();
     void applicaRicerca(const fatture::EsitoRicerca &esito, fatture::CaselleFattura &c);
-    fatture::IngressiTotali ingressiTotali() const;
+    regolefatture::IngressiTotali ingressiTotali() const;
     // Back to showing invoices: nothing added or edited.
     void consultazione();
     // The invoice added or edited is dropped.

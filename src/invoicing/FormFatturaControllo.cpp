@@ -38,6 +38,7 @@
 using namespace registrifatture;
 
 using namespace fatture;
+using namespace regolefatture;
 
 // What Salva checks before anything is written: the document type, the
 // boxes, the number, the records that name the invoice.

@@ -125,8 +125,8 @@ std::optional<DatiStampaFatturaPratica> FormFattura::datiStampaPratica() const
     d.iva = f.iva;
     d.totale = f.totale;
     d.pagamento = f.pagamento;
-    // The tab stores "3" for the margin scheme, "2" with VAT.
-    d.ivaMargine = f.tipo.trimmed() == QLatin1String("3") ? Qt::Checked : Qt::Unchecked;
+    // The tab stores the margin scheme's code or the code with VAT.
+    d.ivaMargine = f.tipo.trimmed() == regolefatture::codiceDellaPratica(false) ? Qt::Checked : Qt::Unchecked;
     if (!f.aliquotaIva.trimmed().isEmpty())
         d.aliquotaIva = f.aliquotaIva.trimmed();
     return d;

@@ -76,7 +76,6 @@ void FormFattura::ricercaTarga()
     ctx.tabellaRegistro = m_config.tabella();
     ctx.registroFatture = m_config.registro;
     ctx.aggiunta = m_stato == Stato::Aggiunta;
-    ctx.oggi = QDate::currentDate();
     ctx.ingressi = ingressiTotali();
 
     Interazione io = interazioneRicerca();

@@ -6,19 +6,9 @@
 #include "Recordset.h"
 
 using namespace registrifatture;
+using regolefatture::numerazioneFatture;
 
 namespace fatture {
-
-NumeriTabella numerazioneFatture(const QString &tabella, const QString &anno)
-{
-    return {tabella,
-            QStringLiteral("NumeroFattura"),
-            kNumeroFatturaMassimo,
-            QStringLiteral("TipoFattura"),
-            anno,
-            QStringLiteral("un'altra fattura"),
-            {}};
-}
 
 NumeroFattura prossimoNumeroFattura(Database &db, RegistroFatture registro, const QDate &data)
 {

@@ -17,6 +17,7 @@
 
 #include "RegistriFatture.h"
 #include "NumeroSuccessivo.h"
+#include "RegoleImporti.h"
 
 class Database;
 
@@ -27,11 +28,6 @@ struct NumeroFattura {
     QString anno;
     bool operator==(const NumeroFattura &) const = default;
 };
-
-inline constexpr qint64 kNumeroFatturaMassimo = 99999999;
-
-// The numbers of an invoice register's table within one year.
-NumeriTabella numerazioneFatture(const QString &tabella, const QString &anno);
 
 // `db` is the register's file (databaseRegistro(registro)); `data` the new
 // invoice's date, whose year the number takes. Throws DbError when the

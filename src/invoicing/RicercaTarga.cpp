@@ -9,10 +9,12 @@
 #include "Generale.h"
 #include "Recordset.h"
 #include "SqlFunctions.h"
+#include "TabellaTipi.h"
 #include "TextBox.h"
 #include "frmClientiListe.h"
 
 using namespace registrifatture;
+using namespace regolefatture;
 
 namespace fatture {
 
@@ -47,7 +49,7 @@ QString fatturaDellaLettera(const ContestoRicerca &ctx, const QString &nLettera)
     auto rs = ctx.registro->openRecordset(
         QStringLiteral("select * from [%1] where [FlagFattura] = ? and [Riferimento Pratica] = ?")
             .arg(ctx.tabellaRegistro),
-        RecordsetType::Snapshot, {QStringLiteral("20"), nLettera});
+        RecordsetType::Snapshot, {codiceNoleggio(), nLettera});
     for (; !rs->eof(); rs->moveNext())
         if (ctx.fatturaCorrente.isEmpty() || rs->bookmark() != ctx.fatturaCorrente)
             return testo(*rs, "NumeroFattura") + QLatin1Char(' ') + testo(*rs, "TipoFattura");
@@ -138,16 +140,6 @@ const RegolaSezione *sezioneDelTipo(const QList<RegolaSezione> &sezioni, const Q
         if (r.codice == tipo)
             return &r;
     return nullptr;
-}
-
-QString numeroInvio(const QString &numero, const QDate &oggi)
-{
-    const QString cifre = numero.trimmed() + oggi.toString(QStringLiteral("yy"));
-    bool ok = false;
-    const qulonglong n = cifre.toULongLong(&ok);
-    if (!ok)
-        return cifre;
-    return QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0'));
 }
 
 QString descrizioneVeicolo(const QString &marca, const QString &modello, const QString &targa,
@@ -276,11 +268,10 @@ EsitoRicerca esito(Stato stato)
     return e;
 }
 
-// A type typed by hand: the sending number and the document type; the
+// A type typed by hand: the document type; the
 // operator goes on in Imponibile.
-EsitoRicerca compilataAMano(const ContestoRicerca &ctx, CaselleFattura &c)
+EsitoRicerca compilataAMano(CaselleFattura &c)
 {
-    c.numeroInvio = numeroInvio(c.numero, ctx.oggi);
     c.tipoDocumento = kTD01;
     EsitoRicerca e = esito(Stato::Compilata);
     e.focusImponibile = true;
@@ -292,13 +283,13 @@ EsitoRicerca ricercaLibera(const ContestoRicerca &ctx, CaselleFattura &c)
     // Only a new invoice starts from an empty description; a stored one keeps its own.
     if (ctx.aggiunta)
         c.descrizione.clear();
-    return compilataAMano(ctx, c);
+    return compilataAMano(c);
 }
 
-EsitoRicerca ricercaFinanziaria(const ContestoRicerca &ctx, CaselleFattura &c)
+EsitoRicerca ricercaFinanziaria(const ContestoRicerca &, CaselleFattura &c)
 {
     c.descrizione = QStringLiteral("Vi emettiamo fattura per intermediazione svolta");
-    return compilataAMano(ctx, c);
+    return compilataAMano(c);
 }
 
 EsitoRicerca ricercaNoleggio(const ContestoRicerca &ctx, CaselleFattura &c, const Interazione &io)
@@ -326,7 +317,6 @@ EsitoRicerca ricercaNoleggio(const ContestoRicerca &ctx, CaselleFattura &c, cons
                            .arg(lettera->nLettera, quale)))
             return esito(Stato::Rinuncia);
     }
-    c.numeroInvio = numeroInvio(c.numero, ctx.oggi);
     compilaDaLettera(*lettera, c);
     IngressiTotali ingressi = ctx.ingressi;
     ingressi.lordo = lettera->totale.value_or(Currency());
@@ -371,7 +361,7 @@ EsitoRicerca ricercaIvaEsente(const ContestoRicerca &ctx, CaselleFattura &c, con
     const std::optional<PraticaTrovata> p = praticaDellaTarga(ctx, c, io, nessuna);
     if (!p)
         return nessuna;
-    EsitoRicerca e = compilataAMano(ctx, c);
+    EsitoRicerca e = compilataAMano(c);
     e.praticaPrezzo = p;
     return e;
 }
@@ -402,7 +392,6 @@ EsitoRicerca ricercaDaPratica(const RegolaSezione &regola, const ContestoRicerca
             return esito(Stato::Rinuncia);
         e.praticaIndividuata = p;
     }
-    c.numeroInvio = numeroInvio(c.numero, ctx.oggi);
     compilaDaPratica(regola, *p, c);
     IngressiTotali ingressi = ctx.ingressi;
     ingressi.lordo = p->prezzoVendita.value_or(Currency());

@@ -52,8 +52,7 @@ struct CaselleFattura {
     QString finanziaria;   // Text15
     QString tipoPagamento; // casellafattura::Note, "NOTE"
     QString descrizione;   // Text6
-    QString numeroInvio;   // Text12
-    CaselleTotali totali;
+    regolefatture::CaselleTotali totali;
     bool operator==(const CaselleFattura &) const = default;
 };
 
@@ -97,7 +96,7 @@ struct RegolaSezione {
     // The dossier found becomes the one saving marks sold.
     bool segnaPratica = false;
     // The totals run at the end; nullopt for none.
-    std::optional<ProceduraTotali> procedura = std::nullopt;
+    std::optional<regolefatture::ProceduraTotali> procedura = std::nullopt;
 };
 
 // The sections of a register's window: its types that have a look-up.
@@ -111,9 +110,6 @@ const QList<RegolaSezione> &sezioniMargine();
 // The section of a type code, nullptr when the window has none.
 const RegolaSezione *sezioneDelTipo(const QList<RegolaSezione> &sezioni, const QString &tipo);
 
-// The sending number box: the invoice number followed by today's two-digit
-// year, at least six digits with zeros in front ("37" in 2026: "003726").
-QString numeroInvio(const QString &numero, const QDate &oggi);
 // MK MD TARGA: AB123CD TELAIO N.: T1
 QString descrizioneVeicolo(const QString &marca, const QString &modello, const QString &targa,
                            const QString &telaio);
@@ -145,10 +141,9 @@ struct ContestoRicerca {
     QString tabellaRegistro;
     // The register, named by the dossiers' sale references.
     registrifatture::RegistroFatture registroFatture = registrifatture::RegistroFatture::FattureIva;
-    QByteArray fatturaCorrente; // bookmark of the invoice being edited; empty while adding
-    bool aggiunta = false;      // a new invoice (not yet stored)
-    QDate oggi;
-    IngressiTotali ingressi; // rates; `lordo` is set by the look-up
+    QByteArray fatturaCorrente;             // bookmark of the invoice being edited; empty while adding
+    bool aggiunta = false;                  // a new invoice (not yet stored)
+    regolefatture::IngressiTotali ingressi; // rates; `lordo` is set by the look-up
 };
 
 struct EsitoRicerca {

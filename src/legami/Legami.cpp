@@ -3,6 +3,7 @@
 #include "Importo.h"
 #include "Parse.h"
 #include "RegistriFatture.h"
+#include "TabellaTipi.h"
 #include "Schema.h"
 
 using namespace registrifatture;
@@ -250,7 +251,7 @@ QList<Legame> dichiarati()
             .chiavePadre = [](const Riga &p) { return numero(p, "NumRif"); },
             .chiaveFiglio =
                 [](const Riga &f) {
-                    if (testo(f, "FlagFattura") == QLatin1String("20"))
+                    if (regolefatture::diNoleggio(testo(f, "FlagFattura")))
                         return QString();
                     return testo(f, "Riferimento Pratica");
                 },
@@ -296,7 +297,7 @@ QList<Legame> dichiarati()
         .chiavePadre = [](const Riga &l) { return numero(l, "NLettera"); },
         .chiaveFiglio =
             [](const Riga &f) {
-                if (testo(f, "FlagFattura") != QLatin1String("20"))
+                if (!regolefatture::diNoleggio(testo(f, "FlagFattura")))
                     return QString();
                 return testo(f, "Riferimento Pratica");
             },

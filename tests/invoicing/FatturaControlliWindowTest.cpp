@@ -277,7 +277,7 @@ TEST_F(FatturaControlliTest, EveryInvoiceWindowRefusesAnInvoiceWithoutABuyer)
     const QList<FormFattura *> finestre = {apri(), apriFinestra<frmFatturaIva1>(),
                                            apriFinestra<frmFatturaSenza>()};
     const QString senza =
-        fatture::clienteMancante(QString(), QStringLiteral("il NOMINATIVO / RAGIONE SOCIALE"));
+        regolefatture::clienteMancante(QString(), QStringLiteral("il NOMINATIVO / RAGIONE SOCIALE"));
     ASSERT_FALSE(senza.isEmpty());
     for (FormFattura *w : finestre) {
         SCOPED_TRACE(w->objectName().toStdString());

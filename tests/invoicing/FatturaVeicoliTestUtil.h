@@ -186,11 +186,6 @@ protected:
     }
 
     static QString anno() { return QDate::currentDate().toString("yyyy"); }
-    static QString invioAtteso(const QString &numero)
-    {
-        return QStringLiteral("%1").arg(QString(numero + QDate::currentDate().toString("yy")).toInt(), 6, 10,
-                                        QChar('0'));
-    }
 };
 
 } // namespace fatturetest

@@ -116,7 +116,8 @@ TEST_F(FatturaVeicoliTest, VatInvoiceFromPlateSavedMarksTheDossier)
     EXPECT_EQ(w->Text15->toPlainText(), "Banca Uno");
     EXPECT_EQ(w->txtNote->toPlainText(), "Bonifico a 30 giorni");
     EXPECT_EQ(w->Text6->toPlainText(), "VENDITA VEICOLO USATO FIAT PUNTO TARGA: AB123CD TELAIO N.: T1");
-    EXPECT_EQ(w->Text12->text(), invioAtteso("1"));
+    // NUMERO INVIO names the file, and a new invoice has none yet.
+    EXPECT_EQ(w->Text12->text(), "");
     EXPECT_EQ(w->Text5->text(), "10.000,00");
     EXPECT_EQ(w->Text3->text(), "8.196,72");
     EXPECT_EQ(w->Text4->text(), "1.803,28");
@@ -243,7 +244,7 @@ TEST_F(FatturaVeicoliTest, EverySectionFillsItsInvoice)
         EXPECT_EQ(w->Text4->text(), c.totali[2]);
         EXPECT_EQ(w->Text7->text(), c.totali[3]);
         EXPECT_EQ(w->Text5->text(), c.totali[4]);
-        EXPECT_EQ(w->Text12->text(), invioAtteso(w->txtFields(0)->text()));
+        EXPECT_EQ(w->Text12->text(), "");
         const auto individuata = w->praticaIndividuata();
         ASSERT_EQ(individuata.has_value(), c.marcata != nullptr);
         if (individuata) {
@@ -1007,6 +1008,16 @@ TEST_F(FatturaVeicoliTest, ElectronicInvoiceIsWrittenFromTheStoredInvoiceOnly)
     ASSERT_EQ(fileScritti().size(), 1);
     EXPECT_EQ(w->Text12->text(), fileScritti().first());
     EXPECT_TRUE(fileScritti().first().startsWith("IT01234567897_"));
+    // NUMERO INVIO shows the sending number the file carries, not one of its own.
+    {
+        QFile primo(fatture.filePath(fileScritti().first()));
+        ASSERT_TRUE(primo.open(QIODevice::ReadOnly));
+        const QString invio = w->Text12->text().section('_', 1).section('.', 0, 0);
+        EXPECT_EQ(invio.size(), 5);
+        EXPECT_TRUE(primo.readAll().contains(
+            QByteArray("<ProgressivoInvio>" + invio.toUtf8() + "</ProgressivoInvio>")))
+            << invio.toStdString();
+    }
 
     // Shown again when the invoice becomes current again; a resend is asked
     // first, No by default, and gets a new name.
@@ -1058,4 +1069,9 @@ TEST_F(FatturaVeicoliTest, ElectronicInvoiceIsWrittenFromTheStoredInvoiceOnly)
     ASSERT_TRUE(ultimo.open(QIODevice::ReadOnly));
     const QByteArray data = "<Data>" + domani.toString("yyyy-MM-dd").toUtf8() + "</Data>";
     EXPECT_TRUE(ultimo.readAll().contains(data));
+
+    // The next invoice shows no file of the one before.
+    ASSERT_FALSE(w->Text12->text().isEmpty());
+    w->cmdInserisci->click();
+    EXPECT_EQ(w->Text12->text(), "");
 }

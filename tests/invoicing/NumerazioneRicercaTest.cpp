@@ -15,6 +15,7 @@
 #include "frmClientiListe.h"
 
 using namespace fatture;
+using namespace regolefatture;
 
 namespace {
 
@@ -90,14 +91,8 @@ TEST(TipiFattura, ListsAndContinuationFragments)
     EXPECT_EQ(tipoDocumentoDellaVoce("dall’estero"), "TD17 - Integrazione/autofattura per acquisto servizi");
 }
 
-TEST(RicercaTarga, SendingNumberProvinceAndDescription)
+TEST(RicercaTarga, ProvinceAndDescription)
 {
-    const QDate oggi(2026, 3, 1);
-    const std::pair<const char *, const char *> invii[] = {
-        {"37", "003726"}, {"1", "000126"}, {"1234", "123426"}, {"12345", "1234526"}, {"", "000026"}};
-    for (const auto &[numero, atteso] : invii)
-        EXPECT_EQ(numeroInvio(numero, oggi), atteso) << numero;
-
     const std::pair<const char *, const char *> province[] = {{"RM", "RM"},
                                                               {"rm", "RM"},
                                                               {"RM - Roma", "RM"},
@@ -236,7 +231,6 @@ TEST(RicercaTarga, TypesFilledByHandGetTheDocumentType)
             ASSERT_NE(r, nullptr);
             ContestoRicerca ctx;
             ctx.aggiunta = true;
-            ctx.oggi = QDate(2026, 5, 4);
             CaselleFattura c;
             c.numero = "3";
             EXPECT_EQ(eseguiRicerca(*r, ctx, c, io).stato, EsitoRicerca::Stato::Compilata);

@@ -37,7 +37,7 @@ Importi importiGiusti(RegistroFatture r, const QString &codice)
         else if (v->aliquota == fatturapa::Variante::Aliquota::Disabili)
             i.iva = Currency::fromUnits(40);
     }
-    const fatture::FormulaTotale f = fatture::formulaDelTipo(codice);
+    const regolefatture::FormulaTotale f = regolefatture::formulaDelTipo(codice);
     if (f.esente)
         i.esente = Currency::fromUnits(100);
     i.totale = *importo::somma({i.imponibile, i.iva, i.esente});
@@ -132,7 +132,7 @@ TEST_F(OgniLuogoFattura, OgniFinestraEOgniTipoRifiutanoCiòCheIlFileRifiuterebbe
         for (const registrifatture::TipoRegistro &t : registrifatture::tipiRegistro(d.registro)) {
             const fatturapa::Variante *v = fatturapa::varianteDelTipo(d.registro, t.codice);
             const bool conIva = v && v->aliquota != fatturapa::Variante::Aliquota::Zero;
-            const bool senzaEsente = !fatture::formulaDelTipo(t.codice).esente;
+            const bool senzaEsente = !regolefatture::formulaDelTipo(t.codice).esente;
             for (const Regola regola : {Regola::Iva, Regola::Totale, Regola::Esente, Regola::Numero}) {
                 if ((regola == Regola::Iva && !conIva) || (regola == Regola::Esente && !senzaEsente))
                     continue; // a rule the type's file has no part in

@@ -5,7 +5,7 @@
 #include "Importo.h"
 #include "TotaliFattura.h"
 
-using namespace fatture;
+using namespace regolefatture;
 using P = ProceduraTotali;
 
 namespace {

@@ -7,6 +7,7 @@
 #include "TotaliFattura.h"
 
 using namespace fatture;
+using namespace regolefatture;
 using P = ProceduraTotali;
 
 namespace {

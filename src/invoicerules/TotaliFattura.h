@@ -16,9 +16,9 @@
 #include <optional>
 
 #include "Currency.h"
-#include "TipiRegistro.h"
+#include "TabellaTipi.h"
 
-namespace fatture {
+namespace regolefatture {
 
 struct CaselleTotali {
     QString esente;     // Text1
@@ -28,9 +28,6 @@ struct CaselleTotali {
     QString totale;     // Text5
     bool operator==(const CaselleTotali &) const = default;
 };
-
-// The procedures (each type's in TipiRegistro.h).
-using registrifatture::ProceduraTotali;
 
 // What the procedures read besides the boxes.
 struct IngressiTotali {
@@ -51,23 +48,8 @@ bool calcolaTotali(ProceduraTotali procedura, const IngressiTotali &ingressi, Ca
 // type's section.
 std::optional<ProceduraTotali> proceduraDellaRicerca(const QString &tipo);
 
-// The amount boxes that the operator types into, and their two events.
-enum class CasellaTotali { Esente, Imponibile, Iva, Ritenuta };
-enum class EventoCasella { Uscita, Invio }; // leaving the box, Enter in it
-
-// What an event of a box runs for an invoice of type `tipo`.
-struct AzioneTotali {
-    ProceduraTotali procedura;
-    // Leaving the Iva box of a commission invoice: only when the VAT is
-    // missing (ivaMancante) is the operator told and the procedure run;
-    // a VAT present is kept and `seIvaPresente` brings the total in line.
-    bool soloSeIvaMancante = false;
-    std::optional<ProceduraTotali> seIvaPresente;
-};
-std::optional<AzioneTotali> azioneEvento(const QString &tipo, CasellaTotali casella, EventoCasella evento);
-
 // The VAT of a commission invoice is missing: the box is empty, not an
 // amount, or zero.
 bool ivaMancante(const QString &iva);
 
-} // namespace fatture
+} // namespace regolefatture
