@@ -7,10 +7,12 @@
 // register's year. Each refusal names the box.
 #include <QDate>
 #include <QString>
+#include <array>
 #include <optional>
 
 #include "Currency.h"
 #include "NumeroSuccessivo.h"
+#include "TotaliFattura.h"
 
 namespace regolefatture {
 
@@ -56,6 +58,12 @@ QString annoNonDellaData(const QString &anno, const QDate &data, const QString &
 // invoice whose addressee (`cliente`, as the window's box or boxes hold
 // it) is blank, naming `casella`, where it is written; empty when it has one.
 QString clienteMancante(const QString &cliente, const QString &casella);
+
+// An invoice the dossier's own invoice tab made keeps its five line prices
+// (Costo to Costo4): its taxable amount must be their sum and its total the
+// taxable amount plus the VAT (none under the margin scheme). The message
+// that says what disagrees; empty when lines and totals agree.
+QString righeInDisaccordo(const std::array<std::optional<Currency>, 5> &costi, const CaselleTotali &totali);
 
 // The highest invoice number.
 inline constexpr qint64 kNumeroFatturaMassimo = 99999999;

@@ -212,28 +212,4 @@ QString descrizioneRifiutata(const QString &descrizione)
     return {};
 }
 
-QString righeInDisaccordo(const std::array<std::optional<Currency>, 5> &costi, const CaselleTotali &totali)
-{
-    std::optional<Currency> somma = Currency();
-    for (const std::optional<Currency> &c : costi)
-        if (somma)
-            somma = importo::somma(*somma, c.value_or(Currency()));
-    const std::optional<Currency> imponibile = importo::leggi(totali.imponibile);
-    const std::optional<Currency> iva =
-        totali.iva.trimmed().isEmpty() ? std::optional<Currency>(Currency()) : importo::leggi(totali.iva);
-    const std::optional<Currency> totale = importo::leggi(totali.totale);
-    const QString dove = QStringLiteral("Le righe di questa fattura, fatta dalla scheda FATTURAZIONE della "
-                                        "pratica, si cambiano nella pratica: ");
-    if (!somma)
-        return dove + QStringLiteral("la loro somma è più di quanto un importo può tenere !!!");
-    if (!imponibile || *imponibile != *somma)
-        return dove + QStringLiteral("sommano %1 ma l'IMPONIBILE è %2 !!!")
-                          .arg(importo::mostra(*somma),
-                               imponibile ? importo::mostra(*imponibile) : totali.imponibile);
-    if (!iva || !totale || importo::somma(*imponibile, *iva) != totale)
-        return dove + QStringLiteral("il TOTALE %1 non è l'IMPONIBILE %2 più l'IVA %3 !!!")
-                          .arg(totali.totale, importo::mostra(*imponibile), totali.iva);
-    return {};
-}
-
 } // namespace fatture

@@ -5,7 +5,6 @@
 // is stored as typed text; a refusal names the box.
 #include <QDate>
 #include <QString>
-#include <array>
 #include <optional>
 
 #include "RegoleImporti.h"
@@ -76,13 +75,6 @@ std::optional<QString> importoDaRegistrare(const QString &testo);
 // will be stored; the text unchanged otherwise. The totals start from it, so
 // that screen and register show the same figures.
 QString importoAlCentesimo(const QString &testo);
-
-// An invoice the dossier's own invoice tab made keeps its five line prices
-// (Costo to Costo4): its taxable amount must be their sum and its total the
-// taxable amount plus the VAT (none under the margin scheme). The message
-// that says what disagrees; empty when lines and totals agree.
-QString righeInDisaccordo(const std::array<std::optional<Currency>, 5> &costi,
-                          const regolefatture::CaselleTotali &totali);
 
 // Why the invoice cannot carry the description whole, naming the box: more
 // than the electronic invoice's line holds, or more lines than its box on
