@@ -106,7 +106,9 @@ const QList<TipoRegistro> &provvigioniRegistro()
         {"11", 11, "FATTURA CON DICHIARAZIONE DI INTENTO", Attiva, dossier(), true, P::NonImponibile,
          V::Nessuna, "11"},
         {"12", 12, "FATTURA MARGINE *", Attiva, vendita(false), true, P::MargineEsente, V::Nessuna, "12"},
-        {"13", 13, "FATTURA IVA *", Attiva, vendita(true), true, P::Iva, V::Nessuna, "13"},
+        // Its total counts an exempt amount: one typed before the plate
+        // stays inside the price, as when the Esente box is left.
+        {"13", 13, "FATTURA IVA *", Attiva, vendita(true), true, P::IvaEsente, V::Nessuna, "13"},
         {"14", 14, "FATTURA ART. 13 DEL DPR 633/72 ", Attiva, vendita(true), true, P::Art13, V::Nessuna,
          "14"},
         {"15", 15, "FATTURA PROVVIGIONI FINANZIARIA IMP. 20%", Attiva, finanziaria(), false, std::nullopt,

@@ -113,6 +113,65 @@ TEST(RegoleFattura, WhatATypesProcedureWritesItsOwnTotalRuleTakes)
     EXPECT_GT(provati, 30);
 }
 
+// An exempt amount may be typed before the plate: the totals the look-up
+// writes then must still add up by the type's formula, the typed amount kept
+// inside the total unless the procedure writes the exempt part itself. A
+// type whose total leaves Esente out gets none (its Salva refuses it).
+TEST(RegoleFattura, WhatTheLookUpWritesAfterAnExemptAmountItsTotalRuleTakes)
+{
+    IngressiTotali in;
+    in.aliquotaIva = QStringLiteral("22");
+    in.aliquotaDisabili = QStringLiteral("4");
+    in.aliquotaProvvigioni = euro("22");
+    in.aliquotaRitenuta = euro("23");
+    const QString esenteDigitato = QStringLiteral("2.345,67");
+
+    int conEsente = 0;
+    for (const registrifatture::DatiRegistro &d : registrifatture::registriFatture())
+        for (const registrifatture::TipoRegistro &t : registrifatture::tipiRegistro(d.registro)) {
+            if (!t.procedura)
+                continue;
+            const bool esente = formulaDelTipo(t.codice).esente;
+            conEsente += esente;
+            // A large price and an odd one, so a cent lost in the split shows.
+            for (const char *prezzo : {"1.234.567,89", "18.765,43"}) {
+                SCOPED_TRACE(d.etichetta.toStdString() + ", tipo " + t.codice.toStdString() + ", prezzo " +
+                             prezzo);
+                in.lordo = euro(prezzo);
+                // The boxes as the look-up leaves them before its totals: the
+                // total of a type that splits it comes from the dossier, the
+                // commission's taxable amount was typed too.
+                CaselleTotali c{esente ? esenteDigitato : QString(),
+                                QStringLiteral("1.234,56"),
+                                {},
+                                {},
+                                QStringLiteral("4.321,09")};
+                ASSERT_TRUE(calcolaTotali(*t.procedura, in, c));
+                const ImportiFattura importi{importo::leggi(c.imponibile).value_or(Currency()),
+                                             importo::leggi(c.esente).value_or(Currency()),
+                                             importo::leggi(c.iva).value_or(Currency()),
+                                             importo::leggi(c.ritenuta).value_or(Currency()),
+                                             importo::leggi(c.totale).value_or(Currency())};
+                const auto rifiuto = controllaImporti(t.codice, importi, QString());
+                EXPECT_FALSE(rifiuto) << rifiuto->messaggio.toStdString();
+            }
+        }
+    // The commission window's "FATTURA IVA *" among them, the exempt amount
+    // inside the dossier's price.
+    EXPECT_GE(conEsente, 5);
+    const auto *ivaAsterisco =
+        registrifatture::tipoRegistro(RegistroFatture::FattureIva1, QStringLiteral("13"));
+    ASSERT_TRUE(ivaAsterisco && ivaAsterisco->procedura);
+    in.lordo = euro("18.765,43");
+    CaselleTotali c{esenteDigitato, {}, {}, {}, {}};
+    ASSERT_TRUE(calcolaTotali(*ivaAsterisco->procedura, in, c));
+    EXPECT_EQ(c, (CaselleTotali{esenteDigitato,
+                                QStringLiteral("13.458,82"),
+                                QStringLiteral("2.960,94"),
+                                {},
+                                QStringLiteral("18.765,43")}));
+}
+
 TEST(RegoleFattura, AmountsAreRefusedOnTheBoxThatBreaksTheTypesRule)
 {
     struct Caso {

@@ -431,6 +431,56 @@ TEST_F(FatturaAltreTest, CommissionInvoiceWalkSavesPrintsEditsAndDeletes)
     EXPECT_FALSE(campoPratica(idIva, "Venduta").toBool());
 }
 
+// An exempt amount typed before the plate stays inside the dossier's price:
+// the look-up's totals are what Salva's formula makes of the boxes.
+TEST_F(FatturaAltreTest, ExemptAmountTypedBeforeThePlateIsSavedInsideTheTotal)
+{
+    struct Caso {
+        int opzione;
+        const char *targa;
+        const char *esente;
+        // Imponibile, Iva, Totale after the look-up, as stored
+        std::array<const char *, 3> totali;
+    };
+    const Caso casi[] = {
+        // "FATTURA IVA *": the VAT inside what the exempt part leaves of 10.000,00.
+        {13, "AB123CD", "1.234,56", {"7.184,79", "1.580,65", "10.000,00"}},
+        {13, "FE606AL", "77,48", {"1.011.877,39", "222.613,02", "1.234.567,89"}},
+        // "FATTURA MARGINE *": the taxable margin is what it leaves of 8.500,00.
+        {12, "MG456HH", "1.234,56", {"7.265,44", "0,00", "8.500,00"}},
+    };
+    fatturetest::pratica({{"NumRif", 106},
+                          {"Targa", "FE606AL"},
+                          {"Marca", "Alfa Romeo"},
+                          {"Modello", "Giulia Quadrifoglio"},
+                          {"IvaAcquisto", false},
+                          {"PrezzoVendita", 1234567.89},
+                          {"IntCognome", "CONCESSIONARIA PIÙ BELLA DELL'ALTO ADIGE S.P.A."},
+                          {"CittaIntestatario", "BOLZANO"}});
+    frmFatturaIva1 *w = apriFinestra<frmFatturaIva1>();
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(std::to_string(c.opzione) + " " + c.esente);
+        messages().clear();
+        w->Option(c.opzione)->click();
+        w->cmdInserisci->click();
+        digita(w->Text1, QString::fromUtf8(c.esente));
+        lascia(w->Text1);
+        QTest::keyClicks(w->txtFields(10), QString::fromUtf8(c.targa));
+        lascia(w->txtFields(10));
+        EXPECT_EQ((QStringList{w->Text1->text(), w->Text3->text(), w->Text4->text(), w->Text5->text()}),
+                  (QStringList{c.esente, c.totali[0], c.totali[1], c.totali[2]}));
+        w->Combo3->setCurrentIndex(4);
+        ASSERT_TRUE(w->salva()) << testsupport::messageTexts().join('|').toStdString();
+        EXPECT_TRUE(messages().isEmpty()) << testsupport::messageTexts().join('|').toStdString();
+        const QVariantMap f = provvigioni().last();
+        EXPECT_EQ(f["FlagFattura"].toString(), QString::number(c.opzione));
+        EXPECT_EQ((QStringList{f["Esente"].toString(), f["Imponibile"].toString(), f["Iva"].toString(),
+                               f["Totale"].toString()}),
+                  (QStringList{c.esente, c.totali[0], c.totali[1], c.totali[2]}));
+    }
+    EXPECT_EQ(provvigioni().size(), 3);
+}
+
 TEST_F(FatturaAltreTest, MarginInvoiceWalkSavesPrintsEditsAndDeletes)
 {
     addRow("FattureEsenti.mdb", "FattureEsenti",

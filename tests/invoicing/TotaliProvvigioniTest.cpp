@@ -133,7 +133,8 @@ TEST(TotaliProvvigioni, EachWindowsLookUpRunsTheProcedureOfItsType)
         {"10", P::SpeseAgenziaDisabili},
         {"11", P::NonImponibile},
         {"12", P::MargineEsente},
-        {"13", P::Iva},
+        // An exempt amount typed before the plate stays inside the price.
+        {"13", P::IvaEsente},
         {"14", P::Art13},
         {"15", std::nullopt},
         {"16", P::NonImponibile},
