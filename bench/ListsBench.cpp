@@ -1171,19 +1171,24 @@ void ListInc_HeadingOrder_sqlite(benchmark::State &state)
     contaEPrimi(state, nullptr, "DataVendita");
 }
 
+// The unsold list's order in the program's collation, as the plain program
+// asks its indexes for it.
+const char *const kMarcaModello = "Marca COLLATE ITALIANO_1, Modello COLLATE ITALIANO_1";
+const char *const kMarcaModelloDesc = "Marca COLLATE ITALIANO_1 DESC, Modello COLLATE ITALIANO_1 DESC";
+
 void ListIncGiac_OpenUnsoldByMakeAndModel_sqlite(benchmark::State &state)
 {
-    contaEPrimi(state, "Venduta = 0", "Marca, Modello", "Marca DESC, Modello DESC");
+    contaEPrimi(state, "Venduta = 0", kMarcaModello, kMarcaModelloDesc);
 }
 
 void ListIncGiac_OpenAfterASave_sqlite(benchmark::State &state)
 {
-    contaEPrimi(state, "Venduta = 0", "Marca, Modello", "Marca DESC, Modello DESC");
+    contaEPrimi(state, "Venduta = 0", kMarcaModello, kMarcaModelloDesc);
 }
 
 void ListIncGiac_OpenAfterASale_sqlite(benchmark::State &state)
 {
-    contaEPrimi(state, "Venduta = 0", "Marca, Modello", "Marca DESC, Modello DESC");
+    contaEPrimi(state, "Venduta = 0", kMarcaModello, kMarcaModelloDesc);
 }
 
 // The grid's columns of `count` rows after `primo` in table order, as texts
@@ -1275,7 +1280,8 @@ void ListIncGiac_PageUpFromEnd_sqlite(benchmark::State &state)
 {
     fx();
     static const QByteArray ultima = QByteArray("SELECT ") + kColonne +
-                                     " FROM Pratica WHERE Venduta = 0 ORDER BY Marca DESC, Modello DESC, "
+                                     " FROM Pratica WHERE Venduta = 0 ORDER BY Marca COLLATE ITALIANO_1 "
+                                     "DESC, Modello COLLATE ITALIANO_1 DESC, "
                                      "rowid DESC LIMIT 64";
     static const QByteArray precedente = ultima + " OFFSET 64";
     qint64 caratteri = 0;
