@@ -529,6 +529,8 @@ void Recordset::update()
         r.version = r.dd->dataVersion();
         if (r.live)
             r.resetNav(r.st == Impl::St::Deleted);
+        else if (r.followsWrites)
+            r.placeAgain();
         r.clearCache();
         return;
     }

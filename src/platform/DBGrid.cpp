@@ -220,9 +220,6 @@ void DBGrid::rebind()
 {
     d->syncing = true;
     d->model->reload();
-    // The operator sees a row saved in its new place in the list's order.
-    if (Recordset *r = d->model->rs())
-        r->followWrites();
     dopoNuoveRighe();
     applyColumns();
     d->syncing = false;
