@@ -34,7 +34,7 @@ std::vector<Passi> passiDi(sqlite3 *db, const std::function<void()> &lavoro)
     return out;
 }
 
-constexpr int kRighe = 20000;
+constexpr int kDossierProva = 20000;
 
 class ColonnaVuota : public DataTest
 {
@@ -67,7 +67,7 @@ protected:
         static const char *const cognomi[] = {"ROSSI",  "D'AMICO", "NICOLÒ", "Ørsted",
                                               "Straße", "ÆRØ",     "molè"};
         Database::Transaction tx(*db);
-        for (int i = 1; i <= kRighe; ++i) {
+        for (int i = 1; i <= kDossierProva; ++i) {
             const bool venduta = i % 5 < 3; // two in five unsold, their surname empty
             db->execute(
                 QStringLiteral("INSERT INTO Dossier (N, Cognome, Venduta, Marca) VALUES (?, ?, ?, ?)"),
