@@ -59,6 +59,7 @@
 #include <type_traits>
 
 #include "ArchivioPratiche.h"
+#include "Collazione.h"
 #include "Convert.h"
 #include "Currency.h"
 #include "DBGrid.h"
@@ -1170,19 +1171,24 @@ void ListInc_HeadingOrder_sqlite(benchmark::State &state)
     contaEPrimi(state, nullptr, "DataVendita");
 }
 
+// The unsold list's order in the program's collation, as the plain program
+// asks its indexes for it.
+const char *const kMarcaModello = "Marca COLLATE ITALIANO_1, Modello COLLATE ITALIANO_1";
+const char *const kMarcaModelloDesc = "Marca COLLATE ITALIANO_1 DESC, Modello COLLATE ITALIANO_1 DESC";
+
 void ListIncGiac_OpenUnsoldByMakeAndModel_sqlite(benchmark::State &state)
 {
-    contaEPrimi(state, "Venduta = 0", "Marca, Modello", "Marca DESC, Modello DESC");
+    contaEPrimi(state, "Venduta = 0", kMarcaModello, kMarcaModelloDesc);
 }
 
 void ListIncGiac_OpenAfterASave_sqlite(benchmark::State &state)
 {
-    contaEPrimi(state, "Venduta = 0", "Marca, Modello", "Marca DESC, Modello DESC");
+    contaEPrimi(state, "Venduta = 0", kMarcaModello, kMarcaModelloDesc);
 }
 
 void ListIncGiac_OpenAfterASale_sqlite(benchmark::State &state)
 {
-    contaEPrimi(state, "Venduta = 0", "Marca, Modello", "Marca DESC, Modello DESC");
+    contaEPrimi(state, "Venduta = 0", kMarcaModello, kMarcaModelloDesc);
 }
 
 // The grid's columns of `count` rows after `primo` in table order, as texts
@@ -1274,7 +1280,8 @@ void ListIncGiac_PageUpFromEnd_sqlite(benchmark::State &state)
 {
     fx();
     static const QByteArray ultima = QByteArray("SELECT ") + kColonne +
-                                     " FROM Pratica WHERE Venduta = 0 ORDER BY Marca DESC, Modello DESC, "
+                                     " FROM Pratica WHERE Venduta = 0 ORDER BY Marca COLLATE ITALIANO_1 "
+                                     "DESC, Modello COLLATE ITALIANO_1 DESC, "
                                      "rowid DESC LIMIT 64";
     static const QByteArray precedente = ultima + " OFFSET 64";
     qint64 caratteri = 0;
@@ -2405,6 +2412,146 @@ void ListInc_SearchTypedAccentZane_sqlite(benchmark::State &state)
           {"ZANE", "ZANF", QStringLiteral("ZANÈ").toUtf8(), QStringLiteral("ZANÉ").toUtf8()});
 }
 
+// The rows before the dossier `id` of make `marca` in make order, as a
+// plain program counts them (two ranges of the make's index).
+int righePrimaDellaMarca(const QString &marca, int id)
+{
+    const QByteArray m = marca.toUtf8();
+    int n = 0;
+    for (const char *sql :
+         {"SELECT count(*) FROM Pratica WHERE Marca COLLATE ITALIANO_1 < ?1",
+          "SELECT count(*) FROM Pratica WHERE Marca COLLATE ITALIANO_1 = ?1 AND rowid < ?2"}) {
+        sqlite3_stmt *st = preparata(sql);
+        sqlite3_bind_text(st, 1, m.constData(), int(m.size()), SQLITE_TRANSIENT);
+        if (sqlite3_bind_parameter_count(st) > 1)
+            sqlite3_bind_int(st, 2, id);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            n += sqlite3_column_int(st, 0);
+        sqlite3_reset(st);
+    }
+    return n;
+}
+
+// Customers whose surname begins with a letter that folds to no ASCII
+// letter (ØSTERGAARD, ßLER, ÆRØ, one row in 18 each): a prefix search on
+// that letter. "_sqlite": a plain program reads the prefix's range of the
+// same index, its upper bound the collation's own.
+TestiScritti cognomiSenzaAscii()
+{
+    return TestiScritti("IntCognome",
+                        "CASE rowid / 6 % 3 WHEN 0 THEN 'ØSTERGAARD' WHEN 1 THEN 'ßLER' ELSE 'ÆRØ' END",
+                        "rowid % 6 = 5");
+}
+const char *const kIntervalloItaliano =
+    "IntCognome COLLATE ITALIANO_1 >= ?1 AND IntCognome COLLATE ITALIANO_1 < ?2";
+void cercaSenzaAscii(benchmark::State &state, const char *lettera, bool piano)
+{
+    fx();
+    const TestiScritti nomi = cognomiSenzaAscii();
+    const QString testo = QString::fromUtf8(lettera);
+    if (!piano) {
+        cercaConAccento(state, testo);
+        return;
+    }
+    piana(state, {false, 7, testo}, kIntervalloItaliano,
+          {testo.toUtf8(), (testo + QString::fromUcs4(&collazione::kOltre, 1)).toUtf8()});
+}
+void ListInc_SearchLetterOslash(benchmark::State &state)
+{
+    cercaSenzaAscii(state, "ø", false);
+}
+void ListInc_SearchLetterOslash_sqlite(benchmark::State &state)
+{
+    cercaSenzaAscii(state, "ø", true);
+}
+void ListInc_SearchLetterEszett(benchmark::State &state)
+{
+    cercaSenzaAscii(state, "ß", false);
+}
+void ListInc_SearchLetterEszett_sqlite(benchmark::State &state)
+{
+    cercaSenzaAscii(state, "ß", true);
+}
+void ListInc_SearchLetterAsh(benchmark::State &state)
+{
+    cercaSenzaAscii(state, "æ", false);
+}
+void ListInc_SearchLetterAsh_sqlite(benchmark::State &state)
+{
+    cercaSenzaAscii(state, "æ", true);
+}
+
+// SALVA that changes the make of the dossier current in the whole list in
+// make order (the "Marca" heading clicked, the list on that dossier, as when
+// it was opened from there); timed: the save and the list shown again as
+// the dossier window leaves it, the dossier in its new place and the
+// screenful from it painted. The make goes back and forth between an ASCII
+// and an accented one, far apart in the order. "_sqlite": a plain program
+// saves, counts the rows before the dossier's new place (the scroll bar)
+// and reads the screenful from it.
+const char *const kMarcheSalvate[] = {"ŠKODA", "ALFA ROMEO"};
+void ListInc_SaveMakeInMakeOrder(benchmark::State &state)
+{
+    fx();
+    auto w = apriLista<frmListInc>();
+    Q_EMIT w->DBGrid1->horizontalHeader()->sectionClicked(3);
+    primaSchermata(w->DBGrid1);
+    const int id = 1 + kRows / 2;
+    w->DataList->findFirst(QStringLiteral("[IdPratica] = ?"), {id});
+    int giro = 0;
+    qint64 caratteri = 0;
+    for (auto _ : state) {
+        const QString marca = QString::fromUtf8(kMarcheSalvate[giro++ % 2]);
+        {
+            Database::Transaction tx(*fx().db);
+            fx().db->execute(QStringLiteral("UPDATE Pratica SET Marca = ? WHERE IdPratica = ?"), {marca, id});
+            tx.commit();
+        }
+        w->DBGrid1->rebind();
+        caratteri += schermataA(w->DBGrid1, w->DBGrid1->row());
+        state.PauseTiming();
+        const QString mostrata =
+            w->DBGrid1->model()->data(w->DBGrid1->model()->index(w->DBGrid1->row(), 3)).toString();
+        const int prima = righePrimaDellaMarca(marca, id);
+        if (mostrata != marca || w->DBGrid1->row() != prima)
+            std::fprintf(stderr, "SALVA: the list shows %s at row %d, the plain order has %s at %d\n",
+                         qPrintable(mostrata), w->DBGrid1->row(), qPrintable(marca), prima);
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(caratteri);
+}
+void ListInc_SaveMakeInMakeOrder_sqlite(benchmark::State &state)
+{
+    fx();
+    const int id = 1 + kRows / 2;
+    static const QByteArray schermata = QByteArray("SELECT ") + kColonne +
+                                        " FROM Pratica WHERE Marca COLLATE ITALIANO_1 = ?1 AND rowid >= ?2 "
+                                        "ORDER BY Marca COLLATE ITALIANO_1, rowid LIMIT " +
+                                        QByteArray::number(kScreen);
+    int giro = 0;
+    qint64 caratteri = 0;
+    std::vector<QString> celle;
+    sqlite3 *h = fx().db->handle();
+    for (auto _ : state) {
+        const QByteArray marca(kMarcheSalvate[giro++ % 2]);
+        sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_stmt *st = preparata("UPDATE Pratica SET Marca = ?1 WHERE IdPratica = ?2");
+        sqlite3_bind_text(st, 1, marca.constData(), int(marca.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(st, 2, id);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+        caratteri += righePrimaDellaMarca(QString::fromUtf8(marca), id);
+        sqlite3_stmt *sc = preparata(schermata.constData());
+        sqlite3_bind_text(sc, 1, marca.constData(), int(marca.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(sc, 2, id);
+        celle.clear();
+        caratteri += testi(sc, nullptr, {}, &celle, kScreen);
+        Tavola::una().dipingi(celle);
+    }
+    benchmark::DoNotOptimize(caratteri);
+}
+
 // Another program (a second connection, as the sqlite3 shell) commits a new
 // price for the dossier shown first while the whole list is open in make
 // order; timed: the next paint of the first screenful, which must show it.
@@ -2697,6 +2844,14 @@ BENCHMARK(ListInc_SearchTypedAccentZane)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_SearchTypedAccentZane_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_OtherProgramsWriteSeen)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_OtherProgramsWriteSeen_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_SearchLetterOslash)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_SearchLetterOslash_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_SearchLetterEszett)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_SearchLetterEszett_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_SearchLetterAsh)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_SearchLetterAsh_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_SaveMakeInMakeOrder)->Unit(benchmark::kMillisecond)->Iterations(kPreparate);
+BENCHMARK(ListInc_SaveMakeInMakeOrder_sqlite)->Unit(benchmark::kMillisecond)->Iterations(kPreparate);
 
 BENCHMARK(ListIncGiac_AccentedSupplierJumpNearTopAndPageDown)
     ->Unit(benchmark::kMillisecond)

@@ -69,6 +69,20 @@ void Recordset::Impl::refresh()
     clearCache();
     if (live)
         resetNav(st == St::Deleted);
+    else if (followsWrites)
+        placeAgain();
+}
+
+void Recordset::Impl::placeAgain()
+{
+    // (table order and a pending edit keep their rows)
+    if (mode != Mode::Keyset || order.isEmpty() || edit != EditMode::None)
+        return;
+    keysValid = false;
+    added.clear(); // (read again in their places)
+    clearEnds();
+    if (st == St::Record)
+        pos = -1; // found again when asked for
 }
 
 int Recordset::Impl::fieldIndexOf(const QString &name) const
@@ -515,6 +529,8 @@ void Recordset::update()
         r.version = r.dd->dataVersion();
         if (r.live)
             r.resetNav(r.st == Impl::St::Deleted);
+        else if (r.followsWrites)
+            r.placeAgain();
         r.clearCache();
         return;
     }
@@ -710,6 +726,11 @@ bool Recordset::seek(const QString &op, const QVariantList &keys)
     d->cancelEdit();
     d->setCurrent(Pos{r, d->mode == Impl::Mode::Keyset ? d->posOf(r) : d->knownPos(r)});
     return true;
+}
+
+void Recordset::followWrites()
+{
+    d->followsWrites = true;
 }
 
 void Recordset::requery()

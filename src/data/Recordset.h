@@ -104,6 +104,12 @@ public:
 
     // Re-reads the source; the current record becomes the first.
     void requery();
+    // A list shown to the operator: in an order of its own, every row takes
+    // its place in that order at the first read after any write (a save
+    // here or on another connection), the current record staying the same
+    // row; rows added or removed elsewhere come and go. Program code going
+    // through rows while it writes keeps the rows of the open instead.
+    void followWrites();
 
     // Rows by position without moving the current record (grids).
     QVariant valueAt(int pos, int fieldIndex) const;

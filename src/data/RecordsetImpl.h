@@ -144,6 +144,9 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     RecordsetType type = RecordsetType::Dynaset;
     bool updatable = false;
     bool live = false; // table type: sees every stored change
+    // A list shown in a grid: after any write its order is read again, a
+    // row changed in its place (see followWrites).
+    bool followsWrites = false;
     bool closed = false;
     Mode mode = Mode::Natural;
 
@@ -360,6 +363,8 @@ struct Recordset::Impl : public dataimpl::WriteListener {
             refresh();
     }
     void refresh();
+    // The order read again after a write, the current row found in it.
+    void placeAgain();
 
     int param(int k) const { return nParams + k; } // control parameter numbers
     QString p(int k) const { return QLatin1Char('?') + QString::number(param(k)); }
@@ -473,6 +478,10 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     // Without every key: the rows at either end of the order and their count.
     bool lazyKeys() const { return mode == Mode::Keyset && !keysValid && !order.isEmpty(); }
     void clearEnds();
+    // The position of row `r` in an order an index serves, counted from
+    // its key; the row becomes a stretch of its own there. -1: not a row
+    // of the source.
+    int walkedPos(Rowid r);
     std::vector<Rowid> orderQuery(bool reversed, int limit, rsimpl::KeyPtr *lastKey = nullptr);
     // The order's rows after the row of `from` (before it when !forward),
     // up to `limit`; `lastKey` becomes the key of the last one read.

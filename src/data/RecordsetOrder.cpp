@@ -746,8 +746,48 @@ int Recordset::Impl::keyPosOf(Rowid r)
         const auto m = std::find(kmid.begin(), kmid.end(), r);
         if (m != kmid.end())
             return kmidStart + int(m - kmid.begin());
+        if (isWalkable())
+            return walkedPos(r);
     }
     ensureKeys();
     const auto it = std::find(keys.begin(), keys.end(), r);
     return it == keys.end() ? -1 : int(it - keys.begin());
+}
+
+int Recordset::Impl::walkedPos(Rowid r)
+{
+    KeyPtr k;
+    {
+        Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2 WHERE rowid = %3%4")
+                       .arg(walkColumns(false), from, p(1), andWhere()));
+        bindSource(s);
+        s.bindInt(param(1), r);
+        if (!s.step())
+            return -1;
+        k = keyOf(s, 1, int(walkTerms.size()));
+    }
+    // The rows before it, counted range by range from the index: what a
+    // walk back from it would read, not every key.
+    qint64 before = 0;
+    const QString rowsWalked = walkWhere();
+    auto count = [&](const QStringList &conds, const std::vector<sqlite3_value *> &values) {
+        QString w = conds.join(QStringLiteral(" AND "));
+        if (!rowsWalked.isEmpty())
+            w = QLatin1Char('(') + rowsWalked + QStringLiteral(") AND ") + w;
+        Stmt c(dd, QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(from, w));
+        bindSource(c);
+        for (size_t i = 0; i < values.size(); ++i)
+            sqlite3_bind_value(c, param(int(i) + 1), values[i]);
+        if (c.step())
+            before += c.int64(0);
+    };
+    readAfterKey(*k, 0, 0, false, tiesGoDown(order), false, count, [] { return false; });
+    // the row a stretch of its own: the rows around it are walked from it
+    const int at = int(before);
+    kmid.assign(1, r);
+    kmidStart = at;
+    kmidFirst = k;
+    kmidLast = k;
+    walkChunk[WalkMid] = kEnds;
+    return at;
 }

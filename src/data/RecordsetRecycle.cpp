@@ -172,6 +172,7 @@ void Recordset::Impl::recycle()
     stopListening();
     ordinary = false;
     closed = false;
+    followsWrites = false;
     // (the source's shape stays: an open of the same source sets none of it again)
     db.reset();
     params = QVariantList();

@@ -21,6 +21,9 @@ void Recordset::Impl::beforeWrite(const dataimpl::WriteScope &scope)
     // read, only before one that may.
     if (lazyKeys() && !writeMayMoveRows(scope))
         return;
+    // A list that follows writes reads its order again after them instead.
+    if (followsWrites && mode == Mode::Keyset && !order.isEmpty())
+        return;
     stopListening();
     settleHwm();
     if (mode == Mode::Keyset)

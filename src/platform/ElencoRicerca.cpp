@@ -237,6 +237,15 @@ void ElencoRicerca::createConnections()
     connect(Command(11), &QPushButton::clicked, this, &ElencoRicerca::elimina);
     connect(Command(12), &QPushButton::clicked, this, [this] { visualizza(); });
     connect(DBGrid1, &DBGrid::headClick, this, &ElencoRicerca::ordinaPerColonna);
+    // The operator sees a row saved, here or by another program, in its new
+    // place in the list's order. (A list of a part of the archive, as the
+    // unsold one, keeps a row saved out of it until it is read again.)
+    auto seguiScritture = [this] {
+        if (Recordset *r = DataList->openedRecordset(); r && m_config.filtro.isEmpty())
+            r->followWrites();
+    };
+    connect(DataList, &DataControl::refreshed, this, seguiScritture);
+    seguiScritture();
     RicercaTxt->installEventFilter(this);
     DBGrid1->installEventFilter(this);
 

@@ -294,4 +294,99 @@ TEST_F(CollazioneArchivio, AListReadsTheItalianOrderAtEveryPlace)
     check("after another program's write");
 }
 
+// A list shown to the operator follows every save: the row changed takes
+// its new place in the Italian order at the next read, the current record
+// stays the same row at that place, a row another program adds or removes
+// comes or goes; program code that goes through rows while it writes still
+// meets each row of its open once.
+TEST_F(CollazioneArchivio, ARowSavedTakesItsNewPlaceInAListShown)
+{
+    const QStringList names =
+        QString::fromUtf8("Rossi|Ròssi|D'Amico|Da Ros|Èrcole|Ørsted|Straße|Ærø|Zanè|Àlfa|Nicolò|NICOLO|Molè")
+            .split(QLatin1Char('|'));
+    {
+        Database::Transaction tx(*db);
+        for (int i = 0; i < 1500; ++i)
+            db->execute(QStringLiteral("INSERT INTO Clienti ([Ragione Sociale], [Città]) VALUES (?, ?)"),
+                        QVariantList{QString(names[i % names.size()] + QStringLiteral(" %1").arg(i % 97)),
+                                     QStringLiteral("Forlì")});
+        tx.commit();
+    }
+    const char *const plain[] = {
+        "SELECT IdCliente FROM Clienti ORDER BY \"Ragione Sociale\" COLLATE ITALIANO_1, rowid",
+        "SELECT IdCliente FROM Clienti ORDER BY \"Ragione Sociale\" COLLATE ITALIANO_1 DESC, rowid DESC"};
+    const char *const sources[] = {"select * from Clienti order by [Ragione Sociale]",
+                                   "select * from Clienti order by [Ragione Sociale] desc"};
+    for (int o = 0; o < 2; ++o) {
+        SCOPED_TRACE(sources[o]);
+        auto list = db->openRecordset(QString::fromUtf8(sources[o]), RecordsetType::Dynaset);
+        list->followWrites();
+        const int fid = list->fieldIndex(QStringLiteral("IdCliente"));
+        // the list as read now, at the first screen, the end going back, and
+        // around the current record
+        auto check = [&](const char *when) {
+            db->dataVersion(); // (as a grid's paint asks whether another program wrote)
+            const std::vector<int> want = datatest::plainInts(*db, plain[o]);
+            ASSERT_EQ(list->recordCount(), int(want.size())) << when;
+            const int n = int(want.size());
+            for (int p = 0; p < 40; ++p)
+                ASSERT_EQ(list->valueAt(p, fid).toInt(), want[size_t(p)]) << when << " at " << p;
+            for (int p = n - 1; p >= n - 40; --p)
+                ASSERT_EQ(list->valueAt(p, fid).toInt(), want[size_t(p)]) << when << " at " << p;
+            const int here = list->absolutePosition();
+            ASSERT_EQ(list->value(QStringLiteral("IdCliente")).toInt(), want[size_t(here)]) << when;
+            for (int p = std::max(0, here - 70); p < std::min(n, here + 70); ++p)
+                ASSERT_EQ(list->valueAt(p, fid).toInt(), want[size_t(p)]) << when << " at " << p;
+        };
+        list->setAbsolutePosition(700);
+        const int id = list->value(QStringLiteral("IdCliente")).toInt();
+        check("open");
+
+        // the list's own row saved: it moves to the other end, still current
+        list->edit();
+        list->setValue(QStringLiteral("Ragione Sociale"),
+                       o ? QStringLiteral("Abate") : QStringLiteral("Zuccà"));
+        list->update();
+        check("saved in the list");
+        EXPECT_EQ(list->value(QStringLiteral("IdCliente")).toInt(), id);
+        EXPECT_NE(list->absolutePosition(), 700);
+
+        // saved by another window of the program (its own recordset)
+        {
+            auto window = db->openRecordset(QStringLiteral("select * from Clienti where IdCliente = ?"),
+                                            RecordsetType::Dynaset, {id});
+            window->edit();
+            window->setValue(QStringLiteral("Ragione Sociale"), QString::fromUtf8("Ærø 50"));
+            window->update();
+        }
+        check("saved by another window");
+        EXPECT_EQ(list->value(QStringLiteral("IdCliente")).toInt(), id);
+
+        // another program moves the current row, adds one and removes one
+        datatest::writeFromAnotherConnection(
+            *db, QByteArray("UPDATE Clienti SET \"Ragione Sociale\" = 'Øster' WHERE IdCliente = ") +
+                     QByteArray::number(id) +
+                     ";INSERT INTO Clienti (\"Ragione Sociale\") VALUES ('Ànfora');"
+                     "DELETE FROM Clienti WHERE IdCliente = 7;");
+        check("written by another program");
+        EXPECT_EQ(list->value(QStringLiteral("IdCliente")).toInt(), id);
+    }
+
+    // code going through the rows of an order while it changes that order
+    // meets each row once
+    auto rs = db->openRecordset(QStringLiteral("select * from Clienti order by [Ragione Sociale]"),
+                                RecordsetType::Dynaset);
+    QSet<int> met;
+    int steps = 0;
+    for (rs->moveFirst(); !rs->eof() && steps < 10000; rs->moveNext(), ++steps) {
+        met.insert(rs->value(QStringLiteral("IdCliente")).toInt());
+        rs->edit();
+        rs->setValue(QStringLiteral("Ragione Sociale"),
+                     QString(QStringLiteral("Zz ") + rs->value(1).toString()));
+        rs->update();
+    }
+    EXPECT_EQ(steps, rs->recordCount());
+    EXPECT_EQ(met.size(), steps);
+}
+
 } // namespace

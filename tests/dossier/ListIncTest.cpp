@@ -605,6 +605,28 @@ TEST_F(ListInc, SavingTheDossierRedrawsOnlyTheListThatOpenedIt)
     EXPECT_EQ(giacenza->DBGrid1->rowCountShown(), 0);
 }
 
+TEST_F(ListInc, SavingTheMakeMovesTheDossierToItsPlaceInTheWholeListsOrder)
+{
+    const char *marche[] = {"FIAT", "ŠKODA", "ALFA ROMEO", "CITROËN", "LANCIA", "ÀBARTH"};
+    for (int i = 1; i <= 6; ++i)
+        addPratica({{"NumRif", i}, {"Marca", QString::fromUtf8(marche[i - 1])}, {"Venduta", i % 2 == 0}});
+    frmListInc *tutte = apriLista<frmListInc>();
+    Q_EMIT tutte->DBGrid1->horizontalHeader()->sectionClicked(3); // Marca
+    // ÀBARTH, ALFA ROMEO, CITROËN, FIAT, LANCIA, ŠKODA
+    ASSERT_EQ(numeri(tutte), QList<int>({6, 3, 4, 1, 5, 2}));
+    ASSERT_TRUE(tutte->DataList->setAbsolutePosition(0));
+    tutte->Command(12)->click();
+    frmPratica *p = form<frmPratica>();
+    p->Combo(5)->setCurrentText(QString::fromUtf8("Škoda"));
+    ASSERT_TRUE(p->salva()) << messaggi();
+    // at its place among the makes, still the list's current dossier
+    EXPECT_EQ(numeri(tutte), QList<int>({3, 4, 1, 5, 2, 6}));
+    EXPECT_EQ(corrente(tutte, "NumRif").toInt(), 6);
+    EXPECT_EQ(tutte->DBGrid1->row(), 5);
+    EXPECT_EQ(tutte->DBGrid1->cellText(5, 3), QString::fromUtf8("Škoda"));
+    EXPECT_TRUE(messages().isEmpty()) << messaggi();
+}
+
 TEST_F(ListInc, VisualizzaOnAnEmptyListOpensNothing)
 {
     frmListInc *w = apriLista<frmListInc>();
