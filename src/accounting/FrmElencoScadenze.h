@@ -22,6 +22,9 @@ public:
 
     DataControl *Data1 = nullptr;
     DBGrid *DBGrid1 = nullptr;
+    // The numbered controls by what they hold:
+    DataControl *&datScadenze = Data1; // the instalments of scadenze.mdb, as filtered
+    DBGrid *&grigliaScadenze = DBGrid1;
     QPushButton *Command5 = nullptr; // "Stampa "
     QPushButton *Command4 = nullptr; // "Uscita"
 

@@ -19,6 +19,9 @@ public:
 
     DataControl *Data1 = nullptr;
     DBGrid *DBGrid1 = nullptr;
+    // The numbered controls by what they hold:
+    DataControl *&datFornitori = Data1; // `Fornitori` of Tabelle.mdb, as searched
+    DBGrid *&grigliaFornitori = DBGrid1;
     QPushButton *Command1 = nullptr; // "Inserisci"
     QPushButton *Command2 = nullptr; // "Chiudi"
 

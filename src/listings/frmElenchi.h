@@ -48,6 +48,9 @@ public:
     DBGrid *DBGrid1 = nullptr;
     TextBox *Text1 = nullptr;
     DataControl *Data1 = nullptr;
+    // The numbered controls by what they hold:
+    DataControl *&datPratiche = Data1; // the dossiers listed (Pratiche.mdb)
+    DBGrid *&grigliaPratiche = DBGrid1;
 
     // The handlers.
     void Command1_Click();

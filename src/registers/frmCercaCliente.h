@@ -45,6 +45,9 @@ public:
 
     DataControl *Data1 = nullptr;
     DBGrid *DBGrid1 = nullptr;
+    // The numbered controls by what they hold:
+    DataControl *&datClienti = Data1; // `Clienti` of Clienti.mdb, as searched
+    DBGrid *&grigliaClienti = DBGrid1;
     TextBox *Text1 = nullptr; // the mode (hidden)
     TextBox *Text2 = nullptr; // Denominazione (hidden)
     TextBox *Text3 = nullptr; // Cognome (hidden)

@@ -20,6 +20,7 @@ public:
 
     DataControl *Dataparametri = nullptr;
     DataControl *Data1 = nullptr;
+    DataControl *&datFlag = Data1;   // the numbered control by what it holds: `Flag` of ParFat.mdb
     TextBox *Text1 = nullptr;        // Ritenuta di acconto
     TextBox *Text2 = nullptr;        // IVA
     TextBox *Text4 = nullptr;        // IVADisabili

@@ -53,7 +53,8 @@ public:
     QPushButton *Command7 = nullptr;  // "Uscita"
     QPushButton *cmdOrdine = nullptr; // "Stampa Ordine": order, conditions, consent
     DataControl *Data1 = nullptr;     // the company header (Tabelle.mdb, Intestazione)
-    QLabel *Image1 = nullptr;         // the logo printed on the order (Marchio.bmp)
+    DataControl *&datIntestazione = Data1;
+    QLabel *Image1 = nullptr; // the logo printed on the order (Marchio.bmp)
 
     // Handlers.
     bool salva();           // false when nothing was stored

@@ -63,6 +63,9 @@ public:
     DataControl *datPrimaryRS = nullptr;
     DataControl *Data1 = nullptr; // customers
     DataControl *Data2 = nullptr; // fleet
+    // The numbered controls by what they hold:
+    DataControl *&datClienti = Data1;
+    DataControl *&datFlotta = Data2;
     ControlArray<TextBox> txtFields;
     ControlArray<QPlainTextEdit>
         txtMemo;                  // Memo1, NoteNoleggio, NotePeriodo, StatoVeicolo, named txtFields(n)
@@ -71,6 +74,8 @@ public:
     QCheckBox *Check1 = nullptr;
     DBGrid *DBGrid1 = nullptr;
     DBGrid *DBGrid2 = nullptr;
+    DBGrid *&grigliaClienti = DBGrid1; // the pick list under the surname box
+    DBGrid *&grigliaFlotta = DBGrid2;  // the pick list under the vehicle box
     SSTab *SSTab1 = nullptr;
     QPushButton *cmdAggiorna = nullptr;
     QPushButton *cmdChiudi = nullptr;

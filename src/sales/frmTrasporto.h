@@ -67,8 +67,9 @@ public:
 
     DataControl *datPrimaryRS = nullptr;
     DBGrid *DBGrid1 = nullptr;
-    ControlArray<TextBox> txtFields;    // box numbers of vendite::casellatrasporto::CasellaTrasporto
-    QPlainTextEdit *Commento = nullptr; // casellatrasporto::Descrizione, several lines
+    DBGrid *&grigliaTrasporti = DBGrid1; // the numbered control by what it holds
+    ControlArray<TextBox> txtFields;     // box numbers of vendite::casellatrasporto::CasellaTrasporto
+    QPlainTextEdit *Commento = nullptr;  // casellatrasporto::Descrizione, several lines
     MaskEdBox *MaskEdBox1 = nullptr;
     QWidget *Picture1 = nullptr;
     QWidget *Picture2 = nullptr;

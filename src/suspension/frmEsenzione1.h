@@ -45,6 +45,9 @@ public:
 
     DataControl *Data2 = nullptr;
     DBGrid *DBGrid1 = nullptr;
+    // The numbered controls by what they hold:
+    DataControl *&datVoci = Data2; // the period's entries
+    DBGrid *&grigliaVoci = DBGrid1;
     ControlArray<QLineEdit> Txtfields; // box numbers of esenzione::casellavoce::CasellaVoce
     ControlArray<QLabel> Label;
     QComboBox *Combo1 = nullptr;
