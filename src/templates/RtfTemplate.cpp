@@ -154,11 +154,10 @@ public:
                 continue;
             }
             if (c != '\\') {
-                if (fallback > 0) {
+                if (fallback > 0)
                     takeFallback(i + 1);
-                } else {
+                else
                     push(fromCp1252(uchar(c)), i, i + 1, afterWord);
-                }
                 groupStart = false;
                 afterWord = false;
                 ++i;
@@ -177,9 +176,8 @@ public:
                     if (w.word == "uc") {
                         cur.uc = w.hasParam ? std::max(0, w.param) : 1;
                     } else if (w.word == "u" && w.hasParam) {
-                        const int code = w.param < 0 ? w.param + 65536 : w.param;
                         unicodeTok = cur.hidden ? -1 : int(out.size());
-                        push(char16_t(code), i, w.end, false);
+                        push(char16_t(w.param < 0 ? w.param + 65536 : w.param), i, w.end, false);
                         fallback = cur.uc;
                     } else if (const char16_t ch = wordChar(w.word)) {
                         push(ch, i, w.end, false);
@@ -195,12 +193,10 @@ public:
             int end = i + 2;
             if (d == '\'') {
                 end = std::min(n, i + 4);
-                bool ok = false;
-                const uchar b = uchar(s.mid(i + 2, 2).toInt(&ok, 16));
                 if (fallback > 0)
                     takeFallback(end);
-                else if (ok)
-                    push(fromCp1252(b), i, end, false);
+                else if (const int b = hexByte(i + 2); b >= 0)
+                    push(fromCp1252(uchar(b)), i, end, false);
             } else if (d == '*') {
                 if (groupStart)
                     cur.hidden = true;
@@ -276,6 +272,14 @@ private:
             {"emdash", 0x2014},    {"endash", 0x2013},    {"lquote", 0x2018}, {"rquote", 0x2019},
             {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"bullet", 0x2022}};
         return symbols.value(word, 0);
+    }
+
+    // The byte written as two hexadecimal digits at s[i] (\'hh); -1 when they are none.
+    int hexByte(int i) const
+    {
+        bool ok = false;
+        const int b = s.mid(i, 2).toInt(&ok, 16);
+        return ok ? int(uchar(b)) : -1;
     }
 
     // The character a control symbol (a backslash and one sign) writes; 0 for none.
