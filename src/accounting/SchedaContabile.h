@@ -51,6 +51,7 @@ public:
     DBGrid *&grigliaMovimenti = DBGrid2;
     ControlArray<TextBox> txtFields; // box numbers of contabilita::casellascheda::CasellaScheda
     QPushButton *Command4 = nullptr; // "Stampa Contabile"
+    QPushButton *&cmdStampaContabile = Command4;
 
     // Re-reads the statement of the current account and its balance.
     void aggiorna();

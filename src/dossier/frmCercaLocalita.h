@@ -31,6 +31,7 @@ public:
     DataControl *&datCodici = Data1; // `Codici` of Cap.mdb
     DBGrid *&grigliaLocalita = DBGrid1;
     TextBox *Text1 = nullptr; // the mode (hidden)
+    TextBox *&txtModo = Text1;
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
 

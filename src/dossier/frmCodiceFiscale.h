@@ -48,7 +48,9 @@ public:
     QPushButton *cmdStampa = nullptr;
     QPushButton *Command1 = nullptr;
     QFrame *Picture1 = nullptr; // the card
+    QFrame *&pnlTessera = Picture1;
     QFrame *Picture2 = nullptr; // the button bar
+    QFrame *&pnlPulsanti = Picture2;
 
     // Writes the opener's mode into Text5 and shows the window.
     void apri(const QString &modo = QString());

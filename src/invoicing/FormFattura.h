@@ -127,6 +127,7 @@ public:
     QCheckBox *Check1 = nullptr;
     QLabel *ImgLogo = nullptr;
     QLabel *Label7 = nullptr; // the banner of a window of one type
+    QLabel *&lblInsegna = Label7;
     QWidget *Picture1 = nullptr, *Picture2 = nullptr, *Picture3 = nullptr, *Picture6 = nullptr,
             *Picture7 = nullptr;
     // The numbered boxes and panels by what they hold:

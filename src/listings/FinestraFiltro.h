@@ -33,7 +33,9 @@ public:
     TextBox *Text3 = nullptr; // mode (hidden)
     TextBox *&txtModo = Text3;
     QPushButton *Command1 = nullptr; // "FILTRA"
+    QPushButton *&cmdFiltra = Command1;
     QPushButton *Command2 = nullptr; // "CHIUDI"
+    QPushButton *&cmdChiudi = Command2;
     DataControl *Data1 = nullptr;
     DataControl *&datVoci = Data1; // the numbered control by what it holds: the names the box offers
 

@@ -49,9 +49,13 @@ public:
     DataControl *&datClienti = Data1; // `Clienti` of Clienti.mdb, as searched
     DBGrid *&grigliaClienti = DBGrid1;
     TextBox *Text1 = nullptr; // the mode (hidden)
+    TextBox *&txtModo = Text1;
     TextBox *Text2 = nullptr; // Denominazione (hidden)
+    TextBox *&txtDenominazione = Text2;
     TextBox *Text3 = nullptr; // Cognome (hidden)
+    TextBox *&txtCognome = Text3;
     TextBox *Text4 = nullptr; // Nome (hidden)
+    TextBox *&txtNome = Text4;
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
 

@@ -76,9 +76,12 @@ public:
     QWidget *Picture6 = nullptr;
     QPushButton *cmdInserisci = nullptr;
     QPushButton *Command1 = nullptr; // "Mo&difica"
+    QPushButton *&cmdModifica = Command1;
     QPushButton *cmdAggiorna = nullptr;
     QPushButton *Command2 = nullptr; // "Sta&mpa"
+    QPushButton *&cmdStampa = Command2;
     QPushButton *Command4 = nullptr; // "Elimina"
+    QPushButton *&cmdElimina = Command4;
     QPushButton *cmdChiudi = nullptr;
 
 protected:

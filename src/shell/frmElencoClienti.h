@@ -27,6 +27,7 @@ public:
     DataControl *&datAcquirenti = Data1; // the buyers of sold dossiers (Pratiche.mdb)
     DBGrid *&grigliaAcquirenti = DBGrid1;
     QPushButton *Command2 = nullptr; // "Chiudi"
+    QPushButton *&cmdChiudi = Command2;
 
 private:
     void createControls();

@@ -52,7 +52,9 @@ public:
     ControlArray<QLabel> Label;
     QComboBox *Combo1 = nullptr;
     QLineEdit *Text10 = nullptr; // count
-    QLineEdit *Text1 = nullptr;  // amount
+    QLineEdit *&txtInserimenti = Text10;
+    QLineEdit *Text1 = nullptr; // amount
+    QLineEdit *&txtImporto = Text1;
     QLineEdit *TxtAnno = nullptr;
     QLineEdit *TxtQuadri = nullptr;
     QPushButton *cmdInserisci = nullptr;
