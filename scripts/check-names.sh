@@ -31,14 +31,25 @@ fi
 # awk reads objdump to its end: leaving early would end objdump on a broken
 # pipe, which pipefail reports as a failure, depending on timing.
 format="$(objdump -f "${libs[0]}" 2>/dev/null | awk '/file format/ && !found { print $NF; found = 1 }')"
-# One nm a library, on every core: finding each definition's line in the
-# debug information is most of the check's time, and grows with the code.
+# Finding each definition's line in the debug information is most of the
+# check's time, and grows faster than the code: one nm an object, on every
+# core, so that the largest library is no longer read on one core while the
+# others wait. Each library's objects are taken out of it (a library naming
+# two objects alike is read whole, as one would overwrite the other). Only
+# the external definitions are looked up: a local one cannot meet another.
 letti="$(mktemp -d)"
 trap 'rm -rf "$letti"' EXIT
-export NM_TARGET="${format:+--target=$format}" READ="$letti"
-printf '%s\0' "${libs[@]}" | xargs -0 -n 1 -P "$(nproc)" sh -c \
-    'nm $NM_TARGET -C -l --defined-only "$1" >"$READ/$(basename "$1").nm" 2>/dev/null' sh
-cat "$letti"/*.nm | awk -F'\t' '
+export NM_TARGET="${format:+--target=$format}"
+for lib in "${libs[@]}"; do
+    dir="$letti/$(basename "$lib" .a)"
+    mkdir -p "$dir"
+    if [[ -n "$(ar t "$lib" | sort | uniq -d)" ]] || ! (cd "$dir" && ar x "$lib"); then
+        rm -rf "$dir" && mkdir "$dir" && cp "$lib" "$dir/"
+    fi
+    find "$dir" -type f -print0
+done | xargs -0 -n 1 -P "$(nproc)" sh -c \
+    'nm $NM_TARGET -C -l --defined-only --extern-only "$1" >"$1.nm" 2>/dev/null' sh
+find "$letti" -name '*.nm' -print0 | xargs -0 cat | awk -F'\t' '
     NF == 2 && $1 ~ /^[0-9a-f]+ [TWVDBRu] / && $2 ~ /\/src\// {
         file = $2; sub(/:[0-9]+$/, "", file); sub(/.*\/src\//, "", file)
         while (sub(/[^\/]+\/\.\.\//, "", file)) {}

@@ -228,20 +228,20 @@ void Scadenziario::createDataControls()
             placeTwips(s.griglia, 4300, y, 6900, 1200);
             y += 1230;
         }
-        DBGrid2 = control<DBGrid>(QStringLiteral("DBGrid2"));
-        DBGrid3 = control<DBGrid>(QStringLiteral("DBGrid3"));
-        DBGrid4 = control<DBGrid>(QStringLiteral("DBGrid4"));
+        DBGrid2 = control<DBGrid>(controlliregistro::kGrigliaFattureIva);
+        DBGrid3 = control<DBGrid>(controlliregistro::kGrigliaFattureEsenti);
+        DBGrid4 = control<DBGrid>(controlliregistro::kGrigliaFattureIva1);
     } else {
-        datPratiche = controllo(this, QStringLiteral("Data1"), QStringLiteral("Pratiche.mdb"),
-                                QStringLiteral("Pratica"));
-        datFornitori = controllo(this, QStringLiteral("Data2"), QStringLiteral("Tabelle.mdb"),
-                                 QStringLiteral("Fornitori"));
-        DBGrid2 = griglia(this, QStringLiteral("DBGrid2"), datPratiche,
+        datPratiche = controllo(this, scadenze::controllipassivo::kDatiPratiche,
+                                QStringLiteral("Pratiche.mdb"), QStringLiteral("Pratica"));
+        datFornitori = controllo(this, scadenze::controllipassivo::kDatiFornitori,
+                                 QStringLiteral("Tabelle.mdb"), QStringLiteral("Fornitori"));
+        DBGrid2 = griglia(this, scadenze::controllipassivo::kGrigliaPratiche, datPratiche,
                           {{QStringLiteral("N°Fatt."), QStringLiteral("NumeroFatturaAcquisto"), {}, 1000},
                            {QStringLiteral("Data"), QStringLiteral("DataFatturaAcquisto"),
                             QStringLiteral("dd/mm/yyyy"), 1200},
                            {QStringLiteral("Fornitore"), QStringLiteral("Fornitore"), {}, 3500}});
-        DBGrid3 = griglia(this, QStringLiteral("DBGrid3"), datFornitori,
+        DBGrid3 = griglia(this, scadenze::controllipassivo::kGrigliaFornitori, datFornitori,
                           {{QStringLiteral("Denominazione"), QStringLiteral("Denominazione"), {}, 3500}});
         placeTwips(DBGrid2, 4300, 120, 6900, 3600);
         placeTwips(DBGrid3, 120, 2100, 3980, 1700);

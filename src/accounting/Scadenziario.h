@@ -27,6 +27,17 @@ enum CasellaScadenziario : int {
 
 namespace scadenze {
 
+// The payables book's pickers under their control names (other code and the
+// tests find them by these), each constant saying what the control holds.
+// The receivables book's pickers are named by the register table
+// (registrifatture::controlliregistro).
+namespace controllipassivo {
+inline const QString kDatiPratiche = QStringLiteral("Data1");      // the dossiers bought with an invoice
+inline const QString kDatiFornitori = QStringLiteral("Data2");     // the suppliers (Tabelle.mdb)
+inline const QString kGrigliaPratiche = QStringLiteral("DBGrid2"); // and their grids
+inline const QString kGrigliaFornitori = QStringLiteral("DBGrid3");
+} // namespace controllipassivo
+
 struct ConfigScadenziario {
     QString nomeFinestra;   // "frmScadenziarioAtt"
     QString titolo;         // "Scadenziario Attivo"
@@ -59,19 +70,28 @@ public:
         DBGrid *griglia = nullptr;
     };
     QList<SceltaFattura> m_scelteFatture;
-    DataControl *datPratiche = nullptr;  // "Data1" of the payables
-    DataControl *datFornitori = nullptr; // "Data2" of the payables
+    DataControl *datPratiche = nullptr;  // controllipassivo::kDatiPratiche
+    DataControl *datFornitori = nullptr; // controllipassivo::kDatiFornitori
     DBGrid *DBGrid1 = nullptr;
     DBGrid *DBGrid2 = nullptr;
     DBGrid *DBGrid3 = nullptr;
     DBGrid *DBGrid4 = nullptr;
+    // The book's instalments; the pickers' grids by their book, above.
+    DBGrid *&grigliaRate = DBGrid1;
     MaskEdBox *MaskEdBox1 = nullptr; // DataFattura
+    MaskEdBox *&mskDataFattura = MaskEdBox1;
     MaskEdBox *MaskEdBox2 = nullptr; // Scadenza
+    MaskEdBox *&mskScadenza = MaskEdBox2;
     MaskEdBox *MaskEdBox3 = nullptr; // Importo
+    MaskEdBox *&mskImporto = MaskEdBox3;
     MaskEdBox *MaskEdBox5 = nullptr; // Registrazione (hidden)
-    TextBox *Text1 = nullptr;        // TipoFattura (receivables)
-    TextBox *Text2 = nullptr;        // Debitore
-    TextBox *Text3 = nullptr;        // IdFattura
+    MaskEdBox *&mskRegistrazione = MaskEdBox5;
+    TextBox *Text1 = nullptr; // TipoFattura (receivables)
+    TextBox *&txtAnnoFattura = Text1;
+    TextBox *Text2 = nullptr; // Debitore
+    TextBox *&txtDebitore = Text2;
+    TextBox *Text3 = nullptr; // IdFattura
+    TextBox *&txtIdFattura = Text3;
     ControlArray<TextBox> txtFields; // box numbers of scadenze::casellascadenziario::CasellaScadenziario
     QPlainTextEdit *Note = nullptr;  // casellascadenziario::Note
     QLabel *lblNome = nullptr;

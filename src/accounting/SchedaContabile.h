@@ -46,8 +46,12 @@ public:
 
     DataControl *Data1 = nullptr;
     DBGrid *DBGrid2 = nullptr;
+    // The numbered controls by what they hold:
+    DataControl *&datMovimenti = Data1; // the account's movements of PrimaNota.mdb
+    DBGrid *&grigliaMovimenti = DBGrid2;
     ControlArray<TextBox> txtFields; // box numbers of contabilita::casellascheda::CasellaScheda
     QPushButton *Command4 = nullptr; // "Stampa Contabile"
+    QPushButton *&cmdStampaContabile = Command4;
 
     // Re-reads the statement of the current account and its balance.
     void aggiorna();

@@ -19,8 +19,13 @@ public:
 
     DataControl *Data1 = nullptr;
     DBGrid *DBGrid1 = nullptr;
+    // The numbered controls by what they hold:
+    DataControl *&datFornitori = Data1; // `Fornitori` of Tabelle.mdb, as searched
+    DBGrid *&grigliaFornitori = DBGrid1;
     QPushButton *Command1 = nullptr; // "Inserisci"
+    QPushButton *&cmdInserisci = Command1;
     QPushButton *Command2 = nullptr; // "Chiudi"
+    QPushButton *&cmdChiudi = Command2;
 
     // The suppliers whose name begins with `prefisso`, for `primaNota`.
     void cerca(frmPrimaNota *primaNota, const QString &prefisso);

@@ -42,6 +42,7 @@ public:
     // amounts, Text15..Text21 notes.
     TextBox *Text(int n) const { return m_text.value(n); }
     TextBox *Text22 = nullptr; // the mode of the opener (hidden)
+    TextBox *&txtModo = Text22;
     QPushButton *Command1 = nullptr;
 
     // "Aggiungi Scadenze": shows the window (brought to the front with what

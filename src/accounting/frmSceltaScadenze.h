@@ -22,10 +22,13 @@ public:
               *Check6 = nullptr;
     TextBox *Text1 = nullptr, *Text2 = nullptr, *Text3 = nullptr, *Text4 = nullptr, *Text5 = nullptr,
             *Text6 = nullptr, *Text7 = nullptr, *Text8 = nullptr;
-    QComboBox *Combo1 = nullptr;      // creditors
-    QComboBox *Combo2 = nullptr;      // debtors
+    QComboBox *Combo1 = nullptr; // creditors
+    QComboBox *&cboCreditori = Combo1;
+    QComboBox *Combo2 = nullptr; // debtors
+    QComboBox *&cboDebitori = Combo2;
     QPushButton *cmdStampa = nullptr; // "Filtra"
     QPushButton *Command1 = nullptr;  // "Chiudi"
+    QPushButton *&cmdChiudi = Command1;
 
     // "Filtra": false when a date was refused (the list is then not shown).
     bool filtra();

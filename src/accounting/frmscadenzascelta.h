@@ -12,7 +12,9 @@ public:
     frmscadenzascelta();
 
     QPushButton *Command18 = nullptr; // "SCADENZE ATTIVE"
-    QPushButton *Command1 = nullptr;  // "SCADENZE PASSIVE"
+    QPushButton *&cmdScadenzeAttive = Command18;
+    QPushButton *Command1 = nullptr; // "SCADENZE PASSIVE"
+    QPushButton *&cmdScadenzePassive = Command1;
 
     void attive();
     void passive();

@@ -27,7 +27,11 @@ public:
 
     DataControl *Data1 = nullptr;
     DBGrid *DBGrid1 = nullptr;
+    // The numbered controls by what they hold:
+    DataControl *&datCodici = Data1; // `Codici` of Cap.mdb
+    DBGrid *&grigliaLocalita = DBGrid1;
     TextBox *Text1 = nullptr; // the mode (hidden)
+    TextBox *&txtModo = Text1;
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
 

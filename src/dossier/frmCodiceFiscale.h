@@ -33,17 +33,24 @@ public:
     TextBox *txtCodiceFiscale = nullptr;
     TextBox *txtCognome = nullptr;
     TextBox *txtNome = nullptr;
-    TextBox *Text4 = nullptr;          // sex
-    TextBox *Text1 = nullptr;          // place of birth
-    TextBox *Text2 = nullptr;          // its province
+    TextBox *Text4 = nullptr; // sex
+    TextBox *&txtSesso = Text4;
+    TextBox *Text1 = nullptr; // place of birth
+    TextBox *&txtLuogoNascita = Text1;
+    TextBox *Text2 = nullptr; // its province
+    TextBox *&txtProvinciaNascita = Text2;
     TextBox *txtDataNascita = nullptr; // date of birth
     TextBox *Text3 = nullptr;          // municipality code
-    TextBox *Text5 = nullptr;          // opener's mode (hidden)
+    TextBox *&txtCodiceComune = Text3;
+    TextBox *Text5 = nullptr; // opener's mode (hidden)
+    TextBox *&txtModo = Text5;
     QPushButton *cmdElabora = nullptr;
     QPushButton *cmdStampa = nullptr;
     QPushButton *Command1 = nullptr;
     QFrame *Picture1 = nullptr; // the card
+    QFrame *&pnlTessera = Picture1;
     QFrame *Picture2 = nullptr; // the button bar
+    QFrame *&pnlPulsanti = Picture2;
 
     // Writes the opener's mode into Text5 and shows the window.
     void apri(const QString &modo = QString());

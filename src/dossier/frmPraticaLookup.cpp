@@ -31,11 +31,12 @@ void coloraTesto(QLineEdit *box, const QColor &colore)
 // Writes the opener's set-up into a picker: its list, its mode and its place.
 bool preparaPicker(Form *picker, const RicercaPicker &ricerca, int left, int top)
 {
-    auto *data1 = picker->control<DataControl>(QStringLiteral("Data1"));
-    if (!data1)
+    // Every picker lists its rows in its data control "Data1".
+    auto *righe = picker->control<DataControl>(QStringLiteral("Data1"));
+    if (!righe)
         return false;
-    data1->setRecordSource(ricerca.sql, ricerca.valori);
-    data1->refresh();
+    righe->setRecordSource(ricerca.sql, ricerca.valori);
+    righe->refresh();
     picker->moveTwips(left, top);
     return true;
 }

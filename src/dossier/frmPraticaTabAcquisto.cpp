@@ -148,9 +148,12 @@ QStringList frmPraticaTabAcquisto::colori()
             QStringLiteral("Altro")};
 }
 
-frmPraticaTabAcquisto::frmPraticaTabAcquisto(PraticaControlli &c, QWidget *parent) : QWidget(parent)
+namespace {
+
+// "DATI ACQUISTO": the dossier's numbers, the purchase, the make and the supplier.
+PannelloPratica *pannelloAcquisto(PraticaControlli &c, QWidget *parent)
 {
-    auto *acquisto = new PannelloPratica(QStringLiteral("Picture1"), QStringLiteral("DATI ACQUISTO"), this);
+    auto *acquisto = new PannelloPratica(QStringLiteral("Picture1"), QStringLiteral("DATI ACQUISTO"), parent);
     QLineEdit *numRif = acquisto->casella(C::NumRif, QStringLiteral("REP. INT. N°"), 0, 0);
     numRif->setReadOnly(true);
     numRif->setToolTip(
@@ -177,13 +180,14 @@ frmPraticaTabAcquisto::frmPraticaTabAcquisto(PraticaControlli &c, QWidget *paren
     QCheckBox *contoVendita = acquisto->check(C::ContoVendita, QStringLiteral("CONTO VENDITA"), 1, 5);
     c.chkFields.add(5, contoVendita);
 
-    acquisto->combo(C::Marca, QStringLiteral("MARCA"), marche(), 2, 0);
+    acquisto->combo(C::Marca, QStringLiteral("MARCA"), frmPraticaTabAcquisto::marche(), 2, 0);
     acquisto->casella(C::Modello, QStringLiteral("MODELLO"), 2, 1, 2);
     QLineEdit *targa = acquisto->txtField(c, C::Targa, QStringLiteral("TARGA"), 2, 3);
     targa->setToolTip(QStringLiteral("Digitare la targa del veicolo senza spaziatura"));
     coloraObbligatoria(targa);
     acquisto->txtField(c, C::GiaTarga, QStringLiteral("GIA' TARGA"), 2, 4);
-    QComboBox *categoria = acquisto->combo(C::Categoria, QStringLiteral("CATEGORIA"), categorie(), 2, 5);
+    QComboBox *categoria =
+        acquisto->combo(C::Categoria, QStringLiteral("CATEGORIA"), frmPraticaTabAcquisto::categorie(), 2, 5);
     categoria->setToolTip(QStringLiteral("Selezionare la tipologia del veicolo con la freccia laterale"));
     coloraObbligatoria(categoria);
 
@@ -215,8 +219,13 @@ frmPraticaTabAcquisto::frmPraticaTabAcquisto(PraticaControlli &c, QWidget *paren
     QLineEdit *modo = acquisto->casella(C::Modo, QString(), 6, 5);
     modo->setText(C::Modo);
     modo->setVisible(false);
+    return acquisto;
+}
 
-    auto *veicolo = new PannelloPratica(QStringLiteral("Picture6"), QStringLiteral("DATI VEICOLO"), this);
+// "DATI VEICOLO": the vehicle's data, its papers and the tab's buttons.
+PannelloPratica *pannelloVeicolo(PraticaControlli &c, QWidget *parent)
+{
+    auto *veicolo = new PannelloPratica(QStringLiteral("Picture6"), QStringLiteral("DATI VEICOLO"), parent);
     veicolo->txtField(c, C::Telaio, QStringLiteral("TELAIO"), 0, 0, 2);
     veicolo->txtField(c, C::Cilindrata, QStringLiteral("CILINDRATA"), 0, 2);
     veicolo->txtField(c, C::Cv, QStringLiteral("CV"), 0, 3);
@@ -231,7 +240,7 @@ frmPraticaTabAcquisto::frmPraticaTabAcquisto(PraticaControlli &c, QWidget *paren
     veicolo->txtField(c, C::CodChiavi, QStringLiteral("CODICE CHIAVI"), 1, 3);
     veicolo->txtField(c, C::ValoreNuovo, QStringLiteral("VALORE A NUOVO"), 1, 4);
     veicolo->txtField(c, C::ValoreUsato, QStringLiteral("VALORE USATO"), 1, 5);
-    veicolo->combo(C::Colore, QStringLiteral("COLORE"), colori(), 2, 0);
+    veicolo->combo(C::Colore, QStringLiteral("COLORE"), frmPraticaTabAcquisto::colori(), 2, 0);
     veicolo->txtField(c, C::DataScadenzaGaranzia, QStringLiteral("SCADENZA GAR."), 2, 1);
     veicolo->txtField(c, C::DataScadenzaRevisione, QStringLiteral("SCADENZA REV."), 2, 2);
     veicolo->check(C::DoppieChiavi, QStringLiteral("DOPPIE CHIAVI"), 2, 3);
@@ -248,8 +257,13 @@ frmPraticaTabAcquisto::frmPraticaTabAcquisto(PraticaControlli &c, QWidget *paren
     veicolo->bottone(QStringLiteral("cmdFlotta"), QStringLiteral("FLOTTA NOLEGGIO"), 4, 3)
         ->setToolTip(QStringLiteral("Clicca qui per inserire il veicolo nella flotta del noleggio"));
     veicolo->check(C::Venduta, QStringLiteral("VENDUTA"), 4, 5)->setVisible(false);
+    return veicolo;
+}
 
-    auto *costi = new PannelloPratica(QStringLiteral("Picture5"), QStringLiteral("COSTI E PREZZI"), this);
+// "COSTI E PREZZI": the costs, the margin and the price shown.
+PannelloPratica *pannelloCosti(PraticaControlli &c, QWidget *parent)
+{
+    auto *costi = new PannelloPratica(QStringLiteral("Picture5"), QStringLiteral("COSTI E PREZZI"), parent);
     costi->txtField(c, C::PrezzoAcquisto, QStringLiteral("PREZZO ACQUISTO"), 0, 0)
         ->setToolTip(QStringLiteral("Digitare il prezzo di acquisto del veicolo"));
     costi->txtField(c, C::PrezzoMiniPassaggio, QStringLiteral("COSTO PASSAGGIO"), 1, 0);
@@ -262,6 +276,16 @@ frmPraticaTabAcquisto::frmPraticaTabAcquisto(PraticaControlli &c, QWidget *paren
     costi->txtField(c, C::PrezzoEsposto, QStringLiteral("PREZZO ESPOSTO"), 6, 0);
     costi->memo(C::Lavori, QStringLiteral("RIPARAZIONI"), 7, 0, 1, 12)
         ->setToolTip(QStringLiteral("Elenco riparazioni"));
+    return costi;
+}
+
+} // namespace
+
+frmPraticaTabAcquisto::frmPraticaTabAcquisto(PraticaControlli &c, QWidget *parent) : QWidget(parent)
+{
+    auto *acquisto = pannelloAcquisto(c, this);
+    auto *veicolo = pannelloVeicolo(c, this);
+    auto *costi = pannelloCosti(c, this);
 
     auto *griglia = new QGridLayout(this);
     griglia->addWidget(acquisto, 0, 0);

@@ -56,6 +56,7 @@ public:
         txtFields; // by moduli::casellamodello; QPlainTextEdit for Acquirente and Dichiarazione
     ControlArray<QLabel> lblLabels;
     DBGrid *DBGrid1 = nullptr;
+    DBGrid *&grigliaModelli = DBGrid1;   // the numbered control by what it holds
     QPushButton *cmdInserisci = nullptr; // "AGGIUNGI"
     QPushButton *cmdModifica = nullptr;  // "MODIFICA"
     QPushButton *cmdAggiorna = nullptr;  // "SALVA"

@@ -23,14 +23,21 @@ public:
     // Controls, under their names.
     QLabel *Label3 = nullptr;
     QComboBox *Combo1 = nullptr;
+    QComboBox *&cboNome = Combo1;
     QLabel *Label1 = nullptr;
     TextBox *Text1 = nullptr; // DAL
+    TextBox *&txtDal = Text1;
     QLabel *Label2 = nullptr;
-    TextBox *Text2 = nullptr;        // AL
-    TextBox *Text3 = nullptr;        // mode (hidden)
+    TextBox *Text2 = nullptr; // AL
+    TextBox *&txtAl = Text2;
+    TextBox *Text3 = nullptr; // mode (hidden)
+    TextBox *&txtModo = Text3;
     QPushButton *Command1 = nullptr; // "FILTRA"
+    QPushButton *&cmdFiltra = Command1;
     QPushButton *Command2 = nullptr; // "CHIUDI"
+    QPushButton *&cmdChiudi = Command2;
     DataControl *Data1 = nullptr;
+    DataControl *&datVoci = Data1; // the numbered control by what it holds: the names the box offers
 
     // Shows or hides the date boxes and their captions.
     void mostraDate(bool visibili);

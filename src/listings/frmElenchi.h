@@ -44,10 +44,15 @@ public:
     // Controls, under their names.
     QLabel *Label1 = nullptr;
     QPushButton *Command1 = nullptr; // "Stampa"
+    QPushButton *&cmdStampa = Command1;
     QPushButton *Command2 = nullptr; // "Chiudi"
+    QPushButton *&cmdChiudi = Command2;
     DBGrid *DBGrid1 = nullptr;
     TextBox *Text1 = nullptr;
     DataControl *Data1 = nullptr;
+    // The numbered controls by what they hold:
+    DataControl *&datPratiche = Data1; // the dossiers listed (Pratiche.mdb)
+    DBGrid *&grigliaPratiche = DBGrid1;
 
     // The handlers.
     void Command1_Click();

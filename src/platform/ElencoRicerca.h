@@ -88,11 +88,14 @@ public:
     // Controls, under the names other windows and the tests use.
     DataControl *DataList = nullptr;
     DBGrid *DBGrid1 = nullptr;
-    QFrame *Picture5 = nullptr; // the search panel
+    DBGrid *&grigliaElenco = DBGrid1; // the numbered control by what it holds: DataList's rows
+    QFrame *Picture5 = nullptr;       // the search panel
+    QFrame *&pnlRicerca = Picture5;
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
     TextBox *RicercaTxt = nullptr;
-    TextBox *Text1 = nullptr;          // code of the chosen key (hidden)
+    TextBox *Text1 = nullptr; // code of the chosen key (hidden)
+    TextBox *&txtChiave = Text1;
     ControlArray<QPushButton> Command; // 0 Fine, keys by code, 11 Elimina, 12 Visualizza
 
     // The handlers.

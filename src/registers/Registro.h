@@ -126,6 +126,7 @@ public:
     ControlArray<QLabel> lblLabels;
     ControlArray<QCheckBox> Check;
     DBGrid *DBGrid1 = nullptr;
+    DBGrid *&grigliaRegistro = DBGrid1; // the numbered control by what it holds: the register's rows
     QToolButton *cmdInserisci = nullptr;
     QToolButton *cmdModifica = nullptr;
     QToolButton *cmdCancella = nullptr;

@@ -45,10 +45,17 @@ public:
 
     DataControl *Data1 = nullptr;
     DBGrid *DBGrid1 = nullptr;
+    // The numbered controls by what they hold:
+    DataControl *&datClienti = Data1; // `Clienti` of Clienti.mdb, as searched
+    DBGrid *&grigliaClienti = DBGrid1;
     TextBox *Text1 = nullptr; // the mode (hidden)
+    TextBox *&txtModo = Text1;
     TextBox *Text2 = nullptr; // Denominazione (hidden)
+    TextBox *&txtDenominazione = Text2;
     TextBox *Text3 = nullptr; // Cognome (hidden)
+    TextBox *&txtCognome = Text3;
     TextBox *Text4 = nullptr; // Nome (hidden)
+    TextBox *&txtNome = Text4;
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
 

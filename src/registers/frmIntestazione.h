@@ -48,6 +48,8 @@ public:
     void preparaRecord();
 
     DataControl *Data1 = nullptr;
+    // The numbered control by what it holds: `Intestazione` of Tabelle.mdb.
+    DataControl *&datIntestazione = Data1;
     ControlArray<TextBox> txtFields;
     QComboBox *Combo1 = nullptr;
     QComboBox *Combo2 = nullptr;

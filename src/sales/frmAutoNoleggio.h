@@ -50,7 +50,9 @@ public:
 
     ControlArray<TextBox> txtFields; // box numbers of vendite::casellaflotta::CasellaFlotta
     QPushButton *Command1 = nullptr; // "Inserisci"
+    QPushButton *&cmdInserisci = Command1;
     QPushButton *Command2 = nullptr; // "Chiudi"
+    QPushButton *&cmdChiudi = Command2;
 
 protected:
     // Chiudi and the close box: what was typed and not stored is asked about.

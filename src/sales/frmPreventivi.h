@@ -44,6 +44,7 @@ public:
 
     DataControl *datPrimaryRS = nullptr;
     DBGrid *DBGrid1 = nullptr;
+    DBGrid *&grigliaPreventivi = DBGrid1; // the numbered control by what it holds
     SSTab *SSTAB1 = nullptr;
     ControlArray<TextBox> txtFields;      // box numbers of vendite::casellapreventivo::CasellaPreventivo
     ControlArray<QPlainTextEdit> txtMemo; // Pagamento and Veicolo, named txtFields(n)

@@ -67,17 +67,21 @@ public:
 
     DataControl *datPrimaryRS = nullptr;
     DBGrid *DBGrid1 = nullptr;
-    ControlArray<TextBox> txtFields;    // box numbers of vendite::casellatrasporto::CasellaTrasporto
-    QPlainTextEdit *Commento = nullptr; // casellatrasporto::Descrizione, several lines
+    DBGrid *&grigliaTrasporti = DBGrid1; // the numbered control by what it holds
+    ControlArray<TextBox> txtFields;     // box numbers of vendite::casellatrasporto::CasellaTrasporto
+    QPlainTextEdit *Commento = nullptr;  // casellatrasporto::Descrizione, several lines
     MaskEdBox *MaskEdBox1 = nullptr;
     QWidget *Picture1 = nullptr;
     QWidget *Picture2 = nullptr;
     QWidget *Picture6 = nullptr;
     QPushButton *cmdInserisci = nullptr;
     QPushButton *Command1 = nullptr; // "Mo&difica"
+    QPushButton *&cmdModifica = Command1;
     QPushButton *cmdAggiorna = nullptr;
     QPushButton *Command2 = nullptr; // "Sta&mpa"
+    QPushButton *&cmdStampa = Command2;
     QPushButton *Command4 = nullptr; // "Elimina"
+    QPushButton *&cmdElimina = Command4;
     QPushButton *cmdChiudi = nullptr;
 
 protected:

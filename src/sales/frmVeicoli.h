@@ -47,8 +47,9 @@ public:
 
     DataControl *datPrimaryRS = nullptr;
     DBGrid *DBGrid1 = nullptr;
-    ControlArray<TextBox> txtFields; // box numbers of vendite::casellaveicolo::CasellaVeicolo
-    ControlArray<QCheckBox> Check;   // Check(1) … Check(8), named Check1 … Check8
+    DBGrid *&grigliaVeicoli = DBGrid1; // the numbered control by what it holds
+    ControlArray<TextBox> txtFields;   // box numbers of vendite::casellaveicolo::CasellaVeicolo
+    ControlArray<QCheckBox> Check;     // Check(1) … Check(8), named Check1 … Check8
     QToolButton *cmdInserisci = nullptr;
     QToolButton *cmdModifica = nullptr;
     QToolButton *cmdAggiorna = nullptr;

@@ -35,6 +35,7 @@ public:
     QScrollArea *area = nullptr;
     QWidget *Picture1 = nullptr;
     DataControl *Data1 = nullptr;
+    DataControl *&datIntestazione = Data1; // the numbered control by what it holds: the company header
 
 protected:
     void closeEvent(QCloseEvent *e) override;

@@ -19,6 +19,7 @@ public:
     static frmAutentica *apri();
 
     DataControl *Data1 = nullptr;
+    DataControl *&datUtente = Data1; // the numbered control by what it holds: `Us` of Utente.mdb
     ControlArray<QLabel> lblLabels;
     QLineEdit *Text1 = nullptr;
     QLineEdit *Text2 = nullptr;

@@ -23,7 +23,11 @@ public:
     QLineEdit *Text1 = nullptr;
     DataControl *Data1 = nullptr;
     DBGrid *DBGrid1 = nullptr;
+    // The numbered controls by what they hold:
+    DataControl *&datAcquirenti = Data1; // the buyers of sold dossiers (Pratiche.mdb)
+    DBGrid *&grigliaAcquirenti = DBGrid1;
     QPushButton *Command2 = nullptr; // "Chiudi"
+    QPushButton *&cmdChiudi = Command2;
 
 private:
     void createControls();

@@ -39,6 +39,7 @@ public:
     static QList<frmPost *> aperte();
 
     QPlainTextEdit *Text1 = nullptr;
+    QPlainTextEdit *&txtNota = Text1;
 
 protected:
     void closeEvent(QCloseEvent *e) override;

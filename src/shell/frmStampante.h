@@ -32,6 +32,7 @@ public:
 
     QLabel *Label1 = nullptr;
     QListWidget *List1 = nullptr;
+    QListWidget *&lstStampanti = List1;
     QPushButton *cmdOK = nullptr;
     QPushButton *cmdAnnulla = nullptr;
 

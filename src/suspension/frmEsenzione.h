@@ -66,6 +66,11 @@ public:
     DataControl *Data5 = nullptr; // the period header
     DataControl *Data3 = nullptr; // the company header
     DBGrid *DBGrid1 = nullptr;
+    // The numbered controls by what they hold:
+    DataControl *&datRighe = Data2;
+    DataControl *&datTestata = Data5;
+    DataControl *&datIntestazione = Data3;
+    DBGrid *&grigliaRighe = DBGrid1;
     ControlArray<QLineEdit> Txtfields; // box numbers of esenzione::casellaesenzione::CasellaEsenzione
     QLineEdit *TxtData = nullptr;
     // The buttons that write "Sosptac0.ssp".

@@ -45,11 +45,16 @@ public:
 
     DataControl *Data2 = nullptr;
     DBGrid *DBGrid1 = nullptr;
+    // The numbered controls by what they hold:
+    DataControl *&datVoci = Data2; // the period's entries
+    DBGrid *&grigliaVoci = DBGrid1;
     ControlArray<QLineEdit> Txtfields; // box numbers of esenzione::casellavoce::CasellaVoce
     ControlArray<QLabel> Label;
     QComboBox *Combo1 = nullptr;
     QLineEdit *Text10 = nullptr; // count
-    QLineEdit *Text1 = nullptr;  // amount
+    QLineEdit *&txtInserimenti = Text10;
+    QLineEdit *Text1 = nullptr; // amount
+    QLineEdit *&txtImporto = Text1;
     QLineEdit *TxtAnno = nullptr;
     QLineEdit *TxtQuadri = nullptr;
     QPushButton *cmdInserisci = nullptr;

@@ -1,6 +1,7 @@
 #include "RtfTemplate.h"
 
 #include <QFile>
+#include <QHash>
 #include <algorithm>
 #include <cctype>
 #include <QSaveFile>
@@ -114,10 +115,6 @@ public:
 
     QVector<TextChar> mainText()
     {
-        struct Group {
-            bool hidden;
-            int uc;
-        };
         QVector<Group> stack;
         Group cur{false, 1};
         bool groupStart = false;
@@ -140,18 +137,12 @@ public:
 
         while (i < n) {
             const char c = s[i];
-            if (c == '{') {
-                stack.append(cur);
-                groupStart = true;
-                afterWord = false;
-                fallback = 0;
-                ++i;
-                continue;
-            }
-            if (c == '}') {
-                if (!stack.isEmpty())
+            if (c == '{' || c == '}') {
+                if (c == '{')
+                    stack.append(cur);
+                else if (!stack.isEmpty())
                     cur = stack.takeLast();
-                groupStart = false;
+                groupStart = c == '{';
                 afterWord = false;
                 fallback = 0;
                 ++i;
@@ -163,11 +154,10 @@ public:
                 continue;
             }
             if (c != '\\') {
-                if (fallback > 0) {
+                if (fallback > 0)
                     takeFallback(i + 1);
-                } else {
+                else
                     push(fromCp1252(uchar(c)), i, i + 1, afterWord);
-                }
                 groupStart = false;
                 afterWord = false;
                 ++i;
@@ -177,68 +167,25 @@ public:
                 break;
             const char d = s[i + 1];
             if (std::isalpha(uchar(d))) {
-                int j = i + 1;
-                while (j < n && std::isalpha(uchar(s[j])))
-                    ++j;
-                const QByteArray word = s.mid(i + 1, j - i - 1);
-                bool hasParam = false;
-                int param = 0;
-                int k = j;
-                if (k < n && (s[k] == '-' || std::isdigit(uchar(s[k])))) {
-                    const bool negative = s[k] == '-';
-                    if (negative)
-                        ++k;
-                    while (k < n && std::isdigit(uchar(s[k]))) {
-                        param = param * 10 + (s[k] - '0');
-                        if (param > 1000000000)
-                            param = 1000000000;
-                        hasParam = true;
-                        ++k;
-                    }
-                    if (negative)
-                        param = -param;
-                }
-                const bool blank = k < n && s[k] == ' ';
-                int end = k + (blank ? 1 : 0);
-                if (word == "bin" && hasParam && param > 0)
-                    end = std::min<qsizetype>(n, qsizetype(end) + param);
-
+                const ControlWord w = controlWord(i);
                 if (fallback > 0) {
-                    takeFallback(end);
+                    takeFallback(w.end);
                 } else {
-                    if (groupStart && isHiddenDestination(word))
+                    if (groupStart && isHiddenDestination(w.word))
                         cur.hidden = true;
-                    if (word == "uc") {
-                        cur.uc = hasParam ? std::max(0, param) : 1;
-                    } else if (word == "u" && hasParam) {
-                        const int code = param < 0 ? param + 65536 : param;
+                    if (w.word == "uc") {
+                        cur.uc = w.hasParam ? std::max(0, w.param) : 1;
+                    } else if (w.word == "u" && w.hasParam) {
                         unicodeTok = cur.hidden ? -1 : int(out.size());
-                        push(char16_t(code), i, end, false);
+                        push(char16_t(w.param < 0 ? w.param + 65536 : w.param), i, w.end, false);
                         fallback = cur.uc;
-                    } else if (word == "par" || word == "line" || word == "sect" || word == "page" ||
-                               word == "row" || word == "cell") {
-                        push(u'\n', i, end, false);
-                    } else if (word == "tab") {
-                        push(u'\t', i, end, false);
-                    } else if (word == "emdash") {
-                        push(0x2014, i, end, false);
-                    } else if (word == "endash") {
-                        push(0x2013, i, end, false);
-                    } else if (word == "lquote") {
-                        push(0x2018, i, end, false);
-                    } else if (word == "rquote") {
-                        push(0x2019, i, end, false);
-                    } else if (word == "ldblquote") {
-                        push(0x201C, i, end, false);
-                    } else if (word == "rdblquote") {
-                        push(0x201D, i, end, false);
-                    } else if (word == "bullet") {
-                        push(0x2022, i, end, false);
+                    } else if (const char16_t ch = wordChar(w.word)) {
+                        push(ch, i, w.end, false);
                     }
                 }
                 groupStart = false;
-                afterWord = !blank;
-                i = end;
+                afterWord = !w.blank;
+                i = w.end;
                 continue;
             }
 
@@ -246,25 +193,17 @@ public:
             int end = i + 2;
             if (d == '\'') {
                 end = std::min(n, i + 4);
-                bool ok = false;
-                const uchar b = uchar(s.mid(i + 2, 2).toInt(&ok, 16));
                 if (fallback > 0)
                     takeFallback(end);
-                else if (ok)
-                    push(fromCp1252(b), i, end, false);
+                else if (const int b = hexByte(i + 2); b >= 0)
+                    push(fromCp1252(uchar(b)), i, end, false);
             } else if (d == '*') {
                 if (groupStart)
                     cur.hidden = true;
             } else if (fallback > 0) {
                 takeFallback(end);
-            } else if (d == '\\' || d == '{' || d == '}') {
-                push(char16_t(d), i, end, false);
-            } else if (d == '~') {
-                push(0x00A0, i, end, false);
-            } else if (d == '_') {
-                push(0x2011, i, end, false);
-            } else if (d == '\r' || d == '\n') {
-                push(u'\n', i, end, false);
+            } else if (const char16_t ch = symbolChar(d)) {
+                push(ch, i, end, false);
             }
             if (d != '*')
                 groupStart = false;
@@ -275,6 +214,94 @@ public:
     }
 
 private:
+    // What a group sets for the text inside it.
+    struct Group {
+        bool hidden; // a destination that is not the main text
+        int uc;      // \ucN
+    };
+
+    // A control word at s[i] (a backslash, then letters): the word, its
+    // parameter, and where it ends: past the one blank that closes it, and
+    // past the data of \binN.
+    struct ControlWord {
+        QByteArray word;
+        bool hasParam = false;
+        int param = 0;
+        bool blank = false;
+        int end = 0;
+    };
+    ControlWord controlWord(int i) const
+    {
+        const int n = s.size();
+        ControlWord w;
+        int j = i + 1;
+        while (j < n && std::isalpha(uchar(s[j])))
+            ++j;
+        w.word = s.mid(i + 1, j - i - 1);
+        int k = j;
+        if (k < n && (s[k] == '-' || std::isdigit(uchar(s[k])))) {
+            const bool negative = s[k] == '-';
+            if (negative)
+                ++k;
+            while (k < n && std::isdigit(uchar(s[k]))) {
+                w.param = w.param * 10 + (s[k] - '0');
+                if (w.param > 1000000000)
+                    w.param = 1000000000;
+                w.hasParam = true;
+                ++k;
+            }
+            if (negative)
+                w.param = -w.param;
+        }
+        w.blank = k < n && s[k] == ' ';
+        w.end = k + (w.blank ? 1 : 0);
+        if (w.word == "bin" && w.hasParam && w.param > 0)
+            w.end = int(std::min<qsizetype>(n, qsizetype(w.end) + w.param));
+        return w;
+    }
+
+    // The character a control word writes into the text; 0 for none.
+    static char16_t wordChar(const QByteArray &word)
+    {
+        if (word == "par" || word == "line" || word == "sect" || word == "page" || word == "row" ||
+            word == "cell")
+            return u'\n';
+        if (word == "tab")
+            return u'\t';
+        static const QHash<QByteArray, char16_t> symbols = {
+            {"emdash", 0x2014},    {"endash", 0x2013},    {"lquote", 0x2018}, {"rquote", 0x2019},
+            {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"bullet", 0x2022}};
+        return symbols.value(word, 0);
+    }
+
+    // The byte written as two hexadecimal digits at s[i] (\'hh); -1 when they are none.
+    int hexByte(int i) const
+    {
+        bool ok = false;
+        const int b = s.mid(i, 2).toInt(&ok, 16);
+        return ok ? int(uchar(b)) : -1;
+    }
+
+    // The character a control symbol (a backslash and one sign) writes; 0 for none.
+    static char16_t symbolChar(char d)
+    {
+        switch (d) {
+        case '\\':
+        case '{':
+        case '}':
+            return char16_t(d);
+        case '~':
+            return 0x00A0; // no-break space
+        case '_':
+            return 0x2011; // no-break hyphen
+        case '\r':
+        case '\n':
+            return u'\n';
+        default:
+            return 0;
+        }
+    }
+
     const QByteArray &s;
     QVector<TextChar> out;
 };

@@ -503,39 +503,44 @@ TEST_F(Contabilita, PickersTakeARowByEnterClickOrDoubleClickAndTabReachesThem)
     enum class Come { Invio, Clic, DoppioClic, TabInvio };
     struct Caso {
         bool passive;
-        const char *griglia;
+        QString griglia;
         Come come;
         int riga;
         const char *atteso; // Text3|Text1|MaskEdBox1|Text2
     };
+    // The pickers by what they hold: each register's invoices; the payables' dossiers and suppliers.
+    using namespace registrifatture::controlliregistro;
+    const QString iva = kGrigliaFattureIva, iva1 = kGrigliaFattureIva1, esenti = kGrigliaFattureEsenti;
+    const QString pratiche = scadenze::controllipassivo::kGrigliaPratiche;
+    const QString fornitori = scadenze::controllipassivo::kGrigliaFornitori;
     const Caso casi[] = {
-        {false, "DBGrid2", Come::Clic, 0, "4/2024|2024|06/03/2024|ROSSI"},
-        {false, "DBGrid2", Come::DoppioClic, 1, "5/2024|2024|07/03/2024|NERI"},
-        {false, "DBGrid4", Come::Clic, 0, "2/P/2024|2024|08/03/2024|VERDI"},
-        {false, "DBGrid3", Come::DoppioClic, 0, "9/M/2023|2023|09/03/2023|BLU"},
-        {false, "DBGrid2", Come::TabInvio, 1, "5/2024|2024|07/03/2024|NERI"},
-        {true, "DBGrid2", Come::Clic, 0, "A1||01/02/2024|L'AUTO SRL"},
-        {true, "DBGrid2", Come::DoppioClic, 1, "B2||02/02/2024|LAURO SPA"},
-        {true, "DBGrid2", Come::TabInvio, 1, "B2||02/02/2024|LAURO SPA"},
-        {true, "DBGrid3", Come::Clic, 1, "|||LAVA SNC"},
-        {true, "DBGrid3", Come::Invio, 0, "|||LAURO SPA"},
-        {true, "DBGrid3", Come::TabInvio, 1, "|||LAVA SNC"},
+        {false, iva, Come::Clic, 0, "4/2024|2024|06/03/2024|ROSSI"},
+        {false, iva, Come::DoppioClic, 1, "5/2024|2024|07/03/2024|NERI"},
+        {false, iva1, Come::Clic, 0, "2/P/2024|2024|08/03/2024|VERDI"},
+        {false, esenti, Come::DoppioClic, 0, "9/M/2023|2023|09/03/2023|BLU"},
+        {false, iva, Come::TabInvio, 1, "5/2024|2024|07/03/2024|NERI"},
+        {true, pratiche, Come::Clic, 0, "A1||01/02/2024|L'AUTO SRL"},
+        {true, pratiche, Come::DoppioClic, 1, "B2||02/02/2024|LAURO SPA"},
+        {true, pratiche, Come::TabInvio, 1, "B2||02/02/2024|LAURO SPA"},
+        {true, fornitori, Come::Clic, 1, "|||LAVA SNC"},
+        {true, fornitori, Come::Invio, 0, "|||LAURO SPA"},
+        {true, fornitori, Come::TabInvio, 1, "|||LAVA SNC"},
     };
     for (const Caso &c : casi) {
-        SCOPED_TRACE(std::string(c.griglia) + (c.passive ? " passive " : " attive ") +
+        SCOPED_TRACE(c.griglia.toStdString() + (c.passive ? " passive " : " attive ") +
                      std::to_string(int(c.come)) + " " + std::to_string(c.riga));
         Scadenziario *w = c.passive ? static_cast<Scadenziario *>(form<frmScadenziarioPass>())
                                     : static_cast<Scadenziario *>(form<frmScadenziarioAtt>());
         w->show();
         QApplication::setActiveWindow(w);
         w->aggiungi();
-        const bool fornitore = c.passive && QLatin1String(c.griglia) == QLatin1String("DBGrid3");
+        const bool fornitore = c.passive && c.griglia == fornitori;
         QLineEdit *apre = fornitore ? static_cast<QLineEdit *>(w->Text2) : w->Text3;
         if (fornitore)
             w->Text2->setText("LA");
         apre->setFocus();
         QTest::keyClick(apre, Qt::Key_Return);
-        auto *g = w->findChild<DBGrid *>(QString::fromLatin1(c.griglia));
+        auto *g = w->findChild<DBGrid *>(c.griglia);
         ASSERT_TRUE(g && g->isVisible());
         const QPoint punto = g->visualRect(g->model()->index(c.riga, 0)).center();
         switch (c.come) {
@@ -566,9 +571,9 @@ TEST_F(Contabilita, PickersTakeARowByEnterClickOrDoubleClickAndTabReachesThem)
                         w->Text2->text()}
                 .join("|");
         EXPECT_EQ(letto.toStdString(), c.atteso);
-        for (const char *nome : {"DBGrid2", "DBGrid3", "DBGrid4"}) {
-            if (auto *altra = w->findChild<DBGrid *>(QString::fromLatin1(nome))) {
-                EXPECT_FALSE(altra->isVisible()) << nome;
+        for (const QString &nome : {iva, iva1, esenti, pratiche, fornitori}) {
+            if (auto *altra = w->findChild<DBGrid *>(nome)) {
+                EXPECT_FALSE(altra->isVisible()) << nome.toStdString();
             }
         }
         w->elimina(); // drops the new deadline

@@ -47,4 +47,27 @@ for caso in "${casi[@]}"; do
   fi
 done
 done
+
+# A library holding two objects of one name (the archiver keeps both, as a
+# build does for two sources named alike in two folders): both are read, the
+# first one too, though taking them out of the library would keep only one.
+rm -rf "$dir/src" "$dir/build"
+mkdir -p "$dir/src/alfa/uno" "$dir/src/alfa/due" "$dir/src/beta" "$dir/build/src/alfa/uno" "$dir/build/src/alfa/due" \
+  "$dir/build/src/beta"
+printf 'namespace alfa { int totale(int a) { return a; } }\n' >"$dir/src/alfa/uno/Voce.cpp"
+printf 'namespace alfa { int altro(int a) { return a; } }\n' >"$dir/src/alfa/due/Voce.cpp"
+printf 'namespace beta { int totale(int a) { return a + 1; } }\n' >"$dir/src/beta/Beta.cpp"
+for parte in uno due; do
+  ${CXX:-c++} -g -c "$dir/src/alfa/$parte/Voce.cpp" -o "$dir/build/src/alfa/$parte/Voce.o"
+done
+${CXX:-c++} -g -c "$dir/src/beta/Beta.cpp" -o "$dir/build/src/beta/Beta.o"
+ar qc "$dir/build/src/alfa/libruk_alfa.a" "$dir/build/src/alfa/uno/Voce.o" "$dir/build/src/alfa/due/Voce.o"
+ar qc "$dir/build/src/beta/libruk_beta.a" "$dir/build/src/beta/Beta.o"
+esito=0
+bash "$check" "$dir/build" "$dir/src" >"$dir/uscita" 2>&1 || esito=$?
+if [[ "$esito" != 1 ]]; then
+  echo "FALLITO: due oggetti di un nome in una libreria: uscita $esito invece di 1"
+  cat "$dir/uscita"
+  fallite=1
+fi
 exit "$fallite"
