@@ -682,7 +682,6 @@ QList<QWidget *> caselleScrivibili(QWidget *f)
 // pastes are not tried). Each is checked again once its line is gone.
 const std::vector<Eccezione> nonDichiarate = {
     {"cmdClienti", "the residence, document, card and birth boxes"},
-    {"cmdIntestazione", "the company's name, address and contacts"},
     {"cmdInserimentoPratica", "the dossier's purchase, vehicle and owner boxes"},
     {"cmdElaboraGiacenza", "the dossier opened from the list"},
     {"cmdElaboraTotali", "the dossier opened from the list"},
@@ -693,12 +692,9 @@ const std::vector<Eccezione> nonDichiarate = {
     {"Command13", "the invoice's customer and description boxes"},
     {"Command14", "the invoice's customer and description boxes"},
     {"Command16", "the invoice's customer and description boxes"},
-    {"Command15", "the instalments' filter boxes"},
-    {"Command17", "the expiry book's DAL and AL"},
     {"Command20", "the fiscal code calculator's boxes"},
     {"Command21", "the note's text"},
     {"Command23", "the password box"},
-    {"mnuSceltaScadenze", "the expiry book's DAL and AL"},
     {"mnuModello", "the form's boxes made from its layout"},
     {"mnuUtente", "the user editor's USER ID and PASSWORD"},
 };
