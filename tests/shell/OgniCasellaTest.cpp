@@ -687,8 +687,6 @@ const std::vector<Eccezione> nonDichiarate = {
     {"cmdElaboraTotali", "the dossier opened from the list"},
     {"cmdPreventivi", "the quote's customer, payment and item descriptions"},
     {"cmdPrenotazione", "the reservation's customer and vehicle"},
-    {"cmdContratti", "the contract number search box"},
-    {"cmdElaboraNoleggio", "the dossier number search box"},
     {"Command13", "the invoice's customer and description boxes"},
     {"Command14", "the invoice's customer and description boxes"},
     {"Command16", "the invoice's customer and description boxes"},
