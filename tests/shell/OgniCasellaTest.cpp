@@ -690,8 +690,6 @@ const std::vector<Eccezione> nonDichiarate = {
     {"Command13", "the invoice's customer and description boxes"},
     {"Command14", "the invoice's customer and description boxes"},
     {"Command16", "the invoice's customer and description boxes"},
-    {"Command20", "the fiscal code calculator's boxes"},
-    {"Command21", "the note's text"},
     {"Command23", "the password box"},
     {"mnuModello", "the form's boxes made from its layout"},
     {"mnuUtente", "the user editor's USER ID and PASSWORD"},
