@@ -686,7 +686,6 @@ const std::vector<Eccezione> nonDichiarate = {
     {"cmdElaboraGiacenza", "the dossier opened from the list"},
     {"cmdElaboraTotali", "the dossier opened from the list"},
     {"cmdPreventivi", "the quote's customer, payment and item descriptions"},
-    {"cmdPrenotazione", "the reservation's customer and vehicle"},
     {"Command13", "the invoice's customer and description boxes"},
     {"Command14", "the invoice's customer and description boxes"},
     {"Command16", "the invoice's customer and description boxes"},
