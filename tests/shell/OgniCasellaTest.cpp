@@ -685,7 +685,6 @@ const std::vector<Eccezione> nonDichiarate = {
     {"cmdInserimentoPratica", "the dossier's purchase, vehicle and owner boxes"},
     {"cmdElaboraGiacenza", "the dossier opened from the list"},
     {"cmdElaboraTotali", "the dossier opened from the list"},
-    {"cmdPreventivi", "the quote's customer, payment and item descriptions"},
     {"Command13", "the invoice's customer and description boxes"},
     {"Command14", "the invoice's customer and description boxes"},
     {"Command16", "the invoice's customer and description boxes"},
