@@ -122,6 +122,16 @@ void frmPrimaNota::createControls()
                               {QStringLiteral("Data Movimento"), verificacaselle::Tipo::Data});
     verificacaselle::dichiara(txtFields(ScadenzaOperazione),
                               {QStringLiteral("Scad. Operaz."), verificacaselle::Tipo::Data});
+    // The texts as long as their fields.
+    verificacaselle::dichiara(txtFields(Nominativo),
+                              {QStringLiteral("Nominativo"), verificacaselle::Tipo::Testo, {0, 255}});
+    verificacaselle::dichiara(
+        txtFields(Descrizione),
+        {QStringLiteral("Descrizione Operazione"), verificacaselle::Tipo::Testo, {0, 255}});
+    verificacaselle::dichiara(txtFields(NOperazione),
+                              {QStringLiteral("N Operazione"), verificacaselle::Tipo::Testo, {0, 50}});
+    verificacaselle::dichiara(txtFields(Istituto),
+                              {QStringLiteral("Istituto"), verificacaselle::Tipo::Testo, {0, 255}});
     // Two columns, one for each side: an amount takes no sign.
     verificacaselle::dichiara(txtFields(Dare), {QStringLiteral("Dare"), verificacaselle::Tipo::Importo});
     verificacaselle::dichiara(txtFields(Avere), {QStringLiteral("Avere"), verificacaselle::Tipo::Importo});
@@ -145,6 +155,11 @@ void frmPrimaNota::createControls()
     placeTwips(Text2, 2500, 420, 1400, 315);
     Command2 = new QPushButton(QStringLiteral("&Filtra"), picture3);
     Command2->setObjectName(QStringLiteral("Command2"));
+    // The filter's dates belong to Filtra, not to the movement Salva stores.
+    verificacaselle::dichiara(Text1,
+                              {QStringLiteral("DAL"), verificacaselle::Tipo::Data, {}, {}, {}, Command2});
+    verificacaselle::dichiara(Text2,
+                              {QStringLiteral("AL"), verificacaselle::Tipo::Data, {}, {}, {}, Command2});
     placeTwips(Command2, 0, 960, 1800, 450);
     Command4 = new QPushButton(QStringLiteral("Stampa Contabile"), picture3);
     Command4->setObjectName(QStringLiteral("Command4"));

@@ -12,6 +12,7 @@
 #include "MsgBox.h"
 #include "Recordset.h"
 #include "Scadenze.h"
+#include "VerificaCaselle.h"
 
 namespace {
 
@@ -124,6 +125,10 @@ void frmSceltaScadenze::createControls()
          "DEBITORE", Combo2, "Combo2", Text6, "Text6", Text5, "Text5");
     ramo(2700, Check4, "Check4", "PASSIVE", Check5, "Check5", Text2, "Text2", Text1, "Text1", Check6,
          "Check6", "CREDITORE", Combo1, "Combo1", Text8, "Text8", Text7, "Text7");
+    for (TextBox *dal : {Text4, Text6, Text2, Text8})
+        verificacaselle::dichiara(dal, {QStringLiteral("DAL"), verificacaselle::Tipo::Data});
+    for (TextBox *al : {Text3, Text5, Text1, Text7})
+        verificacaselle::dichiara(al, {QStringLiteral("AL"), verificacaselle::Tipo::Data});
 
     cmdStampa = new QPushButton(QStringLiteral("Filtra"), this);
     cmdStampa->setObjectName(QStringLiteral("cmdStampa"));

@@ -19,6 +19,7 @@
 #include "Stampa.h"
 #include "frmPratica.h"
 #include "TypeAhead.h"
+#include "VerificaCaselle.h"
 
 namespace {
 
@@ -134,6 +135,13 @@ void frmCodiceFiscale::createControls()
     Text2 = casella("Text2", 120, 2800, 1000, 0);
     txtDataNascita = casella("txtDataNascita", 1500, 2800, 1800, 0);
     Text3 = casella("Text3", 4380, 3340, 1000, 0);
+    using verificacaselle::Tipo;
+    verificacaselle::dichiara(txtCognome, {QStringLiteral("COGNOME"), Tipo::Testo});
+    verificacaselle::dichiara(txtNome, {QStringLiteral("NOME"), Tipo::Testo});
+    verificacaselle::dichiara(Text4, {QStringLiteral("SESSO"), Tipo::Testo, {0, 1}});
+    verificacaselle::dichiara(Text1, {QStringLiteral("LUOGO DI NASCITA"), Tipo::Testo, {0, 40}});
+    verificacaselle::dichiara(Text2, {QStringLiteral("PROV."), Tipo::Testo});
+    verificacaselle::dichiara(txtDataNascita, {QStringLiteral("DATA DI NASCITA"), Tipo::Data});
     Text3->setEnabled(false);
 
     Text5 = new TextBox(this);

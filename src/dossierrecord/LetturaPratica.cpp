@@ -152,15 +152,16 @@ QList<QVariant> chiaviConTarga(Database &db, const QString &tabella, const QStri
     if (digitata != cercata)
         leggi(QStringLiteral("UCase(Trim([Targa])) = ?"), digitata);
     leggi(QStringLiteral("[Targa] like ? ESCAPE '\\'"), traccia);
+    // Stored after blanks (" ab 123 cd"): still from the index, after a blank.
+    leggi(QStringLiteral("[Targa] like ? ESCAPE '\\'"), QString(QStringLiteral(" %") + traccia));
     std::sort(chiavi.begin(), chiavi.end(),
               [](const QVariant &a, const QVariant &b) { return a.toLongLong() < b.toLongLong(); });
     return chiavi;
 }
 
-void perTarga(Database &pratiche, const QString &targa, Targa regola,
+void perTarga(Database &pratiche, const QString &targa,
               const std::function<void(const Recordset &)> &ciascuna)
 {
-    (void)regola;
     for (const QVariant &id :
          chiaviConTarga(pratiche, QStringLiteral("Pratica"), QStringLiteral("IdPratica"), targa)) {
         std::unique_ptr<Recordset> rs = pratiche.openRecordset(
@@ -170,10 +171,10 @@ void perTarga(Database &pratiche, const QString &targa, Targa regola,
     }
 }
 
-QList<PraticaSnapshot> conTarga(Database &pratiche, const QString &targa, Targa regola)
+QList<PraticaSnapshot> conTarga(Database &pratiche, const QString &targa)
 {
     QList<PraticaSnapshot> out;
-    perTarga(pratiche, targa, regola, [&out](const Recordset &rs) { out << praticaCorrente(rs); });
+    perTarga(pratiche, targa, [&out](const Recordset &rs) { out << praticaCorrente(rs); });
     return out;
 }
 

@@ -41,28 +41,20 @@ PraticaSnapshot praticaCorrente(const Recordset &rs);
 // nullopt when Null, unreadable or not an amount field of campi().
 std::optional<Currency> importo(const Recordset &rs, QString PraticaSnapshot::*membro);
 
-// The callers' two rules of old, now one: the stored plate and the typed
-// one compare upper-cased without blanks (sqlfn::chiaveIdentificativo),
-// wildcards and apostrophes are plain characters, and an empty plate finds
-// nothing.
-enum class Targa {
-    ComeRegistrata, // the invoice windows
-    Ripulita,       // the official forms and the transport documents
-};
-
 // The keys (field `chiave`, in ascending order) of the rows of `tabella`
 // whose plate (field Targa) is `targa`, both compared upper-cased without
-// blanks. Read from the plate's indexes: the trimmed plate equal to the
-// typed one, and the plates that hold its characters in order; a plate
-// stored with a blank before its first character is found only by the
-// same plate typed with its blanks.
+// blanks (sqlfn::chiaveIdentificativo): the one rule of every plate
+// look-up of the program. Wildcards (*, ?, #, [, %, _) and apostrophes are
+// plain characters, an empty plate finds nothing. Read from the plate's
+// indexes: the trimmed plate equal to the typed one, and the plates that
+// hold its characters in order, after blanks or none.
 QList<QVariant> chiaviConTarga(Database &db, const QString &tabella, const QString &chiave,
                                const QString &targa);
 
 // Calls `ciascuna` on every dossier with that plate, in table order.
-void perTarga(Database &pratiche, const QString &targa, Targa regola,
+void perTarga(Database &pratiche, const QString &targa,
               const std::function<void(const Recordset &)> &ciascuna);
 // The dossiers with that plate, in table order.
-QList<PraticaSnapshot> conTarga(Database &pratiche, const QString &targa, Targa regola);
+QList<PraticaSnapshot> conTarga(Database &pratiche, const QString &targa);
 
 } // namespace letturapratica

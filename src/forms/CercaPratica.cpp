@@ -70,8 +70,8 @@ QList<PraticaSnapshot> praticheConTarga(const QString &targa)
 {
     if (targa.trimmed().isEmpty())
         return {};
-    QList<PraticaSnapshot> out = letturapratica::conTarga(*Database::open(QStringLiteral("Pratiche.mdb")),
-                                                          targa, letturapratica::Targa::Ripulita);
+    QList<PraticaSnapshot> out =
+        letturapratica::conTarga(*Database::open(QStringLiteral("Pratiche.mdb")), targa);
     // The plate found, never empty: it tells a found dossier from none.
     for (PraticaSnapshot &p : out)
         if (p.targa.trimmed().isEmpty())

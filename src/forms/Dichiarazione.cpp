@@ -108,12 +108,16 @@ void Dichiarazione::createControls()
         w->setObjectName(c.nome);
         w->setFont(fontCasella);
         etichetta->setBuddy(w);
-        if (auto *box = qobject_cast<TextBox *>(w);
-            box && !c.etichetta.trimmed().isEmpty() &&
-            !std::any_of(m_config.controlli.cbegin(), m_config.controlli.cend(),
-                         [&c](const auto &k) { return k.first == c.nome; }))
-            verificacaselle::dichiara(
-                box, {c.etichetta.trimmed(), verificacaselle::Tipo::Testo, {0, c.maxLength}});
+        // A box of a kind (a date, kilometres) declares it, any other its length.
+        if (auto *box = qobject_cast<TextBox *>(w); box && !c.etichetta.trimmed().isEmpty()) {
+            const auto k = std::find_if(m_config.controlli.cbegin(), m_config.controlli.cend(),
+                                        [&c](const auto &v) { return v.first == c.nome; });
+            if (k == m_config.controlli.cend())
+                verificacaselle::dichiara(
+                    box, {c.etichetta.trimmed(), verificacaselle::Tipo::Testo, {0, c.maxLength}});
+            else
+                verificacaselle::dichiara(box, {c.etichetta.trimmed(), k->second});
+        }
         placeTwips(w, c.left, c.top, c.width, casellaAltezza);
         m_caselle.insert(c.nome, w);
     }

@@ -62,12 +62,11 @@ QList<PraticaTrovata> praticheTrovate(Database &pratiche, const QString &targa)
 {
     using letturapratica::importo;
     QList<PraticaTrovata> out;
-    letturapratica::perTarga(pratiche, targa, letturapratica::Targa::ComeRegistrata,
-                             [&out](const Recordset &rs) {
-                                 out << PraticaTrovata{letturapratica::praticaCorrente(rs),
-                                                       importo(rs, &PraticaSnapshot::prezzoVendita),
-                                                       importo(rs, &PraticaSnapshot::importoPagamento)};
-                             });
+    letturapratica::perTarga(pratiche, targa, [&out](const Recordset &rs) {
+        out << PraticaTrovata{letturapratica::praticaCorrente(rs),
+                              importo(rs, &PraticaSnapshot::prezzoVendita),
+                              importo(rs, &PraticaSnapshot::importoPagamento)};
+    });
     return out;
 }
 

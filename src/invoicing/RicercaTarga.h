@@ -73,8 +73,8 @@ struct LetteraNoleggio {
     bool fatturata = false;
 };
 
-// The dossiers whose plate is `targa` (letturapratica::Targa::ComeRegistrata:
-// the stored plate as stored). Throws DbError.
+// The dossiers whose plate is `targa`, by the one plate rule of every
+// look-up (letturapratica::chiaviConTarga). Throws DbError.
 QList<PraticaTrovata> praticheTrovate(Database &pratiche, const QString &targa);
 // The letter numbered `numero`; nullopt when the text is not a whole number
 // or no letter has it. Throws DbError.

@@ -307,7 +307,7 @@ void DataControl::applyChanged(Recordset *rs)
             rs->setValue(b.field, v);
         } catch (const DbError &e) {
             // The operator reads boxes, not fields: the refusal names the box.
-            const QString nome = nomeCasella(b.control);
+            const QString nome = verificacaselle::nomeCasella(b.control);
             if (nome.isEmpty())
                 throw;
             QString testo = e.message();

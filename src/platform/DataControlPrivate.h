@@ -35,10 +35,6 @@ struct Binding {
 // A stored yes/no read as the check box shows it.
 bool truthy(const QVariant &v);
 
-// The box as the window names it: its declared name, else its label's
-// text, else its accessible name; empty when it has none.
-QString nomeCasella(const QWidget *control);
-
 } // namespace datacontrolimpl
 
 struct DataControl::Impl {

@@ -3,7 +3,6 @@
 #include "DataControlPrivate.h"
 
 #include <QFileInfo>
-#include <QLabel>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -38,31 +37,9 @@ bool sameDatabase(const QString &a, const QString &b)
     return QFileInfo(a).completeBaseName().compare(QFileInfo(b).completeBaseName(), Qt::CaseInsensitive) == 0;
 }
 
-// What the operator reads beside a box: its label's text (the label's
-// buddy is the box), else its accessible name; empty when it has neither.
-QString captionOf(const QWidget *control)
-{
-    if (!control)
-        return {};
-    if (const QWidget *window = control->window())
-        for (const QLabel *label : window->findChildren<QLabel *>())
-            if (label->buddy() == control) {
-                if (const QString text = verificacaselle::testoEtichetta(label); !text.isEmpty())
-                    return text;
-            }
-    return control->accessibleName().trimmed();
-}
-
 } // namespace
 
 namespace datacontrolimpl {
-
-QString nomeCasella(const QWidget *control)
-{
-    if (const auto d = verificacaselle::dichiarazione(control); d && !d->nome.isEmpty())
-        return d->nome;
-    return captionOf(control);
-}
 
 bool truthy(const QVariant &v)
 {
@@ -142,7 +119,7 @@ QVariant DataControl::valueForField(const QString &field, const QString &text) c
         QString name = field;
         for (const Binding &b : d->bindings)
             if (b.field.compare(field, Qt::CaseInsensitive) == 0)
-                if (const QString caption = nomeCasella(b.control); !caption.isEmpty()) {
+                if (const QString caption = verificacaselle::nomeCasella(b.control); !caption.isEmpty()) {
                     name = caption;
                     break;
                 }

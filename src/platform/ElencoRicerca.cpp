@@ -22,8 +22,15 @@
 #include "Recordset.h"
 #include "SqlTranslate.h"
 #include "GuardiaEliminazione.h"
+#include "VerificaCaselle.h"
 
 namespace {
+
+// The search box is named by what it asks for, the key chosen.
+void dichiaraRicerca(TextBox *box, const QString &richiesta)
+{
+    verificacaselle::dichiara(box, {richiesta.trimmed(), verificacaselle::Tipo::Testo, {0, 40}});
+}
 
 // Size of the search panel, twips.
 constexpr int larghezzaRicerca = 6000;
@@ -198,6 +205,7 @@ void ElencoRicerca::createControls()
     RicercaTxt->setMaxLength(40);
     RicercaTxt->setFont(vbFont(QStringLiteral("MS Sans Serif"), 9.75, true));
     placeTwips(RicercaTxt, 120, 600, larghezzaRicerca - 240, 420);
+    dichiaraRicerca(RicercaTxt, Label2->text());
     Picture5->hide();
 }
 
@@ -322,6 +330,7 @@ void ElencoRicerca::sceltaChiave(int codice)
     Picture5->show();
     Picture5->raise();
     Label2->setText(c->prompt);
+    dichiaraRicerca(RicercaTxt, c->prompt);
     Text1->setText(QString::number(codice));
     RicercaTxt->setFocus(Qt::OtherFocusReason);
 }

@@ -31,20 +31,25 @@ namespace {
 
 const char *const kIdentificativo = "rukIdentificativo";
 
-// Puts the adapted edit into the box; a refused paste is said once the
-// paste is over, naming the box, with the focus left in it.
-void applica(QLineEdit *box, const TestoAdattato &a, int maxLength)
+// Says a refused paste once the paste is over, with the focus left in the
+// box.
+void diRifiuto(QWidget *box, const QString &testo)
 {
-    box->setText(a.testo);
-    box->setCursorPosition(a.cursore);
-    if (a.rifiuto == TestoAdattato::Rifiuto::Nessuno)
-        return;
-    const QString testo = messaggioIncollatura(verificacaselle::nomeCasella(box), a, maxLength);
     QTimer::singleShot(0, box, [box, testo] {
         MsgBox(testo, vb::Exclamation);
         if (box->isVisible() && box->isEnabled())
             box->setFocus(Qt::OtherFocusReason);
     });
+}
+
+// Puts the adapted edit into the box; a refused paste is said, naming the
+// box.
+void applica(QLineEdit *box, const TestoAdattato &a, int maxLength)
+{
+    box->setText(a.testo);
+    box->setCursorPosition(a.cursore);
+    if (a.rifiuto != TestoAdattato::Rifiuto::Nessuno)
+        diRifiuto(box, messaggioIncollatura(verificacaselle::nomeCasella(box), a, maxLength));
 }
 
 } // namespace
@@ -156,7 +161,8 @@ void seguiSelezione(QLineEdit *box)
 }
 
 std::optional<TestoAdattato> adatta(const QString &edited, const QString &previous, int maxLength,
-                                    FormaIdentificativo forma, const QVariant &selezione);
+                                    FormaIdentificativo forma, const QVariant &selezione,
+                                    bool *incollato = nullptr);
 
 } // namespace
 
@@ -169,7 +175,7 @@ std::optional<TestoAdattato> adattaModifica(const QString &edited, const QString
 namespace {
 
 std::optional<TestoAdattato> adatta(const QString &edited, const QString &previous, int maxLength,
-                                    FormaIdentificativo forma, const QVariant &selezione)
+                                    FormaIdentificativo forma, const QVariant &selezione, bool *incollato_)
 {
     // The insertion is what lies between the common head and tail; where the
     // box said what was selected, what replaced the selection.
@@ -203,6 +209,8 @@ std::optional<TestoAdattato> adatta(const QString &edited, const QString &previo
     // Typing gives one character at a time; more at once is a paste, one
     // value that is taken whole or not at all.
     const bool incollato = contaCaratteri(inserito) > 1;
+    if (incollato_)
+        *incollato_ = incollato;
     const auto rifiutato = [&](TestoAdattato::Rifiuto perche, int caratteri) {
         return TestoAdattato{previous, int(std::min<qsizetype>(testa, previous.size())), perche, caratteri};
     };
@@ -265,12 +273,35 @@ QString messaggioIncollatura(const QString &casella, const TestoAdattato &a, int
         .arg(a.caratteri);
 }
 
+namespace {
+
+// An edit of the operator in a one-line box: adapted to the box, and a
+// paste into a box of a kind with a form (an amount, a date) refused whole
+// when what the box would hold is no value of that kind.
+void modifica(QLineEdit *box, const QString &edited, const QString &previous, int maxLength)
+{
+    bool incollato = false;
+    const auto adattato =
+        adatta(edited, previous, maxLength, identificativoDi(box), box->property(kSelezione), &incollato);
+    if (incollato && !(adattato && adattato->rifiuto != TestoAdattato::Rifiuto::Nessuno))
+        if (const auto no = verificacaselle::incollaturaRifiutata(box, adattato ? adattato->testo : edited)) {
+            // The cursor where the paste went in.
+            const QVariant sel = box->property(kSelezione);
+            box->setText(previous);
+            box->setCursorPosition(
+                std::min<int>(sel.isValid() ? sel.toPoint().x() : 0, int(previous.size())));
+            diRifiuto(box, *no);
+            return;
+        }
+    if (adattato)
+        applica(box, *adattato, maxLength);
+}
+
+} // namespace
+
 void TextBox::clip(const QString &edited)
 {
-    const auto adattato =
-        adatta(edited, m_previous, m_maxLength, identificativoDi(this), property(kSelezione));
-    if (adattato)
-        applica(this, *adattato, m_maxLength);
+    modifica(this, edited, m_previous, m_maxLength);
 }
 
 namespace {
@@ -293,10 +324,7 @@ void limitaCaratteri(QLineEdit *box, int maxLength)
     seguiSelezione(box);
     auto precedente = std::make_shared<QString>(box->text());
     QObject::connect(box, &QLineEdit::textEdited, box, [box, precedente](const QString &edited) {
-        const int massimo = maxLengthOf(box);
-        if (const auto adattato =
-                adatta(edited, *precedente, massimo, identificativoDi(box), box->property(kSelezione)))
-            applica(box, *adattato, massimo);
+        modifica(box, edited, *precedente, maxLengthOf(box));
     });
     QObject::connect(box, &QLineEdit::textChanged, box, [box, precedente] { *precedente = box->text(); });
 }

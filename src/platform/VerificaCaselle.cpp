@@ -9,9 +9,13 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QStackedWidget>
+#include <QTimer>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTabWidget>
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 #include "Conversions.h"
 #include "DataControl.h"
@@ -390,6 +394,57 @@ void lasciata()
     qApp->installEventFilter(filtro);
 }
 
+// The characters a multi-line box keeps of its text: the control
+// characters it drops do not count.
+int caratteriMemo(const QString &t)
+{
+    return contaCaratteri(t) - int(std::count_if(t.cbegin(), t.cend(), controllo));
+}
+
+// A multi-line box of a bounded length takes a paste as one typed value:
+// one that would make it longer than its bound is refused whole, the box as
+// it was, naming it; a key beyond the bound is not taken. A text the window
+// sets (with the undo off, as setPlainText does) keeps its length.
+void limitaMemo(QPlainTextEdit *memo)
+{
+    const char *const kLimitato = "rukMemoLimitato";
+    if (memo->property(kLimitato).isValid())
+        return;
+    memo->setProperty(kLimitato, true);
+    QTextDocument *doc = memo->document();
+    auto prima = std::make_shared<QString>(doc->toPlainText());
+    QObject::connect(doc, &QTextDocument::contentsChange, memo, [memo, doc, prima](int, int, int aggiunti) {
+        const std::optional<DichiarazioneCasella> d = dichiarazione(memo);
+        const int massimo = d && d->tipo == Tipo::Memo ? d->limiti.caratteri : 0;
+        if (massimo <= 0 || !doc->isUndoRedoEnabled())
+            return;
+        const QString ora = doc->toPlainText();
+        const int n = caratteriMemo(ora);
+        const bool incollato = aggiunti > 1;
+        if (n <= (incollato ? massimo : std::max(massimo, caratteriMemo(*prima))))
+            return;
+        // Within the document's own change signal: the edit is undone by a
+        // second one, which signals nothing.
+        QTextCursor c(doc);
+        c.select(QTextCursor::Document);
+        c.insertText(*prima);
+        if (!incollato) {
+            QApplication::beep();
+            return;
+        }
+        TestoAdattato a{*prima, 0, TestoAdattato::Rifiuto::TroppoLungo, n};
+        const QString testo = messaggioIncollatura(nomeCasella(memo), a, massimo);
+        QPointer<QPlainTextEdit> box = memo;
+        QTimer::singleShot(0, memo, [box, testo] {
+            MsgBox(testo, vb::Exclamation);
+            if (box && box->isVisible() && box->isEnabled())
+                box->setFocus(Qt::OtherFocusReason);
+        });
+    });
+    QObject::connect(doc, &QTextDocument::contentsChanged, memo,
+                     [doc, prima] { *prima = doc->toPlainText(); });
+}
+
 } // namespace
 
 std::optional<QString> normalizza(Tipo tipo, const QString &testo, const Limiti &limiti)
@@ -437,8 +492,11 @@ void dichiara(QWidget *box, const DichiarazioneCasella &d)
         QObject::connect(box, &QObject::destroyed, [box] { dichiarazioni().remove(box); });
     auto *riga = qobject_cast<QLineEdit *>(box);
     if (!riga) {
-        if (d.tipo == Tipo::Memo && d.limiti.caratteri > 0)
+        if (d.tipo == Tipo::Memo && d.limiti.caratteri > 0) {
             box->setToolTip(QStringLiteral("Al massimo %1 caratteri").arg(d.limiti.caratteri));
+            if (auto *memo = qobject_cast<QPlainTextEdit *>(box))
+                limitaMemo(memo);
+        }
         return;
     }
     if (!haForma(d.tipo)) {
@@ -463,6 +521,20 @@ QString mostrato(const QWidget *box, const QString &testo)
     if (it == dichiarazioni().cend() || !haForma(it->d.tipo))
         return testo;
     return normalizza(it->d.tipo, testo, it->d.limiti).value_or(testo);
+}
+
+std::optional<QString> incollaturaRifiutata(const QWidget *box, const QString &testo)
+{
+    const auto it = dichiarazioni().constFind(box);
+    if (it == dichiarazioni().cend() || !haForma(it->d.tipo))
+        return std::nullopt;
+    // A masked box keeps its places: what it holds is checked at Salva.
+    if (const auto *m = qobject_cast<const MaskEdBox *>(box); m && !m->mask().isEmpty())
+        return std::nullopt;
+    if (normalizza(it->d.tipo, testo, it->d.limiti))
+        return std::nullopt;
+    return QStringLiteral("Testo incollato non preso. ") +
+           messaggio(it->d.tipo, it->d.nome, testo, it->d.limiti);
 }
 
 QString testoEtichetta(const QLabel *label)

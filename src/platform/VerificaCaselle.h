@@ -105,8 +105,10 @@ struct DichiarazioneCasella {
 };
 
 // Declares `box` (a one-line or a multi-line box). A box of a kind with a
-// form of its own cuts nothing typed or pasted: what does not fit is refused
-// whole when the record is written. A box left after the operator changed
+// form of its own cuts nothing typed or pasted: a paste that gives no value
+// of its kind is refused whole at once, what is typed when the record is
+// written. A multi-line box of a bounded length refuses a paste beyond it
+// whole and takes no key beyond it. A box left after the operator changed
 // it shows a valid value in its stored form at once ("05012027" becomes
 // "05/01/2027", "0" becomes "0,00"). A text box keeps its own length.
 void dichiara(QWidget *box, const DichiarazioneCasella &d);
@@ -114,6 +116,10 @@ void dichiara(QWidget *box, const DichiarazioneCasella &d);
 // with a form, the value in that form ("1.234.567,80" for 1234567,8), the
 // form the operator types and the lists show; otherwise `testo` itself.
 QString mostrato(const QWidget *box, const QString &testo);
+// Why a paste that would make `box` hold `testo` is refused whole, naming
+// the box: a box of a kind with a form (an amount, a date) takes a paste
+// only when the text it gives is a value of its kind. nullopt when taken.
+std::optional<QString> incollaturaRifiutata(const QWidget *box, const QString &testo);
 // The name of a box in a message: its declaration's, else the label that
 // names it (the label whose buddy it is, else the one just before it on
 // its row or just above it), else its accessible name or tooltip.

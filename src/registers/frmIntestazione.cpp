@@ -210,6 +210,12 @@ void frmIntestazione::createBindings()
     verificacaselle::dichiara(txtFields(PartitaIva), {QString::fromUtf8(campo(PartitaIva).label),
                                                       verificacaselle::Tipo::Testo,
                                                       {0, 16, 0, FormaIdentificativo::CifreSenzaSpazi}});
+    // Every other box a text of its field's length.
+    for (const Campo &c : campiIntestazione)
+        if (c.index != CapitaleSociale && c.index != CodiceFiscale && c.index != PartitaIva)
+            verificacaselle::dichiara(txtFields(c.index), {QString::fromUtf8(c.label).trimmed(),
+                                                           verificacaselle::Tipo::Testo,
+                                                           {0, txtFields(c.index)->maxLength()}});
     verificacaselle::registra(*Data1, this);
 }
 

@@ -107,6 +107,12 @@ void frmParametri::createControls()
     verificacaselle::dichiara(Text2, {QStringLiteral("ALIQUOTA IVA"), verificacaselle::Tipo::Percentuale});
     verificacaselle::dichiara(Text4,
                               {QStringLiteral("ALIQUOTA IVA DISABILI"), verificacaselle::Tipo::Percentuale});
+    verificacaselle::dichiara(Text5, {QStringLiteral("Stato"), verificacaselle::Tipo::Testo, {0, 2}});
+    verificacaselle::dichiara(Text6,
+                              {QStringLiteral("Codice Trasmittente"), verificacaselle::Tipo::Testo, {0, 28}});
+    verificacaselle::dichiara(Text7, {QStringLiteral("VERSIONE TRASMISSIONE"), verificacaselle::Tipo::Memo});
+    verificacaselle::dichiara(
+        Text3, {QStringLiteral("DESCRIZIONE AGGIUNTIVA IN FATTURA"), verificacaselle::Tipo::Memo});
     riga(QStringLiteral("RITENUTA DI ACCONTO       (sul 50% imponibile)"), Text1, true);
     riga(QStringLiteral("ALIQUOTA IVA"), Text2, true);
     riga(QStringLiteral("ALIQUOTA IVA DISABILI"), Text4, true);

@@ -21,6 +21,7 @@
 #include "Recordset.h"
 #include "Settings.h"
 #include "Sfondo.h"
+#include "VerificaCaselle.h"
 #include "VitaRecord.h"
 
 namespace {
@@ -106,7 +107,10 @@ void frmPrenotazione::createControls()
         t->setMaxLength(lunghezze[i]);
         txtFields.add(i, t);
         aggiungiCampo(etichette.at(i), t, false, 23 + i);
+        verificacaselle::dichiara(t, {etichette.at(i), verificacaselle::Tipo::Testo, {0, lunghezze[i]}});
     }
+    verificacaselle::dichiara(Text3, {QStringLiteral("MARCA"), verificacaselle::Tipo::Testo});
+    verificacaselle::dichiara(Text4, {QStringLiteral("MODELLO"), verificacaselle::Tipo::Testo});
     g->addStretch(1);
 
     DBGrid1 = new DBGrid(this);

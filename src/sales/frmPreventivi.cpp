@@ -103,6 +103,8 @@ void frmPreventivi::createControls()
             auto *m = new QPlainTextEdit(pagine[c.tab]);
             m->setTabChangesFocus(true);
             txtMemo.add(c.indice, m);
+            verificacaselle::dichiara(
+                m, {QString::fromUtf8(c.etichetta).trimmed(), verificacaselle::Tipo::Memo});
             w = m;
         } else {
             auto *t = new TextBox(pagine[c.tab]);
@@ -110,6 +112,10 @@ void frmPreventivi::createControls()
             txtFields.add(c.indice, t);
             if (c.indice == DataPreventivo)
                 verificacaselle::dichiara(t, {QString::fromUtf8(c.etichetta), verificacaselle::Tipo::Data});
+            else
+                verificacaselle::dichiara(t, {QString::fromUtf8(c.etichetta).trimmed(),
+                                              verificacaselle::Tipo::Testo,
+                                              {0, c.larghezza}});
             w = t;
         }
         w->setObjectName(arrayName(QStringLiteral("txtFields"), c.indice));
@@ -137,6 +143,9 @@ void frmPreventivi::createControls()
         desc->setMaxLength(n == 1 ? 100 : 60);
         placeTwips(desc, 240, kPrimaRiga + (n - 1) * 560, 8500, 400);
         stile(desc);
+        verificacaselle::dichiara(desc, {QStringLiteral("DESCRIZIONE riga %1").arg(n),
+                                         verificacaselle::Tipo::Testo,
+                                         {0, n == 1 ? 100 : 60}});
         txtFields.add(rigaDescrizione(n), desc);
         auto *prezzo = new TextBox(pagine[1]);
         prezzo->setObjectName(

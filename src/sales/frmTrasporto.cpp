@@ -402,8 +402,7 @@ bool frmTrasporto::compilaDaTarga()
         return false;
     QList<PraticaSnapshot> trovate;
     try {
-        trovate = letturapratica::conTarga(*Database::open(QStringLiteral("Pratiche.mdb")), targa,
-                                           letturapratica::Targa::Ripulita);
+        trovate = letturapratica::conTarga(*Database::open(QStringLiteral("Pratiche.mdb")), targa);
     } catch (const DbError &e) {
         MsgBox(QStringLiteral("Ricerca della targa non riuscita: ") + e.message(), vb::Critical);
         return false;

@@ -13,6 +13,7 @@
 #include "MsgBox.h"
 #include "NotaPostit.h"
 #include "Recordset.h"
+#include "VerificaCaselle.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ void frmPost::createControls()
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setFrameShape(QFrame::NoFrame);
     Text1->setToolTip(QStringLiteral("Click destro per cambiare colore"));
+    verificacaselle::dichiara(Text1, {QStringLiteral("Nota"), verificacaselle::Tipo::Memo});
     Text1->setContextMenuPolicy(Qt::NoContextMenu);
     Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QFont f(QStringLiteral("Liberation Sans"));

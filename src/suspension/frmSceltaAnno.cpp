@@ -7,6 +7,7 @@
 
 #include "Esenzione.h"
 #include "MsgBox.h"
+#include "VerificaCaselle.h"
 #include "frmEsenzione.h"
 
 using namespace esenzione;
@@ -56,6 +57,8 @@ void frmSceltaAnno::creaControlli()
     TxtQuadri->setMaxLength(3);
     TxtQuadri->setFont(fontBox);
     placeTwips(TxtQuadri, 5220, 420, 735, 360);
+    verificacaselle::dichiara(TxtAnno, {QStringLiteral("ANNO"), verificacaselle::Tipo::Anno});
+    verificacaselle::dichiara(TxtQuadri, {QStringLiteral("QUADR."), verificacaselle::Tipo::Testo, {0, 3}});
 
     // A smaller face than the original's: "Modifica/Stampa Esenzione" fits its button.
     const QFont fontBottoni(QStringLiteral("MS Sans Serif"), 7, QFont::Bold);

@@ -1,4 +1,4 @@
-// The stored dossier read by its plate: the two ways of comparing plates,
+// The stored dossier read by its plate: the one way of comparing plates,
 // and each kind of field as the areas receive it.
 #include <QDate>
 
@@ -7,17 +7,16 @@
 #include "PraticaTestUtil.h"
 
 using namespace praticatest;
-using letturapratica::Targa;
 
 namespace {
 
 class LetturaPratica : public PraticaTest
 {
 protected:
-    static QStringList numeri(const QString &targa, Targa regola)
+    static QStringList numeri(const QString &targa)
     {
         QStringList out;
-        for (const PraticaSnapshot &p : letturapratica::conTarga(*Database::open(pratiche()), targa, regola))
+        for (const PraticaSnapshot &p : letturapratica::conTarga(*Database::open(pratiche()), targa))
             out << p.numRif;
         return out;
     }
@@ -25,34 +24,44 @@ protected:
 
 } // namespace
 
-TEST_F(LetturaPratica, EachRuleFindsItsOwnPlates)
+// One rule for every plate look-up: stored and typed plates compare upper
+// case without blanks, wherever the blanks are; a wildcard is the character
+// typed.
+TEST_F(LetturaPratica, EveryPlateFoundByOneRule)
 {
     addPratica({{"NumRif", 1}, {"Targa", "AB123CD"}});
     addPratica({{"NumRif", 2}, {"Targa", " ab123cd "}});
     addPratica({{"NumRif", 3}, {"Targa", "AB123CE"}});
     addPratica({{"NumRif", 4}, {"Targa", ""}});
     addPratica({{"NumRif", 5}, {"Targa", "ab 123 cd"}});
+    addPratica({{"NumRif", 6}, {"Targa", " ab 123 cd"}});
+    addPratica({{"NumRif", 7}, {"Targa", "X1*9?Z"}});
     const struct {
         const char *digitata;
-        Targa regola;
         QStringList attese;
     } casi[] = {
         // Both plates upper-cased without blanks, whichever way each was typed.
-        {" ab123cd ", Targa::ComeRegistrata, {"1", "2", "5"}},
-        {"AB123CD", Targa::ComeRegistrata, {"1", "2", "5"}},
-        {"ab 123 cd", Targa::ComeRegistrata, {"1", "2", "5"}},
-        {"ab123cd", Targa::Ripulita, {"1", "2", "5"}},
-        {"  AB 123CD", Targa::Ripulita, {"1", "2", "5"}},
+        {" ab123cd ", {"1", "2", "5", "6"}},
+        {"AB123CD", {"1", "2", "5", "6"}},
+        {"ab 123 cd", {"1", "2", "5", "6"}},
+        {"  AB 123CD", {"1", "2", "5", "6"}},
+        {"ab123ce", {"3"}},
         // An empty plate finds nothing.
-        {"  ", Targa::Ripulita, {}},
-        {"", Targa::ComeRegistrata, {}},
+        {"  ", {}},
+        {"", {}},
         // Wildcards are plain characters.
-        {"AB123C*", Targa::Ripulita, {}},
-        {"AB123C%", Targa::ComeRegistrata, {}},
-        {"AB123C_", Targa::ComeRegistrata, {}},
+        {"AB123C*", {}},
+        {"AB123C%", {}},
+        {"AB123C_", {}},
+        {"AB1?3CD", {}},
+        {"AB1#3CD", {}},
+        {"AB[1]23CD", {}},
+        {"AB[", {}},
+        {"x1*9?z", {"7"}},
+        {"X1*9?", {}},
     };
     for (const auto &c : casi)
-        EXPECT_EQ(numeri(QString::fromUtf8(c.digitata), c.regola), c.attese) << c.digitata;
+        EXPECT_EQ(numeri(QString::fromUtf8(c.digitata)), c.attese) << c.digitata;
 }
 
 TEST_F(LetturaPratica, FieldsComeAsTheAreasReadThem)

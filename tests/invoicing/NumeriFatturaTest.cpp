@@ -110,12 +110,19 @@ TEST_F(NumeriFattura, TypedNumberIsRefusedWhenTakenOrTooLongNeverCut)
             FormFattura *w = nuovaLibera(f);
             ASSERT_EQ(w->txtFields(0)->text(), "13") << testsupport::messageTexts().join('|').toStdString();
             if (c.incolla) {
+                // A paste that is no number is refused whole at once, naming the box.
                 QApplication::clipboard()->setText(c.testo);
                 w->txtFields(0)->selectAll();
                 w->txtFields(0)->paste();
-            } else {
-                digita(w->txtFields(0), c.testo);
+                testsupport::pump();
+                EXPECT_EQ(w->txtFields(0)->text(), "13");
+                const QString detto = testsupport::messageTexts().join('|');
+                EXPECT_TRUE(detto.contains(QString::fromUtf8(c.messaggio)) && detto.contains("N° FATTURA"))
+                    << detto.toStdString();
+                chiudiSenzaSalvare();
+                continue;
             }
+            digita(w->txtFields(0), c.testo);
             EXPECT_EQ(w->txtFields(0)->text(), c.testo);
             messages().clear();
             const bool salvata = w->salva();

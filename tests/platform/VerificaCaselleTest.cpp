@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QTest>
 #include <QVBoxLayout>
 #include <functional>
@@ -174,9 +175,10 @@ TEST(VerificaCaselle, ARefusalNamesTheBoxBringsItsTabForwardAndKeepsTheText)
     }
 }
 
-// An amount box cuts nothing typed or pasted, whatever length it had: a
-// value too long stays whole, to be refused naming the box. A date typed
-// without separators shows dd/mm/yyyy once the box is left.
+// An amount box cuts nothing typed, whatever length it had: a value too
+// long stays whole, to be refused naming the box; a paste of one is refused
+// whole at once. A date typed without separators shows dd/mm/yyyy once the
+// box is left.
 TEST(VerificaCaselle, AnAmountIsNeverCutAndADateIsWrittenBack)
 {
     Lettera l;
@@ -187,7 +189,11 @@ TEST(VerificaCaselle, AnAmountIsNeverCutAndADateIsWrittenBack)
     const struct {
         const char *testo;
         bool incollato;
-    } casi[] = {{"99.999.999,99", false}, {"1.234.567,891", false}, {"12345678901234567890123", true}};
+        const char *mostrato;
+    } casi[] = {{"99.999.999,99", false, "99.999.999,99"},
+                {"1.234.567,891", false, "1.234.567,891"},
+                {"12345678901234567890123", true, "1.234.567,891"}};
+    setMsgAnswerer([](const MsgRecord &) { return int(vb::OK); });
     for (const auto &c : casi) {
         SCOPED_TRACE(c.testo);
         l.caparra->setFocus();
@@ -198,14 +204,135 @@ TEST(VerificaCaselle, AnAmountIsNeverCutAndADateIsWrittenBack)
         } else {
             QTest::keyClicks(l.caparra, QString::fromUtf8(c.testo));
         }
-        EXPECT_EQ(l.caparra->text(), QString::fromUtf8(c.testo));
+        testsupport::pump();
+        EXPECT_EQ(l.caparra->text(), QString::fromUtf8(c.mostrato));
     }
+    testsupport::initHeadless();
     l.schede->setCurrentIndex(0);
     l.ritiro->setFocus();
     l.ritiro->selectAll();
     QTest::keyClicks(l.ritiro, QStringLiteral("05012027"));
     l.kmInizio->setFocus();
     EXPECT_EQ(l.ritiro->text(), "05/01/2027");
+}
+
+// A paste is one typed value: into a box of a kind with a form it is taken
+// only when it gives a value of that kind, into a bounded multi-line box
+// only when it fits; otherwise it is refused whole at the paste, the box as
+// it was, with a message naming the box and the focus left in it. Pasted
+// over what the box holds, or inserted into it.
+TEST(VerificaCaselle, APasteThatIsNoValueOfItsBoxIsRefusedWholeAtThePaste)
+{
+    const QString cento = QString(100, QLatin1Char('x'));
+    struct Caso {
+        const char *caso;
+        std::function<QWidget *(Lettera &)> casella;
+        QString prima; // what the box holds before
+        bool sopra;    // pasted over it (else at its end)
+        QString incollato;
+        QString dopo;  // what the box holds after
+        QString detto; // the message, empty when taken
+    };
+    const auto caparra = [](Lettera &l) -> QWidget * { return l.caparra; };
+    const auto ritiro = [](Lettera &l) -> QWidget * { return l.ritiro; };
+    const auto km = [](Lettera &l) -> QWidget * { return l.kmInizio; };
+    const auto note = [](Lettera &l) -> QWidget * { return l.note; };
+    const Caso casi[] = {
+        {"23 digits in an amount", caparra, "1.500,00", true, "12345678901234567890123", "1.500,00",
+         "Testo incollato non preso. Importo troppo grande (al massimo 999.999.999.999,99) nella casella "
+         "\"Caparra Confirmatoria\": 12345678901234567890123 !!!"},
+        {"a negative amount", caparra, "", true, "-250,00", "",
+         "Testo incollato non preso. Importo negativo non ammesso nella casella \"Caparra Confirmatoria\": "
+         "-250,00 !!!"},
+        {"an amount from a spreadsheet cell", caparra, "", true, "\t12.500,00\r\n", "12.500,00", ""},
+        {"a word glued to an amount", caparra, "1.500,00", false, "circa", "1.500,00",
+         "Testo incollato non preso. Importo non valido nella casella \"Caparra Confirmatoria\": "
+         "1.500,00circa !!!"},
+        {"a day that does not exist", ritiro, "05/01/2027", true, "31/02/2027", "05/01/2027",
+         "Testo incollato non preso. Data non valida (gg/mm/aaaa) nella casella \"Data Ritiro\": 31/02/2027 "
+         "!!!"},
+        {"a date with its time", ritiro, "", true, "05/01/2027 10:30", "",
+         "Testo incollato non preso. Data non valida (gg/mm/aaaa) nella casella \"Data Ritiro\": 05/01/2027 "
+         "10:30 !!!"},
+        {"a date, written back once left", ritiro, "", true, "5/1/2027", "05/01/2027", ""},
+        {"kilometres beyond the archive", km, "", true, "2.147.483.648", "",
+         "Testo incollato non preso. Chilometri non validi nella casella \"Km Iniziali\": 2.147.483.648 !!!"},
+        {"notes one character too long", note, "", true, QString(101, QLatin1Char('x')), "",
+         "Il testo incollato è troppo lungo: non incollato nella casella \"Note Periodo\", che tiene al "
+         "massimo 100 caratteri (sarebbero 101) !!!"},
+        {"notes that just fit", note, "", true, cento, cento, ""},
+        {"a line added to full notes", note, QStringLiteral("Consegna a Sant'Agata dè Goti"), false,
+         QStringLiteral("\n") + QString(80, QLatin1Char('y')),
+         QStringLiteral("Consegna a Sant'Agata dè Goti"),
+         "Il testo incollato è troppo lungo: non incollato nella casella \"Note Periodo\", che tiene al "
+         "massimo 100 caratteri (sarebbero 110) !!!"},
+        {"control characters do not count", note, "", true,
+         QString(100, QLatin1Char('z')) + QChar(0x7) + QChar(0x1B), QString(100, QLatin1Char('z')), ""},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.caso);
+        Lettera l;
+        l.w.show();
+        QApplication::setActiveWindow(&l.w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&l.w));
+        QWidget *box = c.casella(l);
+        auto *riga = qobject_cast<QLineEdit *>(box);
+        auto *memo = qobject_cast<QPlainTextEdit *>(box);
+        const auto testo = [&] { return riga ? riga->text() : memo->toPlainText(); };
+        if (riga)
+            riga->setText(c.prima);
+        else
+            memo->setPlainText(c.prima);
+        verificacaselle::vaiAllaCasella(box);
+        l.kmFine->setFocus();
+        box->setFocus();
+        QStringList detti;
+        setMsgAnswerer([&detti](const MsgRecord &r) {
+            detti << r.text;
+            return int(vb::OK);
+        });
+        QGuiApplication::clipboard()->setText(c.incollato);
+        if (riga) {
+            c.sopra ? riga->selectAll() : riga->end(false);
+            riga->paste();
+        } else {
+            if (c.sopra)
+                memo->selectAll();
+            else
+                memo->moveCursor(QTextCursor::End);
+            memo->paste();
+        }
+        l.kmFine->setFocus();
+        testsupport::pump();
+        testsupport::initHeadless();
+        EXPECT_EQ(testo(), c.dopo);
+        EXPECT_EQ(detti, c.detto.isEmpty() ? QStringList() : QStringList{c.detto});
+        if (!c.detto.isEmpty()) {
+            EXPECT_EQ(QApplication::focusWidget(), box);
+        }
+    }
+}
+
+// A bounded multi-line box takes no key beyond its bound, and keeps a
+// longer text the window put in it.
+TEST(VerificaCaselle, AMemoTakesNoKeyBeyondItsBound)
+{
+    Lettera l;
+    l.w.show();
+    QApplication::setActiveWindow(&l.w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&l.w));
+    l.schede->setCurrentIndex(1);
+    l.note->setFocus();
+    l.note->setPlainText(QString(99, QLatin1Char('x')));
+    l.note->moveCursor(QTextCursor::End);
+    QTest::keyClicks(l.note, QStringLiteral("ab"));
+    EXPECT_EQ(l.note->toPlainText(), QString(99, QLatin1Char('x')) + QStringLiteral("a"));
+    const QString lungo = QString(150, QLatin1Char('w'));
+    l.note->setPlainText(lungo);
+    EXPECT_EQ(l.note->toPlainText(), lungo);
+    l.note->moveCursor(QTextCursor::End);
+    QTest::keyClick(l.note, Qt::Key_Backspace);
+    EXPECT_EQ(l.note->toPlainText(), lungo.left(149));
 }
 
 // A multi-line box keeps its line breaks and tabs and drops every other

@@ -126,12 +126,26 @@ TEST_F(NumeriDigitati, EveryNumberedWindowRefusesAnotherRecordsNumberAndOneThatD
             QLineEdit *box = f.apri(chiave);
             ASSERT_TRUE(box);
             ASSERT_EQ(box->text(), QStringLiteral("41"));
+            testsupport::messages().clear();
             scrivi(box, c.testo, f.scritto);
-            // Never cut to fit: what was pasted is what the check reads.
-            EXPECT_EQ(box->text(), c.testo);
+            testsupport::pump();
+            // A paste that is no number is refused whole at once, the box as
+            // it was; anything else is never cut to fit: what was written is
+            // what the check reads.
+            const bool rifiutatoIncollando = box->text() != c.testo;
+            if (rifiutatoIncollando) {
+                EXPECT_EQ(box->text(), QStringLiteral("41"));
+                EXPECT_TRUE(c.messaggio && f.scritto);
+                const QString detto = testsupport::messageTexts().join('|');
+                EXPECT_TRUE(c.messaggio && detto.contains(QString::fromUtf8(c.messaggio)))
+                    << detto.toStdString();
+                EXPECT_TRUE(detto.contains(QString::fromUtf8(f.casella))) << detto.toStdString();
+            }
             testsupport::messages().clear();
             const bool salvato = f.salva();
-            if (c.messaggio) {
+            if (rifiutatoIncollando) {
+                EXPECT_TRUE(salvato) << testsupport::messageTexts().join('|').toStdString();
+            } else if (c.messaggio) {
                 EXPECT_FALSE(salvato);
                 ASSERT_FALSE(testsupport::messages().isEmpty());
                 const QString detto = testsupport::messages().first().text;

@@ -9,18 +9,25 @@
 // refused whole at once, the box unchanged. A box that shows an amount or a
 // date and declares nothing is named too.
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QDirIterator>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QSet>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <iostream>
 #include <sqlite3.h>
 #include <string_view>
 
@@ -649,6 +656,65 @@ private:
 
 } // namespace
 
+// Every box of the window the operator can type into, as the window has
+// them (not those of a grid's cell, a spin box or a drop-down): a box added
+// later is in it without touching a test.
+QList<QWidget *> caselleScrivibili(QWidget *f)
+{
+    QList<QWidget *> out;
+    for (QWidget *b : f->findChildren<QWidget *>()) {
+        if (!qobject_cast<QLineEdit *>(b) && !qobject_cast<QPlainTextEdit *>(b))
+            continue;
+        if (!scrivibile(b) || !inVistaGirandoSchede(b, f))
+            continue;
+        bool altrui = false;
+        for (QWidget *p = b->parentWidget(); p && p != f; p = p->parentWidget())
+            altrui = altrui || qobject_cast<QAbstractItemView *>(p) || qobject_cast<QAbstractSpinBox *>(p) ||
+                     qobject_cast<QComboBox *>(p);
+        if (!altrui)
+            out << b;
+    }
+    return out;
+}
+
+// KNOWN EXCEPTIONS: windows with boxes that declare nothing yet (their
+// text boxes, bound to the record, take the field's length as typed; their
+// pastes are not tried). Each is checked again once its line is gone.
+const std::vector<Eccezione> nonDichiarate = {
+    {"cmdClienti", "the residence, document, card and birth boxes"},
+    {"cmdInserimentoPratica", "the dossier's purchase, vehicle and owner boxes"},
+    {"cmdElaboraGiacenza", "the dossier opened from the list"},
+    {"cmdElaboraTotali", "the dossier opened from the list"},
+    {"Command13", "the invoice's customer and description boxes"},
+    {"Command14", "the invoice's customer and description boxes"},
+    {"Command16", "the invoice's customer and description boxes"},
+    {"Command23", "the password box"},
+    {"mnuModello", "the form's boxes made from its layout"},
+    {"mnuUtente", "the user editor's USER ID and PASSWORD"},
+};
+
+// Every box the operator can type into declares its kind and bounds, so
+// that the rounds above try it: a box with no declaration is named here.
+TEST_P(OgniCasella, OgniCasellaScrivibileDichiarata)
+{
+    if (eccezione())
+        GTEST_SKIP() << m_perche.toStdString();
+    for (const Eccezione &e : nonDichiarate)
+        if (GetParam().nome == QLatin1String(e.lanciatore))
+            GTEST_SKIP() << "undeclared yet: " << e.perche;
+    Form *w = apri();
+    if (!w)
+        GTEST_SKIP() << "no window of its own";
+    QPointer<Form> f = w;
+    record(f);
+    QStringList senza;
+    for (QWidget *b : f ? caselleScrivibili(f) : QList<QWidget *>())
+        if (!verificacaselle::dichiarazione(b))
+            senza << QStringLiteral("%1 \"%2\"").arg(b->objectName(), verificacaselle::nomeCasella(b));
+    chiudi(f);
+    EXPECT_TRUE(senza.isEmpty()) << "boxes with no declaration: " << senza.join(", ").toStdString();
+}
+
 // Boxes that show an amount or a date when their window opens declare
 // their kind: a box added later without its declaration is named here. The
 // declared ones show what is stored in their kind's form.
@@ -809,7 +875,15 @@ bool OgniCasella::provaESalva(Giro giro, QPointer<Form> &f, const QList<QWidget 
         messages().clear();
         scrivi(b, v->testo, v->incollato);
         Valore dato = *v;
-        if (incollatura(giro)) {
+        // A paste the box cannot take is refused at once: a value of a kind
+        // with a form that is none, a text longer than a multi-line box.
+        const auto *maschera = qobject_cast<MaskEdBox *>(riga);
+        const bool memo = qobject_cast<QPlainTextEdit *>(b) && d.limiti.caratteri > 0;
+        const bool rifiutoAllIncollo =
+            v->incollato && !v->mostrato && (memo || (riga && (!maschera || maschera->mask().isEmpty())));
+        if (incollatura(giro) || rifiutoAllIncollo) {
+            const int tiene = memo ? d.limiti.caratteri : lunghezza;
+            const bool testuale = d.tipo == Tipo::Testo || d.tipo == Tipo::Memo;
             // Taken in its form, or refused whole: the box as it was, a
             // message naming it and what it holds, the focus in it.
             const QString nome = QString::fromLatin1(nomeGiro(giro));
@@ -819,14 +893,16 @@ bool OgniCasella::provaESalva(Giro giro, QPointer<Form> &f, const QList<QWidget 
                 guasti << QStringLiteral("[%1] a box of %2 characters has no name").arg(nome).arg(lunghezza);
             bool detto = false;
             for (const MsgRecord &r : messages())
-                detto = detto || (r.text.contains(QLatin1Char('"') + casella + QLatin1Char('"')) &&
-                                  r.text.contains(QStringLiteral("al massimo %1 caratteri").arg(lunghezza)));
+                detto =
+                    detto ||
+                    (r.text.contains(QLatin1Char('"') + casella + QLatin1Char('"')) &&
+                     (!testuale || r.text.contains(QStringLiteral("al massimo %1 caratteri").arg(tiene))));
             if (!v->mostrato && (testoDi(b) != prima || !detto || !b->hasFocus()))
                 guasti << QStringLiteral(
                               "[%1] %2 (%3 characters) given \"%4\" shows \"%5\" (before: \"%6\"), "
                               "%7 a message naming it, the focus %8")
                               .arg(nome, d.nome)
-                              .arg(lunghezza)
+                              .arg(tiene)
                               .arg(v->testo, testoDi(b), prima,
                                    detto ? QStringLiteral("with") : QStringLiteral("without"),
                                    b->hasFocus() ? QStringLiteral("in it") : QStringLiteral("elsewhere"));
@@ -1006,6 +1082,139 @@ TEST_P(OgniCasella, OgniValoreComeDigitatoORifiutato)
         chiudi(f);
         soloIncollature = soloIncollature || (senzaSalva && provate > 0 && giro == Giro::PiuLungo);
     }
+    EXPECT_TRUE(guasti.isEmpty()) << guasti.join("\n").toStdString();
+}
+
+namespace {
+
+// A pasted value made of pieces an operator's clipboard brings: texts from
+// other programs, SQL, paths, wildcards, long words, numbers and dates at
+// their edges, control characters and the unreadable character. The paths
+// carry a mark, so a file made from one is found wherever it went.
+const QStringList &pezziCasuali()
+{
+    static const QStringList pezzi = {
+        QStringLiteral("D'Angelo"),
+        QStringLiteral("Sant'Agata dè Goti"),
+        QStringLiteral("CITROËN"),
+        QStringLiteral("'; drop table Pratica; --"),
+        QStringLiteral("\" or 1=1 --"),
+        QStringLiteral("') union select * from Clienti --"),
+        QStringLiteral("../../rukcasuale/x"),
+        QStringLiteral("/tmp/rukcasuale.txt"),
+        QStringLiteral("~/rukcasuale"),
+        QStringLiteral("*?#[%_!-]"),
+        QStringLiteral("["),
+        QStringLiteral("%s%n%x"),
+        QStringLiteral("1e308"),
+        QStringLiteral("-0"),
+        QStringLiteral("99999999999999999999999"),
+        QStringLiteral("999.999.999.999,99"),
+        QStringLiteral("0,005"),
+        QStringLiteral("31/12/9999"),
+        QStringLiteral("00/00/0000"),
+        QStringLiteral("29/02/2027"),
+        QStringLiteral("ab 123 cd"),
+        QStringLiteral("rss mra 80a01 h501u"),
+        QStringLiteral("\t"),
+        QStringLiteral("\r\n"),
+        QString(QChar(0x1B)),
+        QString(QChar(QChar::ReplacementCharacter)),
+        QStringLiteral("\u05D0\u05D1 \u202E"),
+        QStringLiteral("\U0001F697"),
+        QStringLiteral(" "),
+        QString(300, QLatin1Char('W')),
+    };
+    return pezzi;
+}
+
+QString valoreCasuale(QRandomGenerator &g)
+{
+    const QStringList &pezzi = pezziCasuali();
+    QString s;
+    const int quanti = 1 + int(g.bounded(4));
+    for (int i = 0; i < quanti; ++i)
+        s += pezzi.at(int(g.bounded(qsizetype(pezzi.size()))));
+    return s;
+}
+
+// Words of the archive's own in a message to the operator, beyond the
+// pasted text the message quotes.
+bool testoSql(QString t)
+{
+    for (const QString &p : pezziCasuali())
+        t.remove(p);
+    static const QRegularExpression sql(
+        QStringLiteral("\\b(select|insert into|update|delete from|sqlite|syntax error|no such (table|column)|"
+                       "constraint failed|unrecognized token)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return sql.match(t).hasMatch();
+}
+
+// The files made from a pasted path, wherever they went.
+QStringList fileCasuali(const QString &cartellaDati)
+{
+    QStringList out;
+    for (const QString &radice :
+         {QDir::currentPath(), QDir::tempPath(), QDir::homePath(), QFileInfo(cartellaDati).absolutePath()}) {
+        QDirIterator it(radice, {QStringLiteral("*rukcasuale*")}, QDir::AllEntries | QDir::NoDotAndDotDot);
+        while (it.hasNext())
+            out << it.next();
+    }
+    return out;
+}
+
+} // namespace
+
+// A short run of random pastes into every box of the window, the record
+// stored after each: the window stays, no message shows the archive's own
+// words, and no file is made from a pasted path. RUK_INCOLLATURE_CASUALI
+// gives the rounds (3 when unset).
+TEST_P(OgniCasella, IncollatureCasualiSenzaDanni)
+{
+    if (eccezione())
+        GTEST_SKIP() << m_perche.toStdString();
+    const int giriCasuali = qEnvironmentVariableIsSet("RUK_INCOLLATURE_CASUALI")
+                                ? qEnvironmentVariableIntValue("RUK_INCOLLATURE_CASUALI")
+                                : 3;
+    QRandomGenerator g(uint(qHash(GetParam().nome)));
+    int incollati = 0;
+    QStringList guasti;
+    for (int giro = 0; giro < giriCasuali; ++giro) {
+        Form *w = apri();
+        if (!w)
+            GTEST_SKIP() << "no window of its own";
+        QPointer<Form> f = w;
+        record(f);
+        const QList<QWidget *> caselle = f ? caselleScrivibili(f) : QList<QWidget *>();
+        QList<QPointer<QWidget>> tenute(caselle.cbegin(), caselle.cend());
+        rispondi(vb::Cancel);
+        for (const QPointer<QWidget> &b : tenute) {
+            if (!f || !b || !scrivibile(b))
+                continue;
+            scrivi(b, valoreCasuale(g), true);
+            ++incollati;
+        }
+        const auto letti = [&guasti] {
+            for (const MsgRecord &r : messages())
+                if (testoSql(r.text))
+                    guasti << QStringLiteral("a message shows the archive's words: %1").arg(r.text);
+        };
+        letti();
+        if (f)
+            if (QAbstractButton *salva = pulsante(f, {"salva"})) {
+                rispondi(vb::Yes);
+                salva->click();
+                testsupport::pump();
+                letti();
+            }
+        chiudi(f);
+    }
+    const QStringList file = fileCasuali(dataDir());
+    if (!file.isEmpty())
+        guasti << QStringLiteral("files made from a pasted path: %1").arg(file.join(QStringLiteral(", ")));
+    RecordProperty("incollati", incollati);
+    std::cout << "[ pasted   ] " << incollati << " random values\n";
     EXPECT_TRUE(guasti.isEmpty()) << guasti.join("\n").toStdString();
 }
 

@@ -1,20 +1,30 @@
 // A plate is one plate however it came in: stored through the dossier
 // window in each way an operator types or pastes it (or as an older archive
 // holds it), it is found by every plate look-up of the program, however the
-// plate is typed there.
+// plate is typed there; every window of the program's list that takes a
+// plate shows a pasted one in its box's form and finds it.
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
+#include "ArchivioConcessionario.h"
 #include "CercaPratica.h"
+#include "ContrattiFinestre.h"
 #include "Database.h"
 #include "LetturaPratica.h"
 #include "NoleggioLogic.h"
 #include "Recordset.h"
 #include "RicercaTarga.h"
 #include "ShellTestUtil.h"
+#include "TextBox.h"
+#include "TutteLeTabelle.h"
+#include "VerificaCaselle.h"
 #include "frmAllegato2.h"
+#include "frmAutoNoleggio.h"
 #include "frmPratica.h"
 
 using namespace shelltest;
@@ -44,9 +54,7 @@ QList<Ricerca> ricerche()
         {"the official forms",
          [](const QString &t) { return int(cercapratica::praticheConTarga(t).size()); }},
         {"the transport documents",
-         [pratiche](const QString &t) {
-             return int(letturapratica::conTarga(*pratiche(), t, letturapratica::Targa::Ripulita).size());
-         }},
+         [pratiche](const QString &t) { return int(letturapratica::conTarga(*pratiche(), t).size()); }},
     };
 }
 
@@ -179,3 +187,138 @@ TEST_F(OgniTarga, LeFinestreTrovanoLaTargaComunqueDigitata)
     EXPECT_EQ(noleggio::aggiornaChilometri(*veicoli, {}, QStringLiteral("FY902LM"), QStringLiteral("1200")),
               noleggio::EsitoKm::Aggiornato);
 }
+
+namespace {
+
+// The boxes of a window that take a plate: those its messages name TARGA.
+QList<QLineEdit *> caselleTarga(QWidget *w)
+{
+    QList<QLineEdit *> out;
+    for (QLineEdit *e : w->findChildren<QLineEdit *>())
+        if (e->isEnabled() && !e->isReadOnly() && e->isVisibleTo(w) &&
+            verificacaselle::nomeCasella(e).contains(QLatin1String("TARGA"), Qt::CaseInsensitive))
+            out << e;
+    return out;
+}
+
+// The form a box of a plate shows a paste in: its declared one, else as
+// pasted, a TAB one blank.
+QString formaMostrata(const QLineEdit *e, const QString &incollata)
+{
+    QString t = incollata;
+    t.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    if (identificativoDi(e) == FormaIdentificativo::MaiuscoloSenzaSpazi)
+        return t.remove(QLatin1Char(' ')).toUpper();
+    return t;
+}
+
+class OgniTargaNelleFinestre : public ShellTest, public ::testing::WithParamInterface<Lanciatore>
+{
+protected:
+    void SetUp() override
+    {
+        programma::declareAllTables();
+        ShellTest::SetUp();
+        vendite::collegaContratti();
+        vendite::collegaFlotta();
+        testsupport::parametriConcessionario();
+        testsupport::intestazioneConcessionario();
+        testsupport::addRow(QStringLiteral("Pratiche.mdb"), QStringLiteral("Pratica"),
+                            {{"NumRif", 41},
+                             {"Targa", " ab 123 cd"},
+                             {"IntCognome", "D'Angelo"},
+                             {"IntNome", "Lucìa"},
+                             {"Marca", "CITROËN"},
+                             {"Modello", "Berlingo"}});
+        m = form<MDIForm1>();
+        ASSERT_TRUE(m->avvia());
+        m->show();
+        // A dialog of its own (a chooser) is closed as Annulla.
+        m_guardia = new QTimer;
+        m_guardia->setInterval(50);
+        QObject::connect(m_guardia, &QTimer::timeout, m_guardia, [] {
+            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                d->reject();
+        });
+        m_guardia->start();
+    }
+
+    void TearDown() override
+    {
+        delete m_guardia;
+        testsupport::initHeadless();
+        ShellTest::TearDown();
+    }
+
+    MDIForm1 *m = nullptr;
+
+private:
+    QTimer *m_guardia = nullptr;
+};
+
+} // namespace
+
+// Every window of the program's list that takes a plate shows a pasted
+// plate in its box's form, and where leaving the box looks the plate up,
+// the look-up finds the dossier an older archive holds after a blank and
+// in lower case, however the plate was pasted.
+TEST_P(OgniTargaNelleFinestre, LaTargaIncollataSiTrova)
+{
+    setMsgAnswerer([](const MsgRecord &r) {
+        messages().append(r);
+        return (r.style & 7) == vb::YesNo || (r.style & 7) == vb::YesNoCancel ? int(vb::No) : int(vb::OK);
+    });
+    lancia(*m, GetParam());
+    testsupport::pump();
+    Form *w = nullptr;
+    for (QWidget *t : QApplication::topLevelWidgets())
+        if (auto *f = qobject_cast<Form *>(t); f && f != m && f->isVisible() && (!w || f->isActiveWindow()))
+            w = f;
+    if (!w)
+        GTEST_SKIP() << "no window of its own";
+    QList<QLineEdit *> caselle = caselleTarga(w);
+    // A window whose plate box opens with a new record (an invoice, a
+    // transport document): its Aggiungi first.
+    for (QPushButton *b : w->findChildren<QPushButton *>()) {
+        const QString t = b->text().remove(QLatin1Char('&')).trimmed().toLower();
+        if (!caselle.isEmpty() || !b->isEnabled() || !b->isVisibleTo(w) ||
+            !(t.startsWith(QLatin1String("aggiungi")) || t.startsWith(QLatin1String("nuov"))))
+            continue;
+        b->click();
+        testsupport::pump();
+        caselle = caselleTarga(w);
+    }
+    if (caselle.isEmpty()) {
+        w->close();
+        GTEST_SKIP() << "no plate box";
+    }
+    QStringList guasti;
+    for (const QString &incollata : {QStringLiteral("ab\t123 cd"), QStringLiteral("AB123CD")}) {
+        for (const QPointer<QLineEdit> e : caselle) {
+            if (!e || !e->isEnabled() || e->isReadOnly())
+                continue;
+            messages().clear();
+            e->setFocus(Qt::TabFocusReason);
+            e->selectAll();
+            QApplication::clipboard()->setText(incollata);
+            e->paste();
+            testsupport::pump();
+            if (e->text() != formaMostrata(e, incollata))
+                guasti << QStringLiteral("%1 pasted \"%2\" shows \"%3\"")
+                              .arg(verificacaselle::nomeCasella(e), incollata, e->text());
+            QTest::keyClick(e, Qt::Key_Tab);
+            testsupport::pump();
+            for (const MsgRecord &r : messages())
+                if (r.text.contains(QLatin1String("non trovata")))
+                    guasti << QStringLiteral("%1 pasted \"%2\": %3")
+                                  .arg(verificacaselle::nomeCasella(e), incollata, r.text);
+        }
+    }
+    testsupport::closeAllForms();
+    EXPECT_TRUE(guasti.isEmpty()) << guasti.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Programma, OgniTargaNelleFinestre, ::testing::ValuesIn(lanciatoriDelProgramma()),
+                         [](const ::testing::TestParamInfo<Lanciatore> &i) {
+                             return i.param.nome.toStdString();
+                         });
