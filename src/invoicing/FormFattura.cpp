@@ -275,6 +275,7 @@ void FormFattura::consultazione()
     m_pratica.reset();
     m_praticaPrezzo.reset();
     m_compilate.reset();
+    m_targaDelSalto.reset();
     m_valori.reset();
     m_primaModifica.reset();
     m_cambio.reset();
@@ -460,6 +461,7 @@ void FormFattura::aggiungi()
     m_pratica.reset();
     m_praticaPrezzo.reset();
     m_compilate.reset();
+    m_targaDelSalto.reset();
     m_righePratica.reset();
     AbilitaCampi();
     txtFields(casellafattura::NumeroFattura)->setText(n.numero > 0 ? QString::number(n.numero) : QString());
@@ -553,6 +555,7 @@ void FormFattura::modifica()
     m_pratica.reset();
     m_praticaPrezzo.reset();
     m_compilate = caselle();
+    m_targaDelSalto.reset();
     Data4->refresh();
     AbilitaCampi();
     txtFields(casellafattura::Targa)->setFocus(Qt::OtherFocusReason);
