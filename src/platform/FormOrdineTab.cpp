@@ -46,6 +46,10 @@ bool controlloDaFuoco(const QWidget *w)
     if (qobject_cast<const QAbstractScrollArea *>(w) && !qobject_cast<const QAbstractItemView *>(w) &&
         !qobject_cast<const QPlainTextEdit *>(w) && !qobject_cast<const QTextEdit *>(w))
         return false;
+    // Qt leaves Tab to the option of a group last focused, not to the one
+    // chosen by a click elsewhere: the group's stop is chosen below.
+    if (auto *r = qobject_cast<const QRadioButton *>(w); r && r->autoExclusive())
+        return w->focusPolicy() != Qt::NoFocus;
     return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
 }
 

@@ -308,11 +308,17 @@ protected:
                           attesi.join(QStringLiteral(", ")).toStdString())
                     << "not the order written by reading the page";
             }
-        QStringList doppie, bloccate, fuori, indietroLetto;
+        QStringList doppie, bloccate, fuori, indietroLetto, scelte;
         QSet<const QWidget *> visti;
         for (QWidget *w : avanti) {
             if (bloccato(w))
                 bloccate << nome(w);
+            // A group of options is reached on the one chosen.
+            if (auto *r = qobject_cast<QRadioButton *>(w); r && r->autoExclusive())
+                for (QRadioButton *o :
+                     r->parentWidget()->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly))
+                    if (o != r && o->isChecked() && o->isEnabled() && o->isVisible())
+                        scelte << nome(w) + QStringLiteral(" instead of ") + nome(o);
             if (visti.contains(chi(w)) && w != inizio)
                 doppie << nome(w);
             visti.insert(chi(w));
@@ -329,6 +335,8 @@ protected:
         EXPECT_TRUE(bloccate.isEmpty()) << "locked boxes Tab stops on: " << bloccate.join(", ").toStdString();
         EXPECT_TRUE(doppie.isEmpty()) << "reached twice: " << doppie.join(", ").toStdString();
         EXPECT_TRUE(fuori.isEmpty()) << "stops that are no box: " << fuori.join(", ").toStdString();
+        EXPECT_TRUE(scelte.isEmpty())
+            << "option groups reached off their choice: " << scelte.join(", ").toStdString();
         // Once round the page reads backwards only where it wraps.
         QList<QWidget *> ciclo{inizio};
         ciclo += avanti;
