@@ -121,7 +121,7 @@ struct SommeCosti {
     std::optional<QString> totaleSpese;   // TotaliSpese
     std::optional<QString> prezzoEsposto; // PrezzoEsposto
 };
-// After the numbered box `lasciata` lost the focus: the sums to write, from
+// After the numbered box `lasciata` was typed in or left: the sums to write, from
 // the texts of the cost boxes (casellapratica::Numero → text). An empty box counts as 0; a box
 // that holds no number leaves both sums as they are.
 SommeCosti sommeCosti(int lasciata, const std::function<QString(int)> &testo);

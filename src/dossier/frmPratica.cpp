@@ -388,6 +388,11 @@ void frmPratica::createConnections()
 
     for (QLineEdit *box : m_c.txtFields.items())
         box->installEventFilter(this);
+    // The sums follow their parts as they are typed, not only when the box
+    // is left: however the dossier is then stored (Salva, USCITA, Escape,
+    // another dossier opened from a list) it stores the sums it shows.
+    for (int i : m_c.txtFields.indexes())
+        connect(m_c.txtFields(i), &QLineEdit::textEdited, this, [this, i] { sommeCosti(i); });
     for (casellapratica::Numero i : pratica::caselleLire()) {
         casella(i)->setMouseTracking(true);
         m_lire.insert(casella(i));

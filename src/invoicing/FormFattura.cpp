@@ -276,6 +276,7 @@ void FormFattura::consultazione()
     m_pratica.reset();
     m_praticaPrezzo.reset();
     m_compilate.reset();
+    m_targaDelSalto.reset();
     m_valori.reset();
     m_primaModifica.reset();
     m_cambio.reset();
@@ -459,6 +460,7 @@ void FormFattura::aggiungi()
     m_pratica.reset();
     m_praticaPrezzo.reset();
     m_compilate.reset();
+    m_targaDelSalto.reset();
     m_righePratica.reset();
     // NUMERO INVIO names the invoice's file, and a new invoice has none yet.
     Text12->clear();
@@ -554,6 +556,7 @@ void FormFattura::modifica()
     m_pratica.reset();
     m_praticaPrezzo.reset();
     m_compilate = caselle();
+    m_targaDelSalto.reset();
     Data4->refresh();
     AbilitaCampi();
     txtFields(casellafattura::Targa)->setFocus(Qt::OtherFocusReason);

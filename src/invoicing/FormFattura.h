@@ -291,7 +291,11 @@ private:
     // The number Aggiungi proposed, while the number boxes still hold it.
     std::optional<fatture::NumeroFattura> m_proposto;
     bool m_inRicerca = false;
-    bool m_fuocoDoveCliccato = false; // the plate box left by a click: the focus stays there
+    bool m_fuocoDoveCliccato = false;     // the plate box left by a click: the focus stays there
+    bool m_targaLasciataIndietro = false; // left by Shift+Tab: the focus goes back, never on
+    // The plate whose look-up sent the focus on to IMPONIBILE: the box left
+    // again with it unchanged, Tab goes on in reading order to the boxes between.
+    std::optional<QString> m_targaDelSalto;
     // The plate the look-up last found in no dossier: leaving the box again
     // with it unchanged says nothing more, so the click that left it counts.
     QString m_targaNonTrovata;

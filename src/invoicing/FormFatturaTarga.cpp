@@ -146,8 +146,13 @@ void FormFattura::applicaRicerca(const EsitoRicerca &esito, CaselleFattura &c)
                                    {p->pratica.idPratica});
             Data1->refresh();
         }
-        if (esito.focusImponibile && !m_fuocoDoveCliccato)
-            Text3->setFocus(Qt::OtherFocusReason);
+        if (esito.focusImponibile && !m_fuocoDoveCliccato && !m_targaLasciataIndietro) {
+            const QString targa = chiaveRicerca(txtFields(casellafattura::Targa)->text());
+            if (m_targaDelSalto != targa) {
+                m_targaDelSalto = targa;
+                Text3->setFocus(Qt::OtherFocusReason);
+            }
+        }
         break;
     case S::Rifiutata:
         annullaInSospeso();
@@ -176,6 +181,7 @@ void FormFattura::lasciaTarga(Qt::FocusReason motivo)
     if (!targa.isEmpty() && targa == m_targaNonTrovata)
         return;
     m_fuocoDoveCliccato = motivo == Qt::MouseFocusReason;
+    m_targaLasciataIndietro = motivo == Qt::BacktabFocusReason;
     // Without a plate the look-up only puts the type's defaults: no work to ask about.
     const bool intatta =
         !datPrimaryRS->touched() && txtFields(casellafattura::Targa)->text().trimmed().isEmpty();
@@ -188,6 +194,7 @@ void FormFattura::lasciaTarga(Qt::FocusReason motivo)
         datPrimaryRS->markClean();
     const bool clic = m_fuocoDoveCliccato;
     m_fuocoDoveCliccato = false;
+    m_targaLasciataIndietro = false;
     // A message of the look-up takes the focus while it is shown: it goes back where the click put it.
     if (clic && dove && dove != txtFields(casellafattura::Targa) && isAncestorOf(dove) && dove->isEnabled() &&
         dove->isVisible() && QApplication::focusWidget() != dove)

@@ -13,6 +13,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -120,8 +121,12 @@ protected:
             // A tool button takes only the space bar of its own, and a push
             // button made after its window was first shown is no default.
             const auto *ke = static_cast<QKeyEvent *>(event);
-            if (tastoDiAccesso(watched, ke))
+            if (tastoDiAccesso(watched, ke)) {
+                // The window still hears it: a button of another page may answer.
+                const std::unique_ptr<QEvent> alFinestra(ke->clone());
+                QCoreApplication::sendEvent(static_cast<QWidget *>(watched)->window(), alFinestra.get());
                 return true;
+            }
             if (estraneoAImporto(watched, ke)) {
                 QApplication::beep();
                 return true;

@@ -727,8 +727,47 @@ void Form::chiudiDaTastiera()
         close();
 }
 
+namespace {
+
+// The one button of `finestra` whose access key is `tasto`, kept from
+// sight only because its page of a tab control is not the one shown.
+QAbstractButton *pulsanteDiUnAltraPagina(const QWidget *finestra, const QKeySequence &tasto)
+{
+    QAbstractButton *trovato = nullptr;
+    for (QAbstractButton *b : finestra->findChildren<QAbstractButton *>()) {
+        if (b->window() != finestra || !b->isEnabled() || b->isVisible() || b->isHidden() ||
+            QKeySequence::mnemonic(b->text()) != tasto)
+            continue;
+        bool suUnaPagina = true;
+        for (const QWidget *p = b->parentWidget(); p && p != finestra && suUnaPagina; p = p->parentWidget()) {
+            const QWidget *pila = p->parentWidget();
+            const auto *schede = pila ? qobject_cast<const QTabWidget *>(pila->parentWidget()) : nullptr;
+            suUnaPagina = !p->isHidden() || (schede && schede->indexOf(const_cast<QWidget *>(p)) >= 0);
+        }
+        if (!suUnaPagina)
+            continue;
+        if (trovato)
+            return nullptr;
+        trovato = b;
+    }
+    return trovato;
+}
+
+} // namespace
+
 void Form::keyPressEvent(QKeyEvent *e)
 {
+    // A page's buttons answer their access keys from every page, as on the
+    // classic tab control: Alt+C on a statement page closes the register
+    // as it does on the register's own page. No key presses a delete.
+    if ((e->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier && e->key() < Qt::Key_Escape) {
+        const QKeySequence tasto(QKeyCombination(Qt::AltModifier, Qt::Key(e->key())));
+        if (QAbstractButton *b = pulsanteDiUnAltraPagina(this, tasto)) {
+            e->accept();
+            b->click();
+            return;
+        }
+    }
     // Escape reaches the window when the box or list with the focus has no
     // use for it (a drop-down's open list, a cell being edited keep it).
     // A window with the property "rukSenzaEscape" (the program's main window,

@@ -46,6 +46,10 @@ bool controlloDaFuoco(const QWidget *w)
     if (qobject_cast<const QAbstractScrollArea *>(w) && !qobject_cast<const QAbstractItemView *>(w) &&
         !qobject_cast<const QPlainTextEdit *>(w) && !qobject_cast<const QTextEdit *>(w))
         return false;
+    // Qt leaves Tab to the option of a group last focused, not to the one
+    // chosen by a click elsewhere: the group's stop is chosen below.
+    if (auto *r = qobject_cast<const QRadioButton *>(w); r && r->autoExclusive())
+        return w->focusPolicy() != Qt::NoFocus;
     return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
 }
 
@@ -82,6 +86,24 @@ void ordina(QList<Unita> &unita)
                          [](const Unita &a, const Unita &b) { return a.posto.left() < b.posto.left(); });
         ordinate += riga;
         inizio = fine;
+    }
+    // A panel beside boxes that start lower on its left, within its height,
+    // is a column of its own: the boxes on its left are read down first.
+    for (qsizetype i = 0; i < ordinate.size(); ++i) {
+        const Unita u = ordinate.at(i);
+        if (u.controlli.size() < 2)
+            continue;
+        qsizetype dopo = i;
+        for (qsizetype j = i + 1; j < ordinate.size(); ++j) {
+            const QRect &v = ordinate.at(j).posto;
+            const int meta = std::max(1, std::min(u.posto.height(), v.height()) / 2);
+            if (v.right() < u.posto.left() && v.top() - u.posto.top() >= meta && v.top() < u.posto.bottom())
+                dopo = j;
+        }
+        if (dopo > i) {
+            ordinate.move(i, dopo);
+            --i;
+        }
     }
     unita = ordinate;
 }

@@ -1,8 +1,10 @@
 #include "Registro.h"
 
 #include <QPalette>
+#include <QResizeEvent>
 #include <QStyle>
 #include <QToolButton>
+#include <algorithm>
 
 #include "DBGrid.h"
 #include "Database.h"
@@ -223,7 +225,36 @@ void Registro::createControls()
     cmdChiudi = pulsante("cmdChiudi", m_config.captionChiudi, QStyle::SP_DialogCloseButton,
                          QStringLiteral("Chiccare qui per chiudere la pagina"));
 
-    setFixedSize(tw(m_config.dimensione.width()), tw(m_config.dimensione.height()));
+    const QSize dimensione(tw(m_config.dimensione.width()), tw(m_config.dimensione.height()));
+    if (m_config.allargabile) {
+        setMinimumSize(dimensione);
+        resize(dimensione);
+    } else {
+        setFixedSize(dimensione);
+    }
+}
+
+void Registro::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    if (!m_config.allargabile)
+        return;
+    // The room beyond the design size goes to the list; what stands below
+    // it moves down with it, the buttons centred in the width.
+    const int dx = std::max(0, width() - tw(m_config.dimensione.width()));
+    const int dy = std::max(0, height() - tw(m_config.dimensione.height()));
+    const QRect griglia = twips(m_config.griglia);
+    DBGrid1->setGeometry(griglia.adjusted(0, 0, dx, dy));
+    datPrimaryRS->setGeometry(twips(m_config.dati).translated(0, dy));
+    QRect posto = twips(m_config.primoPulsante).translated(dx / 2, dy);
+    QToolButton *const fila[] = {cmdInserisci, cmdModifica,
+                                 m_config.salvaPrimaDiElimina ? cmdAggiorna : cmdCancella,
+                                 m_config.salvaPrimaDiElimina ? cmdCancella : cmdAggiorna, cmdChiudi};
+    for (QToolButton *b : fila) {
+        if (b)
+            b->setGeometry(posto);
+        posto.translate(tw(m_config.passoPulsanti), 0);
+    }
 }
 
 void Registro::createDataControls()

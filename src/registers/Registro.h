@@ -106,6 +106,9 @@ struct RegistroConfig {
     QRect primoPulsante;
     int passoPulsanti = 0;
     QSize dimensione;
+    // Given more room than `dimensione` (a maximised window), the grid takes
+    // it and the data control and buttons stay below it; else a fixed size.
+    bool allargabile = false;
     // "Nessun ... !!!" when there is no record to modify or delete; empty = says nothing.
     QString nessunoDaModificare;
     QString nessunoDaEliminare;
@@ -146,6 +149,9 @@ public:
 
     void AbilitaCampi();
     void DisabilitaCampi();
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
     void createControls();

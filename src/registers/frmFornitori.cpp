@@ -1,5 +1,7 @@
 #include "frmFornitori.h"
 
+#include <QVBoxLayout>
+
 #include "EvidenziaCampo.h"
 #include "PaginaContabile.h"
 #include "Registro.h"
@@ -29,13 +31,19 @@ void frmFornitori::createControls()
     config.suffissoCampi = QStringLiteral(" del fornitore");
     config.tooltipGriglia = QStringLiteral("Cliccare sul fornitore per selezionarlo");
     config.suffissoPulsanti = QStringLiteral(" un fornitore");
+    // Maximised, the window's room goes to the list of suppliers.
+    config.allargabile = true;
 
     QWidget *pagina = SSTab1->addPage(QStringLiteral("FORNITORE"));
     registro = new Registro(this, config, pagina);
-    registro->move(tw(120), tw(120));
+    auto *sullaPagina = new QVBoxLayout(pagina);
+    sullaPagina->setContentsMargins(tw(120), tw(120), tw(120), tw(120));
+    sullaPagina->addWidget(registro);
     tabContabile = SSTab1->addPage(QStringLiteral("CONTABILE"));
 
-    SSTab1->setGeometry(tw(120), tw(120), registro->width() + tw(480), registro->height() + tw(720));
-    resize(SSTab1->width() + tw(240), SSTab1->height() + tw(240));
+    auto *nellaFinestra = new QVBoxLayout(this);
+    nellaFinestra->setContentsMargins(tw(120), tw(120), tw(120), tw(120));
+    nellaFinestra->addWidget(SSTab1);
+    resize(registro->width() + tw(720), registro->height() + tw(960));
     setWindowState(Qt::WindowMaximized);
 }

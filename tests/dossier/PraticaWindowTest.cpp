@@ -14,6 +14,7 @@
 #include "DataControl.h"
 #include "Form.h"
 #include "Format.h"
+#include "Importo.h"
 #include "MsgBox.h"
 #include "PraticaTestUtil.h"
 #include "SSTab.h"
@@ -471,6 +472,75 @@ TEST_F(PraticaWindow, CostSumsWhenABoxIsLeft)
     ASSERT_TRUE(w->salva()) << messaggi();
     EXPECT_EQ(campo(id, "PrezzoEsposto").value<Currency>(), Currency::fromCents(123491789));
     EXPECT_EQ(campo(id, "PrezzoAcquisto").value<Currency>(), Currency::fromCents(123456789));
+}
+
+// A cost typed and the dossier stored at once, by each way there is: the
+// sums stored are the ones the window showed, and they are the sums of the
+// costs stored with them, whether or not the box typed in was ever left.
+TEST_F(PraticaWindow, SumsStoredAsShownWhicheverWayTheDossierIsStored)
+{
+    const QVariant altra = addPratica({{"NumRif", 90}});
+    struct Modo {
+        const char *nome;
+        std::function<void(frmPratica *)> salva;
+        bool resta; // the window stays open, showing the dossier stored
+    };
+    const auto clic = [](QWidget *b) { QTest::mouseClick(b, Qt::LeftButton); };
+    const Modo modi[] = {
+        {"SALVA by mouse", [&](frmPratica *w) { clic(w->Command(1)); }, true},
+        // SALVA has no access key: the dossier's other buttons hold S, A and V.
+        {"Tab to SALVA and Space",
+         [](frmPratica *w) {
+             w->Command(1)->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(w->Command(1), Qt::Key_Space);
+             QTest::qWait(200);
+         },
+         true},
+        {"USCITA by mouse", [&](frmPratica *w) { clic(w->Command(7)); }, false},
+        {"Escape", [](frmPratica *) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }, false},
+        {"the window closed", [](frmPratica *w) { w->close(); }, false},
+        {"another dossier opened from a list", [&](frmPratica *w) { w->apriPratica(altra, "2"); }, true},
+    };
+    for (const Modo &m : modi) {
+        SCOPED_TRACE(m.nome);
+        const QVariant id = addPratica({{"NumRif", 1},
+                                        {"PrezzoAcquisto", 12500},
+                                        {"PrezzoMiniPassaggio", 100},
+                                        {"PrezzoTrasporto", 50},
+                                        {"CostiRiparazioni", 0},
+                                        {"Margine Guadagno", 1800},
+                                        {"TotaliSpese", 150},
+                                        {"PrezzoEsposto", 14450}});
+        frmPratica *w = apri(id);
+        w->SSTab1()->setCurrentWidget(w->Command(1)->parentWidget()->parentWidget());
+        w->show();
+        QApplication::setActiveWindow(w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        // The transport cost typed anew, its box never left.
+        QLineEdit *trasporto = w->txtFields(44);
+        trasporto->setFocus(Qt::MouseFocusReason);
+        trasporto->selectAll();
+        QTest::keyClicks(trasporto, "1.250,5");
+        const QString spese = w->txtFields(46)->text(), esposto = w->txtFields(68)->text();
+        EXPECT_EQ(spese, "1.350,50");
+        EXPECT_EQ(esposto, "15.650,50");
+        messages().clear();
+        m.salva(w);
+        testsupport::pump();
+        EXPECT_TRUE(messages().isEmpty()) << messaggi();
+        EXPECT_EQ(campo(id, "PrezzoTrasporto").value<Currency>(), Currency::fromCents(125050));
+        EXPECT_EQ(importo::mostra(campo(id, "TotaliSpese").value<Currency>()), spese);
+        EXPECT_EQ(importo::mostra(campo(id, "PrezzoEsposto").value<Currency>()), esposto);
+        if (m.resta && formLoaded<frmPratica>() && w->datPrimaryRS()->recordset() &&
+            w->datPrimaryRS()->recordset()->value("IdPratica") == id) {
+            EXPECT_EQ(w->txtFields(46)->text(), spese);
+            EXPECT_EQ(w->txtFields(68)->text(), esposto);
+        }
+        if (formLoaded<frmPratica>())
+            w->unload();
+        testsupport::pump();
+        Database::open(pratiche())->execute("delete from Pratica where NumRif = 1");
+    }
 }
 
 TEST_F(PraticaWindow, LireTooltipOnTheAmountBoxesOnly)

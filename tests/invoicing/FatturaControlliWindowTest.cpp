@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QSet>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -610,6 +611,79 @@ TEST_F(FatturaControlliTest, ALookUpLeavesTheFocusWhereTheOperatorClicked)
     w->txtFields(10)->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(w->txtFields(10), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), w->Text3);
+}
+
+// Leaving TARGA / LET. sends the focus on to IMPONIBILE once for each plate
+// looked up: Tab then goes on round the page, passes TARGA again without
+// jumping, and so reaches every box between; a new plate jumps again, and
+// Shift+Tab out of TARGA goes back, never on.
+TEST_F(FatturaControlliTest, AfterTheJumpToImponibileTabReachesEveryBox)
+{
+    struct Caso {
+        int opzione;
+        const char *targa;
+        const char *altra; // a plate that fills the boxes anew
+    };
+    const Caso casi[] = {
+        {13, "", "FT 999 ZZ"}, // FATTURA LIBERA, no plate at all
+        {5, "", "ZZ000ZZ"},    // PROVVIGIONI FINANZIARIA: nothing is looked up
+        {4, "AB123CD", "MG456HH"},
+    };
+    const auto nome = [](const QWidget *x) {
+        return x ? x->objectName().toStdString() : std::string("(none)");
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.opzione);
+        QPointer<frmFatturaVeicoli> w = apri();
+        attiva(w);
+        QLineEdit *targa = w->txtFields(10);
+        w->Option(c.opzione)->click();
+        w->cmdInserisci->click();
+        ASSERT_TRUE(targa->hasFocus());
+        QTest::keyClicks(targa, QString::fromLatin1(c.targa));
+        QTest::keyClick(targa, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), w->Text3) << nome(QApplication::focusWidget());
+        // Round the page from IMPONIBILE: every stop of the window, TARGA once.
+        const QList<QWidget *> fermate = ordineTab(w);
+        QSet<QWidget *> visti;
+        QWidget *dopoTarga = nullptr;
+        for (int i = 0; i < 2 * fermate.size(); ++i) {
+            QWidget *da = QApplication::focusWidget();
+            ASSERT_NE(da, nullptr);
+            QTest::keyClick(da, Qt::Key_Tab);
+            QWidget *ora = QApplication::focusWidget();
+            if (da == targa)
+                dopoTarga = ora;
+            for (QWidget *p = ora; p && p != w; p = p->parentWidget())
+                if (fermate.contains(p)) {
+                    visti.insert(p);
+                    break;
+                }
+            if (ora == w->Text3)
+                break;
+        }
+        EXPECT_EQ(dopoTarga, fermataDopo(targa, true)) << nome(dopoTarga);
+        QStringList mancano;
+        for (QWidget *f : fermate)
+            if (!visti.contains(f))
+                mancano << f->objectName();
+        EXPECT_TRUE(mancano.isEmpty()) << "Tab never reaches: " << mancano.join(", ").toStdString();
+        // Shift+Tab out of TARGA with a plate typed anew goes back.
+        targa->setFocus(Qt::OtherFocusReason);
+        targa->selectAll();
+        QTest::keyClicks(targa, QString::fromLatin1(c.altra));
+        QTest::keyClick(targa, Qt::Key_Backtab);
+        EXPECT_EQ(QApplication::focusWidget(), fermataDopo(targa, false))
+            << nome(QApplication::focusWidget());
+        // Left forward with that plate, the look-up leads on to IMPONIBILE again.
+        targa->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(targa, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), w->Text3) << nome(QApplication::focusWidget());
+        answerNext({vb::No});
+        w->close();
+        testsupport::pump();
+        ASSERT_TRUE(!w || !w->isVisible());
+    }
 }
 
 TEST_F(FatturaControlliTest, TabFollowsTheHeaderAsLaidOut)

@@ -4,6 +4,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTabBar>
 #include <QTest>
 
 #include "DBGrid.h"
@@ -353,6 +354,33 @@ TEST_F(ClientiWindow, CloseUnloadsAndTheNextOpeningStartsAfresh)
     EXPECT_FALSE(w->Option2->isChecked());
     EXPECT_EQ(w->SSTab1->count(), 3);
     EXPECT_EQ(w->SSTab1->tabText(2), "CONTABILE");
+}
+
+// A page's buttons answer their keys from every page, as on the classic tab
+// control: Alt+C closes the register from its rental and statement pages too.
+TEST_F(ClientiWindow, AltCClosesFromEveryPage)
+{
+    for (int pagina = 0; pagina < 3; ++pagina) {
+        SCOPED_TRACE(pagina);
+        frmClienti *w = showForm<frmClienti>();
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        w->SSTab1->setCurrentIndex(pagina);
+        testsupport::pump();
+        QWidget *fuoco = primaCasella(w);
+        if (!fuoco || !fuoco->isVisible())
+            fuoco = w->SSTab1->tabBar();
+        fuoco->setFocus(Qt::TabFocusReason);
+        const std::string da = QApplication::focusWidget()->objectName().toStdString();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+        // A key shown on its page presses its button as a click shown.
+        for (int i = 0; i < 50 && formLoaded<frmClienti>(); ++i)
+            QTest::qWait(20);
+        EXPECT_FALSE(formLoaded<frmClienti>()) << w->SSTab1->tabText(pagina).toStdString() << " from " << da;
+        if (formLoaded<frmClienti>())
+            w->unload();
+    }
 }
 
 } // namespace

@@ -357,6 +357,38 @@ TEST_F(RegisterDesignTest, SupplierWindowHoldsTheRegisterOnItsFirstTab)
     EXPECT_TRUE(tabs->widget(0)->isAncestorOf(w->registro->DBGrid1));
 }
 
+// Maximised, the supplier window gives its room to the list: the grid reaches
+// near the page's right and bottom edges, the buttons stay below it, and
+// nothing leaves the page; at the design size everything keeps its place.
+TEST_F(RegisterDesignTest, SupplierWindowUsesTheRoomItHas)
+{
+    frmFornitori *w = showForm<frmFornitori>();
+    Registro *r = w->registro;
+    const QSize progetto = r->minimumSize();
+    w->showNormal();
+    w->resize(w->minimumSizeHint());
+    testsupport::pump();
+    const QRect grigliaProgetto(QPoint(), r->DBGrid1->size());
+    for (const QSize schermo : {QSize(1280, 770), QSize(1024, 700)}) {
+        SCOPED_TRACE(schermo.width());
+        w->showNormal();
+        w->resize(schermo);
+        testsupport::pump();
+        QWidget *pagina = testsupport::child<QTabWidget>(w, "SSTab1")->widget(0);
+        const QRect griglia(r->DBGrid1->mapTo(pagina, QPoint()), r->DBGrid1->size());
+        EXPECT_GE(griglia.right(), pagina->width() - tw(600));
+        EXPECT_GE(griglia.width(), grigliaProgetto.width());
+        EXPECT_GE(griglia.height(), grigliaProgetto.height());
+        for (QWidget *b : {static_cast<QWidget *>(r->cmdInserisci), static_cast<QWidget *>(r->cmdChiudi)}) {
+            const QRect posto(b->mapTo(pagina, QPoint()), b->size());
+            EXPECT_GT(posto.top(), griglia.bottom());
+            EXPECT_GE(posto.bottom(), pagina->height() - tw(600));
+            EXPECT_TRUE(pagina->rect().contains(posto));
+        }
+    }
+    EXPECT_EQ(r->minimumSize(), progetto);
+}
+
 TEST_F(RegisterDesignTest, ChannelLabelFollowsItsBox)
 {
     Registro *r = showForm<frmCanali>()->registro;

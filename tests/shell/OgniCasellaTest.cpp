@@ -60,18 +60,6 @@ struct Eccezione {
 };
 const std::vector<Eccezione> eccezioni = {};
 
-// Sums the window works out from other boxes when the record is stored: what
-// they show then is the sum of their parts, whatever was typed in them.
-struct Somma {
-    const char *lanciatore;
-    const char *casella;
-};
-const std::vector<Somma> somme = {
-    {"cmdInserimentoPratica", "SPESE TOTALI"},
-    {"cmdInserimentoPratica", "PREZZO ESPOSTO"},
-};
-QString lanciatoreProvato; // the window of the case running
-
 // What a box is given in one round, and what must come of it.
 struct Valore {
     QString testo;
@@ -395,63 +383,6 @@ void scrivi(QWidget *box, const QString &testo, bool incollato)
             p->insertPlainText(testo);
         }
     }
-    testsupport::pump();
-}
-
-// Whether `b` is in view in `w` once the tabs that hold it are turned to it.
-bool inVistaGirandoSchede(const QWidget *b, const QWidget *w)
-{
-    for (const QWidget *p = b; p && p != w; p = p->parentWidget()) {
-        const QWidget *pila = p->parentWidget();
-        const bool pagina = pila && qobject_cast<const QTabWidget *>(pila->parentWidget());
-        if (p->isHidden() && !pagina)
-            return false;
-    }
-    return true;
-}
-
-// The first enabled button whose caption is one of `inizi`, else the
-// first whose caption starts with one ("Aggiungi" before "Aggiungi Scadenze").
-QAbstractButton *pulsante(QWidget *w, std::initializer_list<const char *> inizi)
-{
-    QAbstractButton *primo = nullptr;
-    for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
-        if (!qobject_cast<QPushButton *>(b) && !qobject_cast<QToolButton *>(b))
-            continue;
-        if (qobject_cast<DataControl *>(b->parentWidget()))
-            continue;
-        const QString t = b->text().remove(QLatin1Char('&')).trimmed().toLower();
-        if (inVistaGirandoSchede(b, w) && b->isEnabled())
-            for (const char *i : inizi) {
-                if (t == QLatin1String(i))
-                    return b;
-                if (!primo && t.startsWith(QLatin1String(i)))
-                    primo = b;
-            }
-    }
-    return primo;
-}
-
-// A window that adds a record of a type the operator chooses first (the
-// invoice windows): the free type where there is one, which takes every
-// amount as typed, else the first.
-void scegliTipo(QWidget *w)
-{
-    QList<QRadioButton *> tipi;
-    for (QRadioButton *r : w->findChildren<QRadioButton *>()) {
-        if (!r->isVisibleTo(w) || !r->isEnabled())
-            continue;
-        if (r->isChecked())
-            return;
-        tipi << r;
-    }
-    if (tipi.isEmpty())
-        return;
-    QRadioButton *scelto = tipi.first();
-    for (QRadioButton *r : tipi)
-        if (r->text().contains(QLatin1String("libera"), Qt::CaseInsensitive))
-            scelto = r;
-    scelto->click();
     testsupport::pump();
 }
 
@@ -935,29 +866,38 @@ bool OgniCasella::provaESalva(Giro giro, QPointer<Form> &f, const QList<QWidget 
     const QPointer<QAbstractButton> salva = suo ? suo : pulsante(f, {"salva"});
     if (!salva)
         return false;
-    // Salva is pressed as the mouse presses it: the box last typed in is
-    // left first, and what leaving it works out (a sum) is done before.
-    mostra(salva);
-    if (salva->focusPolicy() != Qt::NoFocus)
-        salva->setFocus(Qt::MouseFocusReason);
-    testsupport::pump();
-    // A box that another fills (a sum of costs given before its parts)
-    // shows the window's value now: that is what Salva must store.
-    for (auto it = dati.begin(); it != dati.end(); ++it)
-        if (it->mostrato && f->isAncestorOf(it.key()) && testoDi(it.key()) != it->scritto) {
-            const std::optional<DichiarazioneCasella> d = verificacaselle::dichiarazione(it.key());
-            it->scritto = testoDi(it.key());
-            it->mostrato = d && d->tipo != Tipo::Testo
-                               ? verificacaselle::normalizza(d->tipo, it->scritto, d->limiti)
-                               : std::optional<QString>(it->scritto);
-        }
     QSet<QWidget *> svuotate;
+    // What each box showed when last given a value: a change since is the
+    // window working out a box from others (a sum of costs given before its
+    // parts), shown before Salva: that is what Salva must store.
+    QHash<QWidget *, QString> mostratiPrima;
+    for (auto it = dati.cbegin(); it != dati.cend(); ++it)
+        mostratiPrima.insert(it.key(), it->scritto);
     for (int tentativo = 0; tentativo < 2 * dati.size() + 2 && f; ++tentativo) {
         const qint64 prima = righeScritte();
         rispondi(vb::Yes);
         if (!salva || !salva->isEnabled())
             break;
+        // Salva is pressed as the mouse presses it: the box last typed in is
+        // left first, and what leaving it works out (a sum) is done before.
         mostra(salva);
+        if (salva->focusPolicy() != Qt::NoFocus)
+            salva->setFocus(Qt::MouseFocusReason);
+        testsupport::pump();
+        // A value to refuse counts as replaced only by one its kind takes.
+        for (auto it = dati.begin(); it != dati.end(); ++it) {
+            if (!f->isAncestorOf(it.key()) || testoDi(it.key()) == mostratiPrima.value(it.key()))
+                continue;
+            const std::optional<DichiarazioneCasella> d = verificacaselle::dichiarazione(it.key());
+            const std::optional<QString> ora =
+                d && d->tipo != Tipo::Testo
+                    ? verificacaselle::normalizza(d->tipo, testoDi(it.key()), d->limiti)
+                    : std::optional<QString>(testoDi(it.key()));
+            if (it->mostrato || ora) {
+                it->scritto = testoDi(it.key());
+                it->mostrato = ora;
+            }
+        }
         salva->click();
         testsupport::pump();
         if (righeScritte() != prima) {
@@ -967,12 +907,6 @@ bool OgniCasella::provaESalva(Giro giro, QPointer<Form> &f, const QList<QWidget 
                 if (svuotate.contains(b) || !f || !f->isAncestorOf(b))
                     continue;
                 const QString nome = verificacaselle::dichiarazione(b)->nome;
-                const bool somma = std::any_of(somme.cbegin(), somme.cend(), [&](const Somma &x) {
-                    return lanciatoreProvato == QLatin1String(x.lanciatore) &&
-                           nome == QLatin1String(x.casella);
-                });
-                if (somma && it->mostrato)
-                    continue;
                 if (!it->mostrato)
                     guasti << QStringLiteral("[%1] %2 stored \"%3\", which it must refuse")
                                   .arg(QString::fromLatin1(nomeGiro(giro)), nome, it->testo);
@@ -1017,6 +951,10 @@ bool OgniCasella::provaESalva(Giro giro, QPointer<Form> &f, const QList<QWidget 
         }
         svuotate.insert(fuoco);
         rispondi(vb::Cancel);
+        // What the refused Salva left: what the window works out from here on shows before the next.
+        for (auto it = dati.cbegin(); it != dati.cend(); ++it)
+            if (f->isAncestorOf(it.key()))
+                mostratiPrima.insert(it.key(), testoDi(it.key()));
         scrivi(fuoco, QString(), false);
     }
     return true;
@@ -1042,7 +980,6 @@ TEST_P(OgniCasella, OgniValoreComeDigitatoORifiutato)
 {
     if (eccezione())
         GTEST_SKIP() << m_perche.toStdString();
-    lanciatoreProvato = GetParam().nome;
     int provate = 0;
     QStringList guasti;
     // A window with no Salva stores nothing: only what its boxes take of a

@@ -940,6 +940,26 @@ TEST_P(OgniFinestra, TastiDiAccesso)
     chiudi(Risposta::No);
 }
 
+// The dealer's screen is 1280×800: every window opens wholly on it, its
+// title bar (30 px at most) included, from the place the program gives it;
+// one maximised takes no more than the screen.
+TEST_P(OgniFinestra, DentroLoSchermo)
+{
+    const QRect schermo(0, 0, 1280, 800);
+    constexpr int titolo = 30;
+    if (!(aperta->windowState() & Qt::WindowMaximized)) {
+        const QRect finestra(aperta->pos(), aperta->size() + QSize(0, titolo));
+        EXPECT_TRUE(schermo.contains(finestra))
+            << aperta->windowTitle().toStdString() << ": " << finestra.x() << "," << finestra.y() << " "
+            << finestra.width() << "x" << finestra.height();
+    }
+    // Its own least size fits too, so that the screen can hold it maximised or not.
+    const QSize minima = aperta->minimumSize().expandedTo(aperta->minimumSizeHint());
+    EXPECT_LE(minima.width(), schermo.width()) << aperta->windowTitle().toStdString();
+    EXPECT_LE(minima.height() + titolo, schermo.height()) << aperta->windowTitle().toStdString();
+    chiudi(Risposta::No);
+}
+
 INSTANTIATE_TEST_SUITE_P(Programma, OgniFinestra, ::testing::ValuesIn(lanciatoriDelProgramma()),
                          [](const ::testing::TestParamInfo<Lanciatore> &i) {
                              return i.param.nome.toStdString();

@@ -1,9 +1,11 @@
 // Every window of the program's own list (the main window's buttons and the
-// entries of "Altre funzioni"), on each page of its tab controls, walked
-// with Tab alone: from any box the walk comes back to it having visited
-// every enabled, shown box, grid and button once, never a locked box, in
-// the order the eye reads the page; Shift+Tab walks the same way back. A
-// window added later is covered without touching this test.
+// entries of "Altre funzioni"), on each page of its tab controls, as it
+// opens and again once Aggiungi has opened its boxes, walked with Tab alone:
+// from any box the walk comes back to it having visited every enabled,
+// shown box, grid and button once, never a locked box, in the order the eye
+// reads the page (a rule of the test's own, from where the controls stand
+// on the window); Shift+Tab walks the same way back. A window added later
+// is covered without touching this test.
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -44,6 +46,28 @@ struct Eccezione {
     const char *perche;
 };
 const std::vector<Eccezione> eccezioni = {};
+
+// Pages whose order was written down by reading them on the screen, each
+// control by name from the page's first box: what the walk must give,
+// whatever way the program works it out.
+struct Scritto {
+    const char *lanciatore;
+    const char *pagina;
+    std::vector<const char *> ordine;
+};
+const std::vector<Scritto> scritti = {
+    // Calcolo CF: the two codes are locked.
+    {"Command20",
+     "as it opens",
+     {"txtCognome", "txtNome", "Text4", "Text1", "Text2", "txtDataNascita", "cmdElabora \"&Elabora\"",
+      "cmdStampa \"&Stampa\"", "Command1 \"Es&ci\""}},
+    // MODELLO TT/2120: DOCUMENTO GARANZIA stands above Stampa and Esci.
+    {"Command12",
+     "as it opens",
+     {"Targa", "UfficioProvinciale", "Sottoscritto", "LuogoNascita", "DataNascita", "LuogoResidenza",
+      "Qualita", "Ditta", "Veicolo", "Destinazione", "Uso", "StudioConsulenza", "TipoConsulenza",
+      "cmdGaranzia \"&DOCUMENTO GARANZIA\"", "cdmStampa \"&Stampa\"", "cmdChiudi \"&Esci\""}},
+};
 
 bool eccezione(const QString &lanciatore, const QWidget *w)
 {
@@ -119,47 +143,24 @@ int genere(const QWidget *w)
     return 0;
 }
 
-// The kind of what `parte` holds: its first kind in that order.
-int genereDi(const QWidget *parte, const QWidget *f)
-{
-    if (posto(parte, f))
-        return genere(parte);
-    int g = 2;
-    for (const QWidget *c : parte->findChildren<QWidget *>())
-        if (posto(c, f))
-            g = std::min(g, genere(c));
-    return g;
-}
-
-// The child of `antenato` that holds `w`.
-const QWidget *figlioCon(const QWidget *antenato, const QWidget *w)
-{
-    while (w && w->parentWidget() != antenato)
-        w = w->parentWidget();
-    return w;
-}
-
-// True when going from `a` to `b` reads backwards on the page.
+// Reading order as the eye takes a page, stated here on its own and in the
+// window's coordinates, apart from how the program works it out: going
+// from `a` to `b` reads forward when `b` stands on the same line further
+// right (tops within half the lower one's height), on a later line, in a
+// column of its own to the right (a panel read after the one on its left),
+// or is of a kind the page gives later (boxes, then grids, then buttons, the
+// tab bar last). Once round the page it reads backward only at the wrap.
 bool indietro(const QWidget *a, const QWidget *b, const QWidget *f)
 {
-    const QWidget *comune = a->parentWidget();
-    while (comune && !comune->isAncestorOf(b))
-        comune = comune->parentWidget();
-    if (!comune)
+    const QRect ra(a->mapTo(f, QPoint()), a->size()), rb(b->mapTo(f, QPoint()), b->size());
+    if (genere(b) > genere(a) || (qobject_cast<const QTabBar *>(b) && !qobject_cast<const QTabBar *>(a)))
         return false;
-    const QWidget *ua = figlioCon(comune, a);
-    const QWidget *ub = figlioCon(comune, b);
-    // A tab control: its page first, then its bar.
-    if (qobject_cast<const QTabWidget *>(comune))
-        return qobject_cast<const QTabBar *>(ua) && !qobject_cast<const QTabBar *>(ub);
-    const int ga = genereDi(ua, f), gb = genereDi(ub, f);
-    if (ga != gb)
-        return gb < ga;
-    const QRect ra = ua->geometry(), rb = ub->geometry();
     const int meta = std::max(1, std::min(ra.height(), rb.height()) / 2);
     if (std::abs(ra.top() - rb.top()) < meta)
         return rb.left() < ra.left();
-    return rb.top() < ra.top();
+    if (rb.top() > ra.top())
+        return false;
+    return rb.left() < ra.right();
 }
 
 class OrdineTab : public ShellTest, public ::testing::WithParamInterface<Lanciatore>
@@ -291,11 +292,33 @@ protected:
                 break;
             }
         const QList<QWidget *> avanti = giro(Qt::Key_Tab, 3 * int(stop.size()) + 10);
-        QStringList doppie, bloccate, fuori, indietroLetto;
+        QStringList letti{nome(inizio)};
+        for (QWidget *w : avanti)
+            if (w != inizio)
+                letti << nome(w);
+        for (const Scritto &s : scritti)
+            if (GetParam().nome == QLatin1String(s.lanciatore) && pagina == QString::fromUtf8(s.pagina)) {
+                QStringList attesi;
+                for (const char *c : s.ordine)
+                    attesi << QString::fromUtf8(c);
+                // Round the page from the first control written.
+                if (const qsizetype da = letti.indexOf(attesi.value(0)); da > 0)
+                    letti = letti.mid(da) + letti.first(da);
+                EXPECT_EQ(letti.join(QStringLiteral(", ")).toStdString(),
+                          attesi.join(QStringLiteral(", ")).toStdString())
+                    << "not the order written by reading the page";
+            }
+        QStringList doppie, bloccate, fuori, indietroLetto, scelte;
         QSet<const QWidget *> visti;
         for (QWidget *w : avanti) {
             if (bloccato(w))
                 bloccate << nome(w);
+            // A group of options is reached on the one chosen.
+            if (auto *r = qobject_cast<QRadioButton *>(w); r && r->autoExclusive())
+                for (QRadioButton *o :
+                     r->parentWidget()->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly))
+                    if (o != r && o->isChecked() && o->isEnabled() && o->isVisible())
+                        scelte << nome(w) + QStringLiteral(" instead of ") + nome(o);
             if (visti.contains(chi(w)) && w != inizio)
                 doppie << nome(w);
             visti.insert(chi(w));
@@ -312,6 +335,8 @@ protected:
         EXPECT_TRUE(bloccate.isEmpty()) << "locked boxes Tab stops on: " << bloccate.join(", ").toStdString();
         EXPECT_TRUE(doppie.isEmpty()) << "reached twice: " << doppie.join(", ").toStdString();
         EXPECT_TRUE(fuori.isEmpty()) << "stops that are no box: " << fuori.join(", ").toStdString();
+        EXPECT_TRUE(scelte.isEmpty())
+            << "option groups reached off their choice: " << scelte.join(", ").toStdString();
         // Once round the page reads backwards only where it wraps.
         QList<QWidget *> ciclo{inizio};
         ciclo += avanti;
@@ -343,6 +368,25 @@ protected:
             << "Shift+Tab does not walk back the way Tab came";
     }
 
+    // Every page of the window as it stands, each tab control turned page by page.
+    void controllaPagine(const QString &quando)
+    {
+        QList<QTabWidget *> schede;
+        for (QTabWidget *t : aperta->findChildren<QTabWidget *>())
+            if (t->isVisible())
+                schede << t;
+        controllaPagina(quando);
+        for (const QPointer<QTabWidget> t : schede)
+            for (int i = 0; t && aperta && i < t->count(); ++i) {
+                if (!t->isTabEnabled(i) || !t->isTabVisible(i) || !t->isVisible())
+                    continue;
+                t->setCurrentIndex(i);
+                testsupport::pump();
+                controllaPagina(quando + QStringLiteral(", ") + t->objectName() + QStringLiteral(" page \"") +
+                                t->tabText(i) + QLatin1Char('"'));
+            }
+    }
+
     MDIForm1 *m = nullptr;
     QPointer<Form> aperta;
 
@@ -354,19 +398,28 @@ private:
 
 TEST_P(OrdineTab, OgniPaginaInOrdineDiLettura)
 {
-    QList<QTabWidget *> schede;
-    for (QTabWidget *t : aperta->findChildren<QTabWidget *>())
-        if (t->isVisible())
-            schede << t;
-    controllaPagina(QStringLiteral("as it opens"));
-    for (const QPointer<QTabWidget> t : schede)
-        for (int i = 0; t && aperta && i < t->count(); ++i) {
-            if (!t->isTabEnabled(i) || !t->isTabVisible(i) || !t->isVisible())
-                continue;
-            t->setCurrentIndex(i);
-            testsupport::pump();
-            controllaPagina(t->objectName() + QStringLiteral(" page \"") + t->tabText(i) + QLatin1Char('"'));
-        }
+    controllaPagine(QStringLiteral("as it opens"));
+    // The boxes Aggiungi opens are walked too, in the window's own record.
+    const QSet<QWidget *> prima = [] {
+        QSet<QWidget *> s;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                s.insert(w);
+        return s;
+    }();
+    if (!aperta)
+        return;
+    QPointer<QAbstractButton> aggiungi = pulsante(aperta, {"aggiungi", "nuov", "inserisci"});
+    if (!aggiungi)
+        return;
+    scegliTipo(aperta);
+    aggiungi->click();
+    testsupport::pump();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !prima.contains(w))
+            return; // a window of its own: walked as a window of the list
+    if (aperta && aperta->isVisible() && QApplication::activeModalWidget() == nullptr)
+        controllaPagine(QStringLiteral("after ") + aggiungi->text().remove(QLatin1Char('&')));
 }
 
 INSTANTIATE_TEST_SUITE_P(Programma, OrdineTab, ::testing::ValuesIn(lanciatoriDelProgramma()),

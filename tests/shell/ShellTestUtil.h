@@ -1,7 +1,12 @@
 #pragma once
 // The shell's fixture: a data folder with every database, the password file
 // inside it, the program's end and the colour dialog recorded instead of run.
+#include <QAbstractButton>
 #include <QAction>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QApplication>
 #include <QColor>
 #include <QDir>
@@ -9,6 +14,7 @@
 #include <QVariantMap>
 #include <optional>
 
+#include "DataControl.h"
 #include "Database.h"
 #include "AccountingTables.h"
 #include "Contabilita.h"
@@ -168,6 +174,63 @@ inline void lancia(MDIForm1 &m, const Lanciatore &l)
         m.voce(l.nome)->trigger();
     else
         m.pulsante(l.nome)->click();
+}
+
+// Whether `b` is in view in `w` once the tabs that hold it are turned to it.
+inline bool inVistaGirandoSchede(const QWidget *b, const QWidget *w)
+{
+    for (const QWidget *p = b; p && p != w; p = p->parentWidget()) {
+        const QWidget *pila = p->parentWidget();
+        const bool pagina = pila && qobject_cast<const QTabWidget *>(pila->parentWidget());
+        if (p->isHidden() && !pagina)
+            return false;
+    }
+    return true;
+}
+
+// The first enabled button whose caption is one of `inizi`, else the
+// first whose caption starts with one ("Aggiungi" before "Aggiungi Scadenze").
+inline QAbstractButton *pulsante(QWidget *w, std::initializer_list<const char *> inizi)
+{
+    QAbstractButton *primo = nullptr;
+    for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
+        if (!qobject_cast<QPushButton *>(b) && !qobject_cast<QToolButton *>(b))
+            continue;
+        if (qobject_cast<DataControl *>(b->parentWidget()))
+            continue;
+        const QString t = b->text().remove(QLatin1Char('&')).trimmed().toLower();
+        if (inVistaGirandoSchede(b, w) && b->isEnabled())
+            for (const char *i : inizi) {
+                if (t == QLatin1String(i))
+                    return b;
+                if (!primo && t.startsWith(QLatin1String(i)))
+                    primo = b;
+            }
+    }
+    return primo;
+}
+
+// A window that adds a record of a type the operator chooses first (the
+// invoice windows): the free type where there is one, which takes every
+// amount as typed, else the first.
+inline void scegliTipo(QWidget *w)
+{
+    QList<QRadioButton *> tipi;
+    for (QRadioButton *r : w->findChildren<QRadioButton *>()) {
+        if (!r->isVisibleTo(w) || !r->isEnabled())
+            continue;
+        if (r->isChecked())
+            return;
+        tipi << r;
+    }
+    if (tipi.isEmpty())
+        return;
+    QRadioButton *scelto = tipi.first();
+    for (QRadioButton *r : tipi)
+        if (r->text().contains(QLatin1String("libera"), Qt::CaseInsensitive))
+            scelto = r;
+    scelto->click();
+    testsupport::pump();
 }
 
 } // namespace shelltest
