@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <iostream>
 #include <optional>
 #include <gtest/gtest.h>
@@ -115,6 +116,63 @@ CampioneStampa ordinari()
     return c;
 }
 
+// `testo` without its blanks, said again until it is `n` characters long:
+// one word as long as a box takes.
+QString unaParola(const QString &testo, int n)
+{
+    QString parola = testo;
+    parola.remove(u' ');
+    QString out;
+    while (out.size() < n)
+        out += parola;
+    return out.left(n);
+}
+
+// Every value the longest its box takes, written as one word without a
+// blank: what the archive's field or the window's box refuses is left out
+// by them, as the operator would see it. Identifiers at their longest.
+CampioneStampa unaParolaSola()
+{
+    CampioneStampa c = lunghi();
+    constexpr int n = 130;
+    c.cognome = unaParola(QStringLiteral("Dell'Acqua Sforza Visconti di Modrone Castelbarco"), n);
+    c.nome = unaParola(QStringLiteral("Maria Ludovica Benedetta Niccolò"), n);
+    c.ragioneSociale = unaParola(QStringLiteral("Società Cooperativa Autotrasporti Noleggi"), n);
+    c.indirizzo = unaParola(QStringLiteral("Via Sant'Antonio da Padova 1234/B"), n);
+    c.citta = unaParola(QStringLiteral("San Valentino in Abruzzo Citeriore"), n);
+    c.luogoNascita = unaParola(QStringLiteral("Trinità d'Agultu e Vignola"), n);
+    c.telefono = unaParola(QStringLiteral("+390871123456789"), 20);
+    c.marca = unaParola(QStringLiteral("Mercedes-Benz Veicoli Commerciali"), n);
+    c.modello = unaParola(QStringLiteral("Sprinter 319 CDI Furgone Tetto Alto"), n);
+    c.colore = unaParola(QStringLiteral("Grigio Selenite Metallizzato Perlato"), n);
+    c.descrizione = unaParola(QStringLiteral("Ritiro dell'usato passaggio di proprietà revisione"), n);
+    c.note = unaParola(QStringLiteral("Bonifico bancario su conto corrente"), n) + u'\n' +
+             unaParola(QStringLiteral("Scadenza a 30 giorni data fattura fine mese"), n);
+    c.ditta.ragioneSociale = unaParola(QStringLiteral("Concessionaria Autoveicoli F.lli D'Alessandro"), n);
+    c.ditta.indirizzo = unaParola(QStringLiteral("Strada Statale Adriatica 412/bis"), n);
+    c.ditta.citta = unaParola(QStringLiteral("Montesilvano Marina"), n);
+    return c;
+}
+
+// A name of 130 characters with blanks wherever a name is printed: the
+// person's, the company's, the issuer's; no word said twice, so that no
+// part of a name can be taken for its start.
+CampioneStampa nomiDi130()
+{
+    CampioneStampa c = lunghi();
+    c.cognome = QStringLiteral("Dell'Acqua Sforza Visconti di Modrone Castelbarco Sant'Angelo de' Medici "
+                               "Pallavicino Trivulzio Borromeo Arese Gonzaga di Vescovato");
+    c.nome = QStringLiteral("Maria Ludovica Benedetta Niccolò Addolorata Filomena Immacolata Concetta "
+                            "Annunziata Rosaria Giuseppina Assunta Carmela Antonietta.");
+    c.ragioneSociale = QStringLiteral("Società Cooperativa Autotrasporti, Noleggi e Commercio Veicoli "
+                                      "Industriali dell'Alto Sangro e della Valle del Sagittario a r.l. Bis");
+    c.ditta.ragioneSociale =
+        QStringLiteral("Concessionaria Autoveicoli Industriali e Commerciali F.lli "
+                       "D'Alessandro di Montesilvano Marina e di Città Sant'Angelo S.p.A. "
+                       "Sede");
+    return c;
+}
+
 // What a printout must print whole: names, addresses, towns, identifiers.
 QStringList interi(const CampioneStampa &c)
 {
@@ -218,10 +276,43 @@ Tenuto stampa(const StampaRegistrata &voce, const CampioneStampa &campione, Scop
     return {interi(campione), descrizioni(campione), {}};
 }
 
-// Prints every registered printout but the known faults with the sample and
-// checks each page of each job it made: through its window where the
-// program's list has a way to it, else from the sample's values.
-void controllaTutte(CampioneStampa campione)
+// What is wrong with one printout of the list printed with the sample: each
+// fault as a line, empty when it is clean.
+QStringList difettiDi(const StampaRegistrata &voce, const CampioneStampa &campione, ScopedPrintRecorder &rec)
+{
+    const Tenuto tenuto = stampa(voce, campione, rec, DallaFinestra::Si);
+    if (rec.jobs().isEmpty())
+        return {QStringLiteral("nessuna stampa; messaggi: ") + testsupport::messageTexts().join(" | ")};
+    QStringList errori;
+    for (const RecordedJob &job : rec.jobs()) {
+        if (!job.ended || job.killed)
+            errori << job.title + QStringLiteral(": stampa non conclusa");
+        if (job.items.isEmpty())
+            errori << job.title + QStringLiteral(": pagina vuota");
+        const QSizeF carta = job.settings.paperMm();
+        QStringList e = testsupport::testiSovrapposti(job.items, carta);
+        e << testsupport::testiIllegibili(job.items) << testsupport::testiSulBordo(job.items, carta)
+          << testsupport::testiBarrati(job.items)
+          << testsupport::testiTagliati(job.items, tenuto.interi, tenuto.descrizioni);
+        e << testsupport::identificativiSpezzati(
+            job.items, {campione.targa, campione.telaio, campione.codiceFiscale, campione.partitaIva});
+        if (voce.aTerzi)
+            e << testsupport::senzaEmittente(job.items, emittente(campione));
+        if (voce.finestra)
+            e << immaginiSulBordo(job);
+        for (const QString &riga : std::as_const(e))
+            errori << job.title + QStringLiteral(": ") + riga;
+    }
+    errori << testiMancanti(rec.jobs(), tenuto.mostrati);
+    return errori;
+}
+
+// Prints every registered printout with the sample and checks each page of
+// each job it made: through its window where the program's list has a way to
+// it, else from the sample's values. The printouts of `noti` are known to
+// fail with this sample: each is reported, and one that passes now fails
+// the test until it is taken off the table.
+void controllaTutte(CampioneStampa campione, const QMap<QString, QString> &noti = {})
 {
     campione.ditta = scriviDitta(campione.ditta);
     ScopedPrintRecorder rec;
@@ -235,31 +326,58 @@ void controllaTutte(CampioneStampa campione)
         if (voce.provaStampante)
             continue; // shows where the paper ends by running past it
         SCOPED_TRACE(voce.nome.toStdString());
-        const Tenuto tenuto = stampa(voce, campione, rec, DallaFinestra::Si);
+        const QStringList errori = difettiDi(voce, campione, rec);
         ++provate;
-        ASSERT_FALSE(rec.jobs().isEmpty())
-            << "nessuna stampa; messaggi: " << testsupport::messageTexts().join(" | ").toStdString();
-        for (const RecordedJob &job : rec.jobs()) {
-            EXPECT_TRUE(job.ended && !job.killed);
-            EXPECT_FALSE(job.items.isEmpty());
-            const QSizeF carta = job.settings.paperMm();
-            QStringList errori = testsupport::testiSovrapposti(job.items, carta);
-            errori << testsupport::testiIllegibili(job.items) << testsupport::testiSulBordo(job.items, carta)
-                   << testsupport::testiBarrati(job.items)
-                   << testsupport::testiTagliati(job.items, tenuto.interi, tenuto.descrizioni);
-            errori << testsupport::identificativiSpezzati(
-                job.items, {campione.targa, campione.telaio, campione.codiceFiscale, campione.partitaIva});
-            if (voce.aTerzi)
-                errori << testsupport::senzaEmittente(job.items, emittente(campione));
-            if (voce.finestra)
-                errori << immaginiSulBordo(job);
-            EXPECT_TRUE(errori.isEmpty()) << job.title.toStdString() << "\n"
-                                          << errori.join(u'\n').toStdString();
+        if (noti.contains(voce.nome)) {
+            std::cout << "[ DIFETTO NOTO ] " << voce.nome.toStdString() << ": "
+                      << noti.value(voce.nome).toStdString() << " (" << errori.size() << " difetti)"
+                      << std::endl;
+            for (const QString &e : errori)
+                std::cout << "    " << e.toStdString() << std::endl;
+            EXPECT_FALSE(errori.isEmpty()) << "ora passa: va tolta dalla tabella dei difetti noti";
+            continue;
         }
-        const QStringList mancanti = testiMancanti(rec.jobs(), tenuto.mostrati);
-        EXPECT_TRUE(mancanti.isEmpty()) << mancanti.join(u'\n').toStdString();
+        EXPECT_TRUE(errori.isEmpty()) << errori.join(u'\n').toStdString();
     }
     EXPECT_GT(provate, 0);
+    for (auto it = noti.cbegin(); it != noti.cend(); ++it)
+        EXPECT_TRUE(std::any_of(tutte().cbegin(), tutte().cend(), [&](const StampaRegistrata &v) {
+            return v.nome == it.key();
+        })) << it.key().toStdString();
+}
+
+// Printouts that still fail with one-word values as long as their boxes
+// take, each with what is wrong: reported by the test, never skipped in
+// silence, and taken off when mended.
+const QMap<QString, QString> &difettiValoriDiUnaParola()
+{
+    static const QMap<QString, QString> d = {
+        {"Fattura veicoli", "nome o indirizzo del cliente tagliato con \"…\""},
+        {"Fattura provvigioni", "nome o indirizzo del cliente tagliato con \"…\""},
+        {"Fattura del margine", "nome o indirizzo del cliente tagliato con \"…\""},
+        {"Fattura della pratica", "nome del cliente tagliato con \"…\""},
+        {"Prima nota", "nominativo della riga tagliato con \"…\""},
+        {"Documento di trasporto", "la finestra non salva il documento con questi valori"},
+        {"Ordine d'acquisto", "nome nel titolo del lavoro e nei riquadri tagliato"},
+        {"Contratto di noleggio", "indirizzo sopra la sua didascalia; nomi tagliati"},
+        {"Allegato 2 B59/2000", "comune di una riga tagliato con \"…\""},
+        {"Dichiarazione esenzione IPT", "comune di una riga tagliato con \"…\""},
+        {"Dichiarazione legale rappresentante", "comune di una riga tagliato con \"…\""},
+    };
+    return d;
+}
+
+// Printouts that still fail with names of 130 characters, alike.
+const QMap<QString, QString> &difettiNomiDi130()
+{
+    static const QMap<QString, QString> d = {
+        {"Fattura veicoli", "nome del cliente tagliato con \"…\""},
+        {"Fattura del margine", "nome del cliente tagliato con \"…\""},
+        {"Fattura della pratica", "nome del cliente tagliato con \"…\""},
+        {"Documento di trasporto", "la finestra non salva il documento con questi valori"},
+        {"Contratto di noleggio", "nome dell'emittente o del cliente tagliato con \"…\""},
+    };
+    return d;
 }
 
 // The folder of the printouts' texts of reference, one file a printout.
@@ -342,6 +460,19 @@ TEST_F(OgniStampa, OgniStampaHaIlSuoTestoDiRiferimento)
 TEST_F(OgniStampa, ValoriLunghiRestanoNeiLoroRiquadriESullaCarta)
 {
     controllaTutte(lunghi());
+}
+
+// Every value one word as long as its box takes it, and names of 130
+// characters: each printout wraps them onto its lines, at 6 points or more,
+// and cuts only a description, with "…".
+TEST_F(OgniStampa, ValoriDiUnaParolaSolaRestanoNeiLoroRiquadri)
+{
+    controllaTutte(unaParolaSola(), difettiValoriDiUnaParola());
+}
+
+TEST_F(OgniStampa, NomiDi130CaratteriRestanoNeiLoroRiquadri)
+{
+    controllaTutte(nomiDi130(), difettiNomiDi130());
 }
 
 TEST_F(OgniStampa, ValoriOrdinariRestanoNeiLoroRiquadriESullaCarta)
