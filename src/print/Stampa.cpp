@@ -566,6 +566,25 @@ QStringList Stampa::ADisposizione(const QString &testo, float larghezza, int rig
                 else if (i > inizio && paragrafo.at(i - 1) != u' ')
                     break;
             }
+            if (spezza && fine > inizio && fine < paragrafo.size()) {
+                // The next word is broken anyway when it is wider than a
+                // line: it starts here, at the end of this line.
+                qsizetype da = fine;
+                while (da < paragrafo.size() && paragrafo.at(da) == u' ')
+                    ++da;
+                qsizetype a = da;
+                while (a < paragrafo.size() && paragrafo.at(a) != u' ')
+                    ++a;
+                if (da < a && !sta(paragrafo.mid(da, a - da))) {
+                    qsizetype e = a - 1;
+                    while (e > da && !sta(paragrafo.mid(inizio, e - inizio)))
+                        --e;
+                    if (e > da && paragrafo.at(e).isLowSurrogate())
+                        --e;
+                    if (e > da)
+                        fine = e;
+                }
+            }
             if (fine == inizio) {
                 // One word wider than the box.
                 qsizetype parola = inizio;

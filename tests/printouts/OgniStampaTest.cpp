@@ -116,16 +116,12 @@ CampioneStampa ordinari()
     return c;
 }
 
-// `testo` without its blanks, said again until it is `n` characters long:
-// one word as long as a box takes.
+// `testo` without its blanks, at most `n` characters: one word as long as a
+// box takes. Each text says no word twice, so that no part of the word can
+// be taken for its start where a line breaks it.
 QString unaParola(const QString &testo, int n)
 {
-    QString parola = testo;
-    parola.remove(u' ');
-    QString out;
-    while (out.size() < n)
-        out += parola;
-    return out.left(n);
+    return QString(testo).remove(u' ').left(n);
 }
 
 // Every value the longest its box takes, written as one word without a
@@ -135,21 +131,60 @@ CampioneStampa unaParolaSola()
 {
     CampioneStampa c = lunghi();
     constexpr int n = 130;
-    c.cognome = unaParola(QStringLiteral("Dell'Acqua Sforza Visconti di Modrone Castelbarco"), n);
-    c.nome = unaParola(QStringLiteral("Maria Ludovica Benedetta Niccolò"), n);
-    c.ragioneSociale = unaParola(QStringLiteral("Società Cooperativa Autotrasporti Noleggi"), n);
-    c.indirizzo = unaParola(QStringLiteral("Via Sant'Antonio da Padova 1234/B"), n);
-    c.citta = unaParola(QStringLiteral("San Valentino in Abruzzo Citeriore"), n);
-    c.luogoNascita = unaParola(QStringLiteral("Trinità d'Agultu e Vignola"), n);
+    c.cognome = unaParola(QStringLiteral("Dell'Acqua Sforza Visconti di Modrone Castelbarco Sant'Angelo de' "
+                                         "Medici Pallavicino Trivulzio Borromeo Arese Gonzaga di Vescovato "
+                                         "Colonna Orsini Caetani"),
+                          n);
+    c.nome = unaParola(
+        QStringLiteral("Maria Ludovica Benedetta Niccolò Addolorata Filomena Immacolata Concetta "
+                       "Annunziata Rosaria Giuseppina Assunta Carmela Antonietta Gelsomina Ortensia"),
+        n);
+    c.ragioneSociale =
+        unaParola(QStringLiteral("Società Cooperativa Autotrasporti Noleggi e Commercio Veicoli "
+                                 "Industriali dell'Alto Sangro e della Valle del Sagittario Aterno "
+                                 "Pescara"),
+                  n);
+    c.indirizzo =
+        unaParola(QStringLiteral("Via Sant'Antonio da Padova e dei Santissimi Martiri Cristiani della "
+                                 "Circonvallazione Nord-Orientale di Sant'Egidio alla Vibrata 1234/B"),
+                  n);
+    c.citta =
+        unaParola(QStringLiteral("San Valentino in Abruzzo Citeriore frazione Sambuceto di Chieti Scalo "
+                                 "Montesilvano Colle Spoltore Cepagatti Rosciano Nocciano Catignano"),
+                  n);
+    c.luogoNascita =
+        unaParola(QStringLiteral("Trinità d'Agultu e Vignola Castelsardo Valledoria Badesi "
+                                 "Viddalba Santa Maria Coghinas Perfugas Laerru Bulzi Sedini Tergu"),
+                  n);
     c.telefono = unaParola(QStringLiteral("+390871123456789"), 20);
-    c.marca = unaParola(QStringLiteral("Mercedes-Benz Veicoli Commerciali"), n);
-    c.modello = unaParola(QStringLiteral("Sprinter 319 CDI Furgone Tetto Alto"), n);
-    c.colore = unaParola(QStringLiteral("Grigio Selenite Metallizzato Perlato"), n);
-    c.descrizione = unaParola(QStringLiteral("Ritiro dell'usato passaggio di proprietà revisione"), n);
-    c.note = unaParola(QStringLiteral("Bonifico bancario su conto corrente"), n) + u'\n' +
-             unaParola(QStringLiteral("Scadenza a 30 giorni data fattura fine mese"), n);
-    c.ditta.ragioneSociale = unaParola(QStringLiteral("Concessionaria Autoveicoli F.lli D'Alessandro"), n);
-    c.ditta.indirizzo = unaParola(QStringLiteral("Strada Statale Adriatica 412/bis"), n);
+    c.marca = unaParola(QStringLiteral("Mercedes-Benz Veicoli Commerciali Industriali Autobus Rimorchi "
+                                       "Semirimorchi Allestimenti Speciali Trasformazioni Carrozzerie"),
+                        n);
+    c.modello =
+        unaParola(QStringLiteral("Sprinter 319 CDI Furgone Tetto Alto Passo Lungo Trazione Posteriore "
+                                 "Ruote Gemellate Cambio Automatico Sette Rapporti Euro Sei"),
+                  n);
+    c.colore = unaParola(QStringLiteral("Grigio Selenite Metallizzato Perlato Opaco Tristrato con Tetto Nero "
+                                        "Lucido e Specchietti Cromati Satinati Pinzature Rosse"),
+                         n);
+    c.descrizione = unaParola(QStringLiteral("Ritiro dell'usato passaggio di proprietà revisione tagliando e "
+                                             "garanzia di dodici mesi sull'intero veicolo compresi ricambi"),
+                              n);
+    c.note = unaParola(QStringLiteral("Bonifico bancario su conto corrente intestato alla società venditrice "
+                                      "presso la filiale di Pescara Centro entro trenta giorni"),
+                       n) +
+             u'\n' +
+             unaParola(QStringLiteral("Scadenza a trenta giorni data fattura fine mese con addebito degli "
+                                      "interessi di mora al tasso legale vigente maggiorato"),
+                       n);
+    c.ditta.ragioneSociale =
+        unaParola(QStringLiteral("Concessionaria Autoveicoli Industriali e Commerciali F.lli D'Alessandro di "
+                                 "Montesilvano Marina e di Città Sant'Angelo S.p.A. Sede"),
+                  n);
+    c.ditta.indirizzo =
+        unaParola(QStringLiteral("Strada Statale Adriatica Sedici chilometro 412/bis località "
+                                 "Villa Carmine presso il Centro Commerciale Ipercoop"),
+                  n);
     c.ditta.citta = unaParola(QStringLiteral("Montesilvano Marina"), n);
     return c;
 }
@@ -352,17 +387,13 @@ void controllaTutte(CampioneStampa campione, const QMap<QString, QString> &noti 
 const QMap<QString, QString> &difettiValoriDiUnaParola()
 {
     static const QMap<QString, QString> d = {
-        {"Fattura veicoli", "nome o indirizzo del cliente tagliato con \"…\""},
-        {"Fattura provvigioni", "nome o indirizzo del cliente tagliato con \"…\""},
-        {"Fattura del margine", "nome o indirizzo del cliente tagliato con \"…\""},
+        {"Fattura veicoli", "nome del cliente oltre le due righe del destinatario: tagliato con \"…\""},
+        {"Fattura del margine", "nome del cliente oltre le due righe del destinatario: tagliato con \"…\""},
         {"Fattura della pratica", "nome del cliente tagliato con \"…\""},
-        {"Prima nota", "nominativo della riga tagliato con \"…\""},
         {"Documento di trasporto", "la finestra non salva il documento con questi valori"},
-        {"Ordine d'acquisto", "nome nel titolo del lavoro e nei riquadri tagliato"},
-        {"Contratto di noleggio", "indirizzo sopra la sua didascalia; nomi tagliati"},
-        {"Allegato 2 B59/2000", "comune di una riga tagliato con \"…\""},
-        {"Dichiarazione esenzione IPT", "comune di una riga tagliato con \"…\""},
-        {"Dichiarazione legale rappresentante", "comune di una riga tagliato con \"…\""},
+        {"Ordine d'acquisto", "comune su una riga tagliato; descrizione tagliata senza \"…\""},
+        {"Contratto di noleggio", "descrizione tagliata senza \"…\""},
+        {"Allegato 2 B59/2000", "nome di una riga tagliato"},
     };
     return d;
 }
@@ -371,11 +402,11 @@ const QMap<QString, QString> &difettiValoriDiUnaParola()
 const QMap<QString, QString> &difettiNomiDi130()
 {
     static const QMap<QString, QString> d = {
-        {"Fattura veicoli", "nome del cliente tagliato con \"…\""},
-        {"Fattura del margine", "nome del cliente tagliato con \"…\""},
+        {"Fattura veicoli", "nome del cliente oltre le due righe del destinatario: tagliato con \"…\""},
+        {"Fattura del margine", "nome del cliente oltre le due righe del destinatario: tagliato con \"…\""},
         {"Fattura della pratica", "nome del cliente tagliato con \"…\""},
-        {"Documento di trasporto", "la finestra non salva il documento con questi valori"},
-        {"Contratto di noleggio", "nome dell'emittente o del cliente tagliato con \"…\""},
+        {"Documento di trasporto", "nome del cliente tagliato con \"…\""},
+        {"Contratto di noleggio", "nome del cliente tagliato con \"…\""},
     };
     return d;
 }
