@@ -387,10 +387,6 @@ void controllaTutte(CampioneStampa campione, const QMap<QString, QString> &noti 
 const QMap<QString, QString> &difettiValoriDiUnaParola()
 {
     static const QMap<QString, QString> d = {
-        {"Fattura veicoli", "nome del cliente oltre le due righe del destinatario: tagliato con \"…\""},
-        {"Fattura del margine", "nome del cliente oltre le due righe del destinatario: tagliato con \"…\""},
-        {"Fattura della pratica", "nome del cliente tagliato con \"…\""},
-        {"Documento di trasporto", "la finestra non salva il documento con questi valori"},
         {"Ordine d'acquisto", "comune su una riga tagliato; descrizione tagliata senza \"…\""},
         {"Contratto di noleggio", "descrizione tagliata senza \"…\""},
         {"Allegato 2 B59/2000", "nome di una riga tagliato"},
@@ -402,10 +398,6 @@ const QMap<QString, QString> &difettiValoriDiUnaParola()
 const QMap<QString, QString> &difettiNomiDi130()
 {
     static const QMap<QString, QString> d = {
-        {"Fattura veicoli", "nome del cliente oltre le due righe del destinatario: tagliato con \"…\""},
-        {"Fattura del margine", "nome del cliente oltre le due righe del destinatario: tagliato con \"…\""},
-        {"Fattura della pratica", "nome del cliente tagliato con \"…\""},
-        {"Documento di trasporto", "nome del cliente tagliato con \"…\""},
         {"Contratto di noleggio", "nome del cliente tagliato con \"…\""},
     };
     return d;
