@@ -387,9 +387,9 @@ void controllaTutte(CampioneStampa campione, const QMap<QString, QString> &noti 
 const QMap<QString, QString> &difettiValoriDiUnaParola()
 {
     static const QMap<QString, QString> d = {
-        {"Ordine d'acquisto", "comune su una riga tagliato; descrizione tagliata senza \"…\""},
-        {"Contratto di noleggio", "descrizione tagliata senza \"…\""},
-        {"Allegato 2 B59/2000", "nome di una riga tagliato"},
+        {"Ordine d'acquisto", "il comune di residenza e la descrizione finiscono a metà, senza \"…\""},
+        {"Contratto di noleggio", "la descrizione finisce a metà, senza \"…\""},
+        {"Allegato 2 B59/2000", "il cognome del dichiarante finisce a metà, senza \"…\""},
     };
     return d;
 }
@@ -398,7 +398,7 @@ const QMap<QString, QString> &difettiValoriDiUnaParola()
 const QMap<QString, QString> &difettiNomiDi130()
 {
     static const QMap<QString, QString> d = {
-        {"Contratto di noleggio", "nome del cliente tagliato con \"…\""},
+        {"Contratto di noleggio", "il nome del cliente oltre le sue tre righe: tagliato con \"…\""},
     };
     return d;
 }
