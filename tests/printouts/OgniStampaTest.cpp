@@ -386,11 +386,7 @@ void controllaTutte(CampioneStampa campione, const QMap<QString, QString> &noti 
 // silence, and taken off when mended.
 const QMap<QString, QString> &difettiValoriDiUnaParola()
 {
-    static const QMap<QString, QString> d = {
-        {"Ordine d'acquisto", "il comune di residenza e la descrizione finiscono a metà, senza \"…\""},
-        {"Contratto di noleggio", "la descrizione finisce a metà, senza \"…\""},
-        {"Allegato 2 B59/2000", "il cognome del dichiarante finisce a metà, senza \"…\""},
-    };
+    static const QMap<QString, QString> d = {};
     return d;
 }
 
