@@ -506,6 +506,26 @@ TEST_F(StampaTest, ABoxOfAHeightKeepsItsBandAndTheWholeText)
     }
 }
 
+// A word too long for any line even at 6 points starts at the end of the
+// line before it, after the words that fit there: the postcode does not
+// keep a line of its own while the town runs out of lines.
+TEST_F(StampaTest, AWordTooLongForAnyLineStartsAfterTheWordsBeforeIt)
+{
+    Stampa s;
+    s.Fontsize(10);
+    const QString citta = "SanValentinoinAbruzzoCiteriorefrazioneSambucetodiChietiScalo";
+    for (const QString &prima : {QString("66040"), QString("66040 PE")}) {
+        SCOPED_TRACE(prima.toStdString());
+        recorder.clear();
+        const int n = s.PrintBox(100, 50, 25, prima + " " + citta, Stampa::BoxAlign::Left, 3);
+        const QStringList righe = recorder.textStrings();
+        ASSERT_EQ(n, righe.size());
+        ASSERT_FALSE(righe.isEmpty());
+        EXPECT_TRUE(righe.first().startsWith(prima + " ")) << righe.first().toStdString();
+        EXPECT_EQ(QString(righe.join("")).remove(u' '), QString(prima + citta).remove(u' '));
+    }
+}
+
 TEST_F(StampaTest, SpaziaturaLineaStoresOneForANegativeValue)
 {
     Stampa s;
