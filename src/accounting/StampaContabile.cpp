@@ -15,7 +15,7 @@ namespace scadenze {
 namespace {
 
 // The lines a row's cell may take.
-constexpr int kRigheCella = 5;
+constexpr int kRigheCella = 12;
 
 // A value prints inside its column's box: text from x, wrapped inside it; an
 // amount ending at x, printed smaller when it is wider.
@@ -43,8 +43,8 @@ bool stampaLista(Stampa &s, float margine, const QString &titolo, const QList<Co
         s.FontName(QStringLiteral("Arial"));
         s.FontBold(false);
         s.Fontsize(10);
-        s.PrintBox(margine, 5, s.PageWidth() - 2 * margine, titolo, Stampa::BoxAlign::Centre, 1,
-                   Stampa::BoxFit::Shrink);
+        // A long name in the title takes the room above the headings.
+        s.PrintRiquadro(margine, 5, s.PageWidth() - 2 * margine, 9.5f, titolo, Stampa::BoxAlign::Centre);
         s.Fontsize(8);
         s.FontBold(true);
         for (const Colonna &c : colonne)

@@ -61,8 +61,9 @@ void StampaFatturaPratica(const DatiStampaFatturaPratica &d, Stampa &s)
     carattere(s, false, false, 10);
     s.FontName(QStringLiteral("Arial"));
 
-    // Customer and title. The name, the address and the town wrap onto a
-    // second line inside the frame's width, and move what follows down;
+    // Customer and title. The name wraps onto three lines, the address and
+    // the town onto a second one, inside the frame's width, and move what
+    // follows down;
     // the fiscal numbers print smaller rather than be cut.
     constexpr float kCliente = 113, kFineCliente = 193;
     s.PrintLeft(kCliente, 65, QStringLiteral("Spett.le"), 0, 0);
@@ -73,7 +74,7 @@ void StampaFatturaPratica(const DatiStampaFatturaPratica &d, Stampa &s)
                                  righe, Stampa::BoxFit::Shrink);
         yCliente += 5 + float(std::max(n, 1) - 1) * h;
     };
-    cliente(d.cognome + QLatin1Char(' ') + d.nome, 2);
+    cliente(d.cognome + QLatin1Char(' ') + d.nome, 3);
     cliente(d.indirizzo, 2);
     cliente(d.cap + QLatin1Char(' ') + d.citta + QLatin1Char(' ') + d.provincia, 2);
     cliente(QStringLiteral("P.Iva: ") + d.partitaIva, 1);

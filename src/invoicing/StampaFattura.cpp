@@ -495,9 +495,12 @@ private:
         case Valore::Cliente:
         case Valore::Indirizzo:
         case Valore::Localita: {
-            // The addressee is never cut: a second line inside the block, the
-            // lines below moving down with it.
-            const int n = m_s.PrintBox(p.x, p.y + m_giuIndirizzo, kXDestra - p.x, t, A::Left, 2, F::Shrink);
+            // The addressee is never cut: more lines inside the block (the
+            // name up to four, down to the description's frame), the lines
+            // below moving down with them.
+            const int righe = p.valore == Valore::Cliente ? 4 : 2;
+            const int n =
+                m_s.PrintBox(p.x, p.y + m_giuIndirizzo, kXDestra - p.x, t, A::Left, righe, F::Shrink);
             m_giuIndirizzo += float(std::max(n, 1) - 1) * riga;
             break;
         }

@@ -531,12 +531,13 @@ void titolo(const DefinizioneElenco &e, const DatiElenco &d, Stampa &s, int pagi
     s.FontName(QStringLiteral("Arial"));
     s.Fontsize(10);
     s.FontBold(false);
-    // A long name or channel in the title prints smaller, whole.
+    // A long name or channel in the title prints smaller, whole, in the
+    // room above the column headings.
     const QString t = e.titolo(d, pagina, corrente);
     if (s.TextWidth(t) <= s.PageWidth() - 20)
         s.PrintCentre(s.PageWidth() / 2, 5, t);
     else
-        s.PrintBox(10, 5, s.PageWidth() - 20, t, Stampa::BoxAlign::Centre, 1, Stampa::BoxFit::Shrink);
+        s.PrintRiquadro(10, 5, s.PageWidth() - 20, 9.5f, t, Stampa::BoxAlign::Centre);
 }
 
 } // namespace

@@ -440,18 +440,6 @@ QStringList Stampa::Righe(const QString &testo)
     return righe;
 }
 
-QString Stampa::AdattaLarghezza(const QString &line, qint16 widthMax, bool dropFirst) const
-{
-    QString s = line;
-    while (!s.isEmpty() && LarghezzaRiga(s) > float(widthMax)) {
-        if (dropFirst)
-            s.remove(0, s.size() > 1 && s.at(0).isHighSurrogate() ? 2 : 1);
-        else
-            s.chop(s.size() > 1 && s.back().isLowSurrogate() ? 2 : 1);
-    }
-    return s;
-}
-
 void Stampa::MostraErrore(int number, const QString &description)
 {
     showPrintError(number, description);
@@ -468,11 +456,22 @@ void Stampa::printText(Align align, float XPos, float YPos, const QString &Testo
     const float h = float(p.lineHeight());
     // A line placed by its left edge needs no width, unless the device keeps it.
     const bool misura = align != Align::Left || p.keepsTextWidths();
+    const double proprio = m_stile.fontSize;
     for (qsizetype i = 0; i <= n; ++i) {
         QString line = righe.at(i);
-        if (WidthMax > 0)
-            line = AdattaLarghezza(line, WidthMax, align == Align::Right);
-        const float w = misura ? LarghezzaRiga(line) : -1.0f;
+        // A line wider than its room follows the box's rule: smaller, down
+        // to what can be read, then marked where it stops; never cut silently.
+        bool adattata = false;
+        if (WidthMax > 0 && LarghezzaRiga(line) > float(WidthMax)) {
+            double punti = proprio;
+            line = Disponi(float(WidthMax), line, 1, BoxFit::Shrink, &punti).value(0);
+            m_stile.fontSize = punti;
+            usa();
+            while (!line.isEmpty() && LarghezzaRiga(line) > float(WidthMax))
+                line.chop(line.size() > 1 && line.back().isLowSurrogate() ? 2 : 1);
+            adattata = true;
+        }
+        const float w = misura || adattata ? LarghezzaRiga(line) : -1.0f;
         QPointF pos = p.position();
         if (XPos >= 0) {
             const float indent = i == 0 ? Rientro : 0.0f;
@@ -499,7 +498,12 @@ void Stampa::printText(Align align, float XPos, float YPos, const QString &Testo
                     : align == Align::Right ? PrintAlign::Right
                                             : PrintAlign::Centre;
         PrintFailure failure;
-        if (!p.printLine(run, &failure)) {
+        const bool stampata = p.printLine(run, &failure);
+        if (adattata) {
+            m_stile.fontSize = proprio;
+            usa();
+        }
+        if (!stampata) {
             if (!failure.reported)
                 MostraErrore(failure.number, failure.description);
             return;
@@ -562,6 +566,25 @@ QStringList Stampa::ADisposizione(const QString &testo, float larghezza, int rig
                 else if (i > inizio && paragrafo.at(i - 1) != u' ')
                     break;
             }
+            if (spezza && fine > inizio && fine < paragrafo.size()) {
+                // The next word is broken anyway when it is wider than a
+                // line: it starts here, at the end of this line.
+                qsizetype da = fine;
+                while (da < paragrafo.size() && paragrafo.at(da) == u' ')
+                    ++da;
+                qsizetype a = da;
+                while (a < paragrafo.size() && paragrafo.at(a) != u' ')
+                    ++a;
+                if (da < a && !sta(paragrafo.mid(da, a - da))) {
+                    qsizetype e = a - 1;
+                    while (e > da && !sta(paragrafo.mid(inizio, e - inizio)))
+                        --e;
+                    if (e > da && paragrafo.at(e).isLowSurrogate())
+                        --e;
+                    if (e > da)
+                        fine = e;
+                }
+            }
             if (fine == inizio) {
                 // One word wider than the box.
                 qsizetype parola = inizio;
@@ -576,6 +599,9 @@ QStringList Stampa::ADisposizione(const QString &testo, float larghezza, int rig
                         --fine;
                     if (fine < paragrafo.size() && paragrafo.at(fine).isLowSurrogate())
                         --fine;
+                    // A character wider than the line still takes a line of its own.
+                    if (fine <= inizio)
+                        fine = inizio + (paragrafo.at(inizio).isHighSurrogate() ? 2 : 1);
                 }
             }
             out.append(paragrafo.mid(inizio, fine - inizio));
@@ -727,6 +753,34 @@ int Stampa::PrintBox(float XPos, float YPos, float Larghezza, const QString &Tes
     }
     m_stile.fontSize = proprio;
     return stampate;
+}
+
+int Stampa::PrintRiquadro(float XPos, float YPos, float Larghezza, float Altezza, const QString &Testo,
+                          BoxAlign Allinea, BoxFit Adatta)
+{
+    usa();
+    const float w = std::max(std::min(XPos + std::max(Larghezza, 0.0f), PageWidth()) - XPos, 0.0f);
+    const double proprio = m_stile.fontSize;
+    const auto righeA = [&](double punti) {
+        m_stile.fontSize = punti;
+        usa();
+        const float passo = float(Printer::instance().lineHeight()) + m_spaziaturaLinea;
+        return std::max(int((Altezza + m_spaziaturaLinea) / passo), 1);
+    };
+    // The largest size, in half points, whose lines hold the whole words.
+    double punti = std::max(proprio, kPuntiMinimi);
+    for (;; punti -= 0.5) {
+        punti = std::max(punti, kPuntiMinimi);
+        bool tutto = false;
+        ADisposizione(Testo, w, righeA(punti), false, &tutto);
+        if (tutto || punti <= kPuntiMinimi)
+            break;
+    }
+    const int righe = righeA(punti);
+    const int n = PrintBox(XPos, YPos, Larghezza, Testo, Allinea, righe, Adatta);
+    m_stile.fontSize = proprio;
+    usa();
+    return n;
 }
 
 float Stampa::TextWidth(const QString &sText) const

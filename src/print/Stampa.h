@@ -83,11 +83,13 @@ public:
     qint16 Page() const;      // page being drawn, 1 for the first
 
     // Text split into lines at CR, LF or CR LF (each one break; the lines of
-    // a text of several are trimmed of blanks), each line shortened to
-    // WidthMax mm (0 or less: no limit). XPos/YPos < 0 keep the printer's X/Y.
+    // a text of several are trimmed of blanks). A line wider than WidthMax mm
+    // (0 or less: no limit) keeps the rule of a box's line (PrintBox,
+    // Shrink): it prints smaller, down to kPuntiMinimi, and only past that
+    // it stops with "…". XPos/YPos < 0 keep the printer's X/Y.
     // Left: the first line starts Rientro mm right of XPos.
     void PrintLeft(float XPos, float YPos, const QString &Testo, float Rientro = 0, qint16 WidthMax = 0);
-    // Right: each line ends at XPos, the first Rientro mm further left; shortening drops leading characters.
+    // Right: each line ends at XPos, the first Rientro mm further left.
     void PrintRight(float XPos, float YPos, const QString &Testo, float Rientro = 0, qint16 WidthMax = 0);
     // Centre: each line centred on XPos.
     void PrintCentre(float XPos, float YPos, const QString &Testo, qint16 WidthMax = 0);
@@ -117,6 +119,12 @@ public:
     enum class BoxFit { Shrink, Mark, Identificativo };
     int PrintBox(float XPos, float YPos, float Larghezza, const QString &Testo,
                  BoxAlign Allinea = BoxAlign::Left, int RigheMax = 1, BoxFit Adatta = BoxFit::Shrink);
+    // A box of a height: the text prints as PrintBox prints it, at the
+    // largest size (down to kPuntiMinimi) whose lines, as many as Altezza mm
+    // holds at that size, take its whole words: a title or a name with a
+    // band of its own keeps the band and is never cut.
+    int PrintRiquadro(float XPos, float YPos, float Larghezza, float Altezza, const QString &Testo,
+                      BoxAlign Allinea = BoxAlign::Left, BoxFit Adatta = BoxFit::Shrink);
     // The lines PrintBox would print for the text in a box of that width at
     // the current face, without printing: a layout that has room below
     // places what follows a wrapped text from it.
@@ -184,7 +192,6 @@ private:
     // broken (spezza false: it is left whole, and counts as not fitting).
     static QStringList ADisposizione(const QString &testo, float larghezza, int righeMax, bool spezza,
                                      bool *tutto);
-    QString AdattaLarghezza(const QString &line, qint16 widthMax, bool dropFirst) const;
     // The lines of a box and the size they print in (*punti); the face is
     // left as it was.
     QStringList Disponi(float w, const QString &Testo, int righeMax, BoxFit Adatta, double *punti) const;

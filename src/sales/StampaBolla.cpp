@@ -77,15 +77,16 @@ void valore(Stampa &s, const QString &testo, int x, int y, int w, float punti, b
 }
 
 // The consignee's lines, one under the other from y (twips): each wraps onto
-// a second line, and what follows moves down. Returns where the next goes.
-int destinatario(Stampa &s, const QString &testo, int x, int y, int w)
+// the lines it is given, and what follows moves down. Returns where the next
+// goes.
+int destinatario(Stampa &s, const QString &testo, int x, int y, int w, int quante = 2)
 {
     constexpr int riga = 270;
     carattere(s, false, true, 9.75f);
     const int stampate =
         testo.trimmed().isEmpty()
             ? 1
-            : s.PrintBox(mm(x), mm(y), mm(w), testo, Stampa::BoxAlign::Left, 2, Stampa::BoxFit::Shrink);
+            : s.PrintBox(mm(x), mm(y), mm(w), testo, Stampa::BoxAlign::Left, quante, Stampa::BoxFit::Shrink);
     return y + std::max(stampate, 1) * riga;
 }
 
@@ -120,7 +121,8 @@ bool StampaBolla(Stampa &s, const DatiBolla &d)
     }
     // The consignee wraps, and moves the fiscal data below it down: the left
     // column has nothing at this height.
-    int y = destinatario(s, d.cliente, 6360, 3810, 4845);
+    // The name, as long as its archive keeps it, may take four lines.
+    int y = destinatario(s, d.cliente, 6360, 3810, 4845, 4);
     y = destinatario(s, d.indirizzo, 6360, y, 4845);
     y = destinatario(s, d.cap + QStringLiteral(" ") + d.citta + QStringLiteral(" ") + d.provincia, 6360, y,
                      4845);

@@ -380,28 +380,150 @@ TEST_F(StampaTest, NegativeCoordinatesKeepThePrinterPosition)
     EXPECT_NEAR(t[4].yMm, 200, eps);
 }
 
-TEST_F(StampaTest, WidthMaxShortensFromTheEndOrFromTheStartForRightText)
+// A line wider than WidthMax keeps the rule of a box's line: smaller while
+// it can be read, then marked with "…" where it stops, whatever its
+// alignment; never a character dropped without the mark.
+TEST_F(StampaTest, WidthMaxShrinksThenMarksTheLineWhateverItsAlignment)
 {
     Stampa s;
     s.FontName("Courier New"); // every character equally wide
     s.Fontsize(10);
     const float cw = s.TextWidth("0");
     ASSERT_GT(cw, 1.5f);
-    const qint16 sixFit = qint16(std::ceil(6 * cw + 0.01));
-    ASSERT_LT(sixFit, 7 * cw);
+    const qint16 stretta = qint16(std::ceil(6 * cw + 0.01)); // six characters at 10 points
+    const QString dieci = "1234567890";
+    const QString venti = "IT60X054281110100000"; // an IBAN's start: no blank to wrap at
+    const QString segno(QChar(0x2026));
+    enum class Come { Left, Centre, Right };
+    const struct {
+        const char *caso;
+        Come come;
+        QString testo;
+        qint16 larghezza;
+        QString stampato; // empty: the start of the text, then "…"
+        bool rimpicciolito;
+    } casi[] = {
+        {"fits", Come::Left, dieci, 40, dieci, false},
+        {"no limit", Come::Left, dieci, 0, dieci, false},
+        {"negative limit", Come::Right, dieci, -1, dieci, false},
+        {"smaller, whole", Come::Left, dieci, stretta, dieci, true},
+        {"smaller, whole, centred", Come::Centre, dieci, stretta, dieci, true},
+        {"smaller, whole, right", Come::Right, dieci, stretta, dieci, true},
+        {"too long at 6 points", Come::Left, venti, stretta, {}, true},
+        {"too long at 6 points, centred", Come::Centre, venti, stretta, {}, true},
+        {"too long at 6 points, right: the start kept", Come::Right, venti, stretta, {}, true},
+        {"narrower than any character", Come::Right, dieci, 1, "", true},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        recorder.clear();
+        const float x = 100;
+        switch (c.come) {
+        case Come::Left:
+            s.PrintLeft(x, 20, c.testo, 0, c.larghezza);
+            break;
+        case Come::Centre:
+            s.PrintCentre(x, 20, c.testo, c.larghezza);
+            break;
+        case Come::Right:
+            s.PrintRight(x, 20, c.testo, 0, c.larghezza);
+            break;
+        }
+        EXPECT_EQ(s.Fontsize(), 10); // the size goes back
+        const auto t = texts();
+        ASSERT_EQ(t.size(), 1);
+        const PrintItem &i = t[0];
+        if (c.stampato.isNull()) {
+            ASSERT_TRUE(i.text.endsWith(segno)) << i.text.toStdString();
+            EXPECT_TRUE(c.testo.startsWith(i.text.chopped(1))) << i.text.toStdString();
+            EXPECT_GT(i.text.size(), 5);
+        } else {
+            EXPECT_EQ(i.text, c.stampato);
+        }
+        if (i.text.isEmpty())
+            continue;
+        EXPECT_EQ(i.fontSize < 10, c.rimpicciolito) << i.fontSize;
+        EXPECT_GE(i.fontSize, kPuntiMinimi);
+        if (c.larghezza > 0) {
+            EXPECT_LE(i.wMm, c.larghezza + eps);
+        }
+        // The edge it is placed by is that of the line as printed.
+        if (c.come == Come::Left) {
+            EXPECT_NEAR(i.xMm, x, eps);
+        } else if (c.come == Come::Right) {
+            EXPECT_NEAR(i.xMm + i.wMm, x, eps);
+        } else {
+            EXPECT_NEAR(i.xMm + i.wMm / 2, x, eps);
+        }
+    }
+}
 
-    s.PrintLeft(10, 10, "1234567890", 0, sixFit);
-    s.PrintCentre(100, 20, "1234567890", sixFit);
-    s.PrintRight(190, 30, "1234567890", 0, sixFit);
-    s.PrintLeft(10, 40, "1234567890", 0, 0);
-    s.PrintLeft(10, 50, "1234567890", 0, -1);
-    s.PrintRight(190, 60, "1234567890", 0, 1); // narrower than any character
-    EXPECT_EQ(recorder.textStrings(),
-              QStringList({"123456", "123456", "567890", "1234567890", "1234567890", ""}));
-    // The right end and the centre are those of the shortened line.
-    const auto t = texts();
-    EXPECT_NEAR(t[2].xMm + t[2].wMm, 190, eps);
-    EXPECT_NEAR(t[1].xMm + t[1].wMm / 2, 100, eps);
+// A box of a height keeps its band: the text at the largest size whose
+// lines, as many as the band holds, take it whole; past 6 points a word
+// breaks at the line's end rather than be cut.
+TEST_F(StampaTest, ABoxOfAHeightKeepsItsBandAndTheWholeText)
+{
+    Stampa s;
+    const QString titolo = "Elenco Veicoli Venduti da Società Cooperativa Autotrasporti, Noleggi e "
+                           "Commercio Veicoli Industriali dell'Alto Sangro e della Valle del Sagittario";
+    const QString parola = QString("DellAcquaSforzaViscontidiModroneCastelbarco").repeated(4);
+    const auto senzaBianchi = [](QString t) { return t.remove(u' '); };
+    const struct {
+        const char *caso;
+        QString testo;
+        float larghezza, altezza;
+        int righe; // as printed; 0: not checked
+        bool rimpicciolito;
+    } casi[] = {
+        {"fits as it is", "Elenco Veicoli Venduti", 100, 10, 1, false},
+        {"two lines at its own size", titolo, 190, 10, 2, false},
+        {"smaller to fit the band", titolo, 120, 6, 0, true},
+        {"one line only: smaller", "Elenco Veicoli Venduti da Rossi", 40, 4, 1, true},
+        {"one word broken at 6 points", parola, 60, 10, 0, true},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        recorder.clear();
+        s.Fontsize(10);
+        const float x = 5, y = 30;
+        s.PrintRiquadro(x, y, c.larghezza, c.altezza, c.testo, Stampa::BoxAlign::Centre);
+        EXPECT_EQ(s.Fontsize(), 10);
+        const auto t = texts();
+        ASSERT_FALSE(t.isEmpty());
+        if (c.righe > 0) {
+            EXPECT_EQ(t.size(), c.righe);
+        }
+        QString tutto;
+        for (const PrintItem &i : t) {
+            tutto += i.text;
+            EXPECT_GE(i.xMm, x - eps);
+            EXPECT_LE(i.xMm + i.wMm, x + c.larghezza + eps);
+            EXPECT_LE(i.yMm + i.hMm, y + c.altezza + eps);
+            EXPECT_EQ(i.fontSize < 10, c.rimpicciolito) << i.fontSize;
+            EXPECT_GE(i.fontSize, kPuntiMinimi);
+        }
+        EXPECT_EQ(senzaBianchi(tutto), senzaBianchi(c.testo)); // whole, never marked
+    }
+}
+
+// A word too long for any line even at 6 points starts at the end of the
+// line before it, after the words that fit there: the postcode does not
+// keep a line of its own while the town runs out of lines.
+TEST_F(StampaTest, AWordTooLongForAnyLineStartsAfterTheWordsBeforeIt)
+{
+    Stampa s;
+    s.Fontsize(10);
+    const QString citta = "SanValentinoinAbruzzoCiteriorefrazioneSambucetodiChietiScalo";
+    for (const QString &prima : {QString("66040"), QString("66040 PE")}) {
+        SCOPED_TRACE(prima.toStdString());
+        recorder.clear();
+        const int n = s.PrintBox(100, 50, 25, prima + " " + citta, Stampa::BoxAlign::Left, 3);
+        const QStringList righe = recorder.textStrings();
+        ASSERT_EQ(n, righe.size());
+        ASSERT_FALSE(righe.isEmpty());
+        EXPECT_TRUE(righe.first().startsWith(prima + " ")) << righe.first().toStdString();
+        EXPECT_EQ(QString(righe.join("")).remove(u' '), QString(prima + citta).remove(u' '));
+    }
 }
 
 TEST_F(StampaTest, SpaziaturaLineaStoresOneForANegativeValue)

@@ -173,7 +173,16 @@ private:
         const QString riga = QString(testo).replace(u'\n', u' ');
         if (const QString r = corsa(riga, parole, lunghezza); !r.isEmpty())
             return r;
-        return lunghezza > 0 ? riga.left(lunghezza) : riga; // one word: as the box would cut it
+        if (lunghezza <= 0)
+            return riga;
+        // One word longer than the box: as long as the box takes, from a
+        // place where no held value starts, so that a shorter box's word is
+        // not taken for a longer one's cut.
+        for (qsizetype da = 0; da + 1 < riga.size(); ++da)
+            if (const QString c = riga.mid(da, lunghezza).trimmed();
+                c.size() == std::min<qsizetype>(lunghezza, riga.size() - da) && !scambiabile(c))
+                return c;
+        return riga.left(lunghezza);
     }
 
     const CampioneStampa &m_campione;

@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <iostream>
 #include <optional>
 #include <gtest/gtest.h>
@@ -115,6 +116,98 @@ CampioneStampa ordinari()
     return c;
 }
 
+// `testo` without its blanks, at most `n` characters: one word as long as a
+// box takes. Each text says no word twice, so that no part of the word can
+// be taken for its start where a line breaks it.
+QString unaParola(const QString &testo, int n)
+{
+    return QString(testo).remove(u' ').left(n);
+}
+
+// Every value the longest its box takes, written as one word without a
+// blank: what the archive's field or the window's box refuses is left out
+// by them, as the operator would see it. Identifiers at their longest.
+CampioneStampa unaParolaSola()
+{
+    CampioneStampa c = lunghi();
+    constexpr int n = 130;
+    c.cognome = unaParola(QStringLiteral("Dell'Acqua Sforza Visconti di Modrone Castelbarco Sant'Angelo de' "
+                                         "Medici Pallavicino Trivulzio Borromeo Arese Gonzaga di Vescovato "
+                                         "Colonna Orsini Caetani"),
+                          n);
+    c.nome = unaParola(
+        QStringLiteral("Maria Ludovica Benedetta Niccolò Addolorata Filomena Immacolata Concetta "
+                       "Annunziata Rosaria Giuseppina Assunta Carmela Antonietta Gelsomina Ortensia"),
+        n);
+    c.ragioneSociale =
+        unaParola(QStringLiteral("Società Cooperativa Autotrasporti Noleggi e Commercio Veicoli "
+                                 "Industriali dell'Alto Sangro e della Valle del Sagittario Aterno "
+                                 "Pescara"),
+                  n);
+    c.indirizzo =
+        unaParola(QStringLiteral("Via Sant'Antonio da Padova e dei Santissimi Martiri Cristiani della "
+                                 "Circonvallazione Nord-Orientale di Sant'Egidio alla Vibrata 1234/B"),
+                  n);
+    c.citta =
+        unaParola(QStringLiteral("San Valentino in Abruzzo Citeriore frazione Sambuceto di Chieti Scalo "
+                                 "Montesilvano Colle Spoltore Cepagatti Rosciano Nocciano Catignano"),
+                  n);
+    c.luogoNascita =
+        unaParola(QStringLiteral("Trinità d'Agultu e Vignola Castelsardo Valledoria Badesi "
+                                 "Viddalba Santa Maria Coghinas Perfugas Laerru Bulzi Sedini Tergu"),
+                  n);
+    c.telefono = unaParola(QStringLiteral("+390871123456789"), 20);
+    c.marca = unaParola(QStringLiteral("Mercedes-Benz Veicoli Commerciali Industriali Autobus Rimorchi "
+                                       "Semirimorchi Allestimenti Speciali Trasformazioni Carrozzerie"),
+                        n);
+    c.modello =
+        unaParola(QStringLiteral("Sprinter 319 CDI Furgone Tetto Alto Passo Lungo Trazione Posteriore "
+                                 "Ruote Gemellate Cambio Automatico Sette Rapporti Euro Sei"),
+                  n);
+    c.colore = unaParola(QStringLiteral("Grigio Selenite Metallizzato Perlato Opaco Tristrato con Tetto Nero "
+                                        "Lucido e Specchietti Cromati Satinati Pinzature Rosse"),
+                         n);
+    c.descrizione = unaParola(QStringLiteral("Ritiro dell'usato passaggio di proprietà revisione tagliando e "
+                                             "garanzia di dodici mesi sull'intero veicolo compresi ricambi"),
+                              n);
+    c.note = unaParola(QStringLiteral("Bonifico bancario su conto corrente intestato alla società venditrice "
+                                      "presso la filiale di Pescara Centro entro trenta giorni"),
+                       n) +
+             u'\n' +
+             unaParola(QStringLiteral("Scadenza a trenta giorni data fattura fine mese con addebito degli "
+                                      "interessi di mora al tasso legale vigente maggiorato"),
+                       n);
+    c.ditta.ragioneSociale =
+        unaParola(QStringLiteral("Concessionaria Autoveicoli Industriali e Commerciali F.lli D'Alessandro di "
+                                 "Montesilvano Marina e di Città Sant'Angelo S.p.A. Sede"),
+                  n);
+    c.ditta.indirizzo =
+        unaParola(QStringLiteral("Strada Statale Adriatica Sedici chilometro 412/bis località "
+                                 "Villa Carmine presso il Centro Commerciale Ipercoop"),
+                  n);
+    c.ditta.citta = unaParola(QStringLiteral("Montesilvano Marina"), n);
+    return c;
+}
+
+// A name of 130 characters with blanks wherever a name is printed: the
+// person's, the company's, the issuer's; no word said twice, so that no
+// part of a name can be taken for its start.
+CampioneStampa nomiDi130()
+{
+    CampioneStampa c = lunghi();
+    c.cognome = QStringLiteral("Dell'Acqua Sforza Visconti di Modrone Castelbarco Sant'Angelo de' Medici "
+                               "Pallavicino Trivulzio Borromeo Arese Gonzaga di Vescovato");
+    c.nome = QStringLiteral("Maria Ludovica Benedetta Niccolò Addolorata Filomena Immacolata Concetta "
+                            "Annunziata Rosaria Giuseppina Assunta Carmela Antonietta.");
+    c.ragioneSociale = QStringLiteral("Società Cooperativa Autotrasporti, Noleggi e Commercio Veicoli "
+                                      "Industriali dell'Alto Sangro e della Valle del Sagittario a r.l. Bis");
+    c.ditta.ragioneSociale =
+        QStringLiteral("Concessionaria Autoveicoli Industriali e Commerciali F.lli "
+                       "D'Alessandro di Montesilvano Marina e di Città Sant'Angelo S.p.A. "
+                       "Sede");
+    return c;
+}
+
 // What a printout must print whole: names, addresses, towns, identifiers.
 QStringList interi(const CampioneStampa &c)
 {
@@ -218,10 +311,43 @@ Tenuto stampa(const StampaRegistrata &voce, const CampioneStampa &campione, Scop
     return {interi(campione), descrizioni(campione), {}};
 }
 
-// Prints every registered printout but the known faults with the sample and
-// checks each page of each job it made: through its window where the
-// program's list has a way to it, else from the sample's values.
-void controllaTutte(CampioneStampa campione)
+// What is wrong with one printout of the list printed with the sample: each
+// fault as a line, empty when it is clean.
+QStringList difettiDi(const StampaRegistrata &voce, const CampioneStampa &campione, ScopedPrintRecorder &rec)
+{
+    const Tenuto tenuto = stampa(voce, campione, rec, DallaFinestra::Si);
+    if (rec.jobs().isEmpty())
+        return {QStringLiteral("nessuna stampa; messaggi: ") + testsupport::messageTexts().join(" | ")};
+    QStringList errori;
+    for (const RecordedJob &job : rec.jobs()) {
+        if (!job.ended || job.killed)
+            errori << job.title + QStringLiteral(": stampa non conclusa");
+        if (job.items.isEmpty())
+            errori << job.title + QStringLiteral(": pagina vuota");
+        const QSizeF carta = job.settings.paperMm();
+        QStringList e = testsupport::testiSovrapposti(job.items, carta);
+        e << testsupport::testiIllegibili(job.items) << testsupport::testiSulBordo(job.items, carta)
+          << testsupport::testiBarrati(job.items)
+          << testsupport::testiTagliati(job.items, tenuto.interi, tenuto.descrizioni);
+        e << testsupport::identificativiSpezzati(
+            job.items, {campione.targa, campione.telaio, campione.codiceFiscale, campione.partitaIva});
+        if (voce.aTerzi)
+            e << testsupport::senzaEmittente(job.items, emittente(campione));
+        if (voce.finestra)
+            e << immaginiSulBordo(job);
+        for (const QString &riga : std::as_const(e))
+            errori << job.title + QStringLiteral(": ") + riga;
+    }
+    errori << testiMancanti(rec.jobs(), tenuto.mostrati);
+    return errori;
+}
+
+// Prints every registered printout with the sample and checks each page of
+// each job it made: through its window where the program's list has a way to
+// it, else from the sample's values. The printouts of `noti` are known to
+// fail with this sample: each is reported, and one that passes now fails
+// the test until it is taken off the table.
+void controllaTutte(CampioneStampa campione, const QMap<QString, QString> &noti = {})
 {
     campione.ditta = scriviDitta(campione.ditta);
     ScopedPrintRecorder rec;
@@ -235,31 +361,42 @@ void controllaTutte(CampioneStampa campione)
         if (voce.provaStampante)
             continue; // shows where the paper ends by running past it
         SCOPED_TRACE(voce.nome.toStdString());
-        const Tenuto tenuto = stampa(voce, campione, rec, DallaFinestra::Si);
+        const QStringList errori = difettiDi(voce, campione, rec);
         ++provate;
-        ASSERT_FALSE(rec.jobs().isEmpty())
-            << "nessuna stampa; messaggi: " << testsupport::messageTexts().join(" | ").toStdString();
-        for (const RecordedJob &job : rec.jobs()) {
-            EXPECT_TRUE(job.ended && !job.killed);
-            EXPECT_FALSE(job.items.isEmpty());
-            const QSizeF carta = job.settings.paperMm();
-            QStringList errori = testsupport::testiSovrapposti(job.items, carta);
-            errori << testsupport::testiIllegibili(job.items) << testsupport::testiSulBordo(job.items, carta)
-                   << testsupport::testiBarrati(job.items)
-                   << testsupport::testiTagliati(job.items, tenuto.interi, tenuto.descrizioni);
-            errori << testsupport::identificativiSpezzati(
-                job.items, {campione.targa, campione.telaio, campione.codiceFiscale, campione.partitaIva});
-            if (voce.aTerzi)
-                errori << testsupport::senzaEmittente(job.items, emittente(campione));
-            if (voce.finestra)
-                errori << immaginiSulBordo(job);
-            EXPECT_TRUE(errori.isEmpty()) << job.title.toStdString() << "\n"
-                                          << errori.join(u'\n').toStdString();
+        if (noti.contains(voce.nome)) {
+            std::cout << "[ DIFETTO NOTO ] " << voce.nome.toStdString() << ": "
+                      << noti.value(voce.nome).toStdString() << " (" << errori.size() << " difetti)"
+                      << std::endl;
+            for (const QString &e : errori)
+                std::cout << "    " << e.toStdString() << std::endl;
+            EXPECT_FALSE(errori.isEmpty()) << "ora passa: va tolta dalla tabella dei difetti noti";
+            continue;
         }
-        const QStringList mancanti = testiMancanti(rec.jobs(), tenuto.mostrati);
-        EXPECT_TRUE(mancanti.isEmpty()) << mancanti.join(u'\n').toStdString();
+        EXPECT_TRUE(errori.isEmpty()) << errori.join(u'\n').toStdString();
     }
     EXPECT_GT(provate, 0);
+    for (auto it = noti.cbegin(); it != noti.cend(); ++it)
+        EXPECT_TRUE(std::any_of(tutte().cbegin(), tutte().cend(), [&](const StampaRegistrata &v) {
+            return v.nome == it.key();
+        })) << it.key().toStdString();
+}
+
+// Printouts that still fail with one-word values as long as their boxes
+// take, each with what is wrong: reported by the test, never skipped in
+// silence, and taken off when mended.
+const QMap<QString, QString> &difettiValoriDiUnaParola()
+{
+    static const QMap<QString, QString> d = {};
+    return d;
+}
+
+// Printouts that still fail with names of 130 characters, alike.
+const QMap<QString, QString> &difettiNomiDi130()
+{
+    static const QMap<QString, QString> d = {
+        {"Contratto di noleggio", "il nome del cliente oltre le sue tre righe: tagliato con \"…\""},
+    };
+    return d;
 }
 
 // The folder of the printouts' texts of reference, one file a printout.
@@ -342,6 +479,19 @@ TEST_F(OgniStampa, OgniStampaHaIlSuoTestoDiRiferimento)
 TEST_F(OgniStampa, ValoriLunghiRestanoNeiLoroRiquadriESullaCarta)
 {
     controllaTutte(lunghi());
+}
+
+// Every value one word as long as its box takes it, and names of 130
+// characters: each printout wraps them onto its lines, at 6 points or more,
+// and cuts only a description, with "…".
+TEST_F(OgniStampa, ValoriDiUnaParolaSolaRestanoNeiLoroRiquadri)
+{
+    controllaTutte(unaParolaSola(), difettiValoriDiUnaParola());
+}
+
+TEST_F(OgniStampa, NomiDi130CaratteriRestanoNeiLoroRiquadri)
+{
+    controllaTutte(nomiDi130(), difettiNomiDi130());
 }
 
 TEST_F(OgniStampa, ValoriOrdinariRestanoNeiLoroRiquadriESullaCarta)

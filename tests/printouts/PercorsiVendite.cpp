@@ -28,9 +28,10 @@ Tenuto dalTrasporto(const CampioneStampa &c)
     w->show();
     EXPECT_TRUE(w->aggiungi());
     const QList<std::pair<int, QString>> interi = {
-        {k::Cliente, c.cognome + QLatin1Char(' ') + c.nome},
+        // The name and the town as long as the archive keeps them.
+        {k::Cliente, QString(c.cognome + QLatin1Char(' ') + c.nome).left(255)},
         {k::IndirizzoCliente, c.indirizzo},
-        {k::CittaCliente, c.citta},
+        {k::CittaCliente, c.citta.left(100)},
         {k::CapCliente, c.cap},
         {k::ProvCliente, c.provincia},
         {k::PIvaCliente, c.partitaIva},
@@ -40,13 +41,13 @@ Tenuto dalTrasporto(const CampioneStampa &c)
         {k::DataTrasporto, c.data},
         {k::OraTrasporto, QStringLiteral("10:30")},
         {k::Quantita, QStringLiteral("1")},
-        {k::Vettore, c.ragioneSociale},
+        {k::Vettore, c.ragioneSociale.left(100)},
         {k::IndirizzoVettore, QStringLiteral("Zona Industriale Campo di Marte, Strada Provinciale ") + c.cap},
     };
     const QList<std::pair<int, QString>> descrizioni = {
         {k::Tipo, QStringLiteral("A")},
         {k::Trasporto, QStringLiteral("Mittente con automezzo proprio e rimorchio")},
-        {k::Aspetto, c.colore + QStringLiteral(" in buono stato")},
+        {k::Aspetto, QString(c.colore + QStringLiteral(" in buono stato")).left(100)},
         {k::Causale, c.descrizione.left(100)}, // as long as the archive keeps it
     };
     // Typed: each box takes what its declaration lets it hold, the goods
