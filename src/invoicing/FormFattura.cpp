@@ -277,7 +277,6 @@ void FormFattura::consultazione()
     m_compilate.reset();
     m_valori.reset();
     m_primaModifica.reset();
-    m_cambio.reset();
     DisabilitaCampi();
 }
 
@@ -605,11 +604,9 @@ bool FormFattura::salva()
                     segna();
                 });
         };
-        // The records that name the invoice take its new number, date and customer with it.
-        if (m_stato == Stato::Modifica && m_cambio && !m_cambio->vuoto())
-            portaCambioFattura(*registro, *m_cambio, scriviConPratica);
-        else
-            scriviConPratica([] {});
+        // The records that name the invoice take its new number, date and
+        // customer with it where the data control writes it.
+        scriviConPratica([] {});
     });
     setHourglass(false);
     if (!salvata)
