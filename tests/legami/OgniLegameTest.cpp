@@ -27,7 +27,7 @@
 #include "Database.h"
 #include "FinestraFattura.h"
 #include "Legami.h"
-#include "Lanciatori.h"
+#include "FinestreDelProgramma.h"
 #include "LegamiSani.h"
 #include "MsgBox.h"
 #include "Recordset.h"

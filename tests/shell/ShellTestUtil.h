@@ -19,7 +19,7 @@
 #include "SalesTables.h"
 #include "Form.h"
 #include "InvoicingTables.h"
-#include "Lanciatori.h"
+#include "FinestreDelProgramma.h"
 #include "MDIForm1.h"
 #include "PictureButton.h"
 #include "Postit.h"
