@@ -8,7 +8,7 @@ using namespace datatest;
 
 namespace {
 
-const QString kArchivio = QStringLiteral("Movimenti.mdb");
+const QString kMovimenti = QStringLiteral("Movimenti.mdb");
 
 class AllaFineDellaTransazione : public DataTest
 {
@@ -17,12 +17,12 @@ protected:
     {
         DataTest::SetUp();
         TableDef t;
-        t.database = kArchivio;
+        t.database = kMovimenti;
         t.name = QStringLiteral("Movimenti");
         t.fields = {{QStringLiteral("Id"), FieldType::Counter},
                     {QStringLiteral("Causale"), FieldType::Text, 60}};
         Schema::add(t);
-        db = Database::open(kArchivio);
+        db = Database::open(kMovimenti);
     }
     void TearDown() override
     {
