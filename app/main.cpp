@@ -128,8 +128,8 @@ int main(int argc, char **argv)
     vendite::collegaContratti();
     vendite::collegaFlotta();
     scadenze::collegaContabilita();
-    // Every delete asks the declared links what still names the record.
-    legami::sorvegliaEliminazioni();
+    // Every delete and every change of a key asks the declared links what names the record.
+    legami::sorvegliaLegami();
     // The log-in needs none of the archives: they are opened, checked, made
     // or brought up to date once the password is accepted, before the main
     // window or any other reads them.

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariantList>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -115,6 +116,8 @@ struct Database::Impl : public SqlNames {
     bool collationChecked = false;
     quint64 rollbacks = 0;
     int savepointDepth = 0;
+    // What runs when the transaction open at its depth ends (true: committed).
+    std::vector<std::pair<int, std::function<void(bool)>>> allaFine;
 
     QHash<QString, std::vector<sqlite3_stmt *>> idle;
     int idleCount = 0;
@@ -423,7 +426,9 @@ void storeBuiltInCollations(Database::Impl *d);
 
 // Savepoint names by depth, so their statements are prepared once.
 QString savepointBegin(Database::Impl *d);
-void savepointRelease(Database::Impl *d, const QString &name);
+// Returns what waited on the transaction, to run once its holder marked it done.
+std::vector<std::function<void(bool)>> savepointRelease(Database::Impl *d, const QString &name);
+void eseguiScritte(const std::vector<std::function<void(bool)>> &scritte);
 void savepointRollback(Database::Impl *d, const QString &name);
 
 } // namespace dataimpl

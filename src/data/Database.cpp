@@ -216,10 +216,28 @@ QString savepointBegin(Database::Impl *d)
     return name;
 }
 
-void savepointRelease(Database::Impl *d, const QString &name)
+std::vector<std::function<void(bool)>> savepointRelease(Database::Impl *d, const QString &name)
 {
     d->exec(QStringLiteral("RELEASE ") + name);
     --d->savepointDepth;
+    // What waited on this savepoint waits on the one around it, or runs now
+    // that the work is in the file.
+    std::vector<std::function<void(bool)>> scritte;
+    for (auto &[livello, fatto] : d->allaFine)
+        if (livello > d->savepointDepth)
+            livello = d->savepointDepth;
+    if (d->savepointDepth == 0) {
+        for (auto &voce : d->allaFine)
+            scritte.push_back(std::move(voce.second));
+        d->allaFine.clear();
+    }
+    return scritte;
+}
+
+void eseguiScritte(const std::vector<std::function<void(bool)>> &scritte)
+{
+    for (const auto &fatto : scritte)
+        fatto(true);
 }
 
 void savepointRollback(Database::Impl *d, const QString &name)
@@ -230,6 +248,23 @@ void savepointRollback(Database::Impl *d, const QString &name)
     sqlite3_exec(d->db, QByteArray("RELEASE " + n).constData(), nullptr, nullptr, nullptr);
     --d->savepointDepth;
     ++d->rollbacks;
+    // What waited on the work undone is told so, last first.
+    std::vector<std::function<void(bool)>> annullate;
+    for (auto it = d->allaFine.begin(); it != d->allaFine.end();) {
+        if (it->first > d->savepointDepth) {
+            annullate.push_back(std::move(it->second));
+            it = d->allaFine.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = annullate.rbegin(); it != annullate.rend(); ++it) {
+        try {
+            (*it)(false);
+        } catch (...) {
+            // Called while the work unwinds: what is left undone is finished at the next start.
+        }
+    }
 }
 
 Savepoint::Savepoint(Database::Impl *d) : m_d(d), m_name(savepointBegin(d)) {}
@@ -242,8 +277,9 @@ Savepoint::~Savepoint()
 
 void Savepoint::commit()
 {
-    savepointRelease(m_d, m_name);
+    const auto scritte = savepointRelease(m_d, m_name);
     m_done = true;
+    eseguiScritte(scritte);
 }
 
 } // namespace dataimpl
@@ -1009,6 +1045,16 @@ void Database::Transaction::commit()
 {
     if (m_done)
         return;
-    dataimpl::savepointRelease(m_db.d.get(), m_name);
+    const auto scritte = dataimpl::savepointRelease(m_db.d.get(), m_name);
     m_done = true;
+    dataimpl::eseguiScritte(scritte);
+}
+
+void Database::allaFineDellaTransazione(std::function<void(bool scritta)> fatto)
+{
+    if (d->savepointDepth == 0) {
+        fatto(true);
+        return;
+    }
+    d->allaFine.emplace_back(d->savepointDepth, std::move(fatto));
 }

@@ -115,6 +115,13 @@ public:
     QStringList tableNames() const;
     QList<FieldDef> fields(const QString &table) const;
 
+    // Runs `fatto` when the transaction open now ends: with true once its
+    // work is committed to the file, with false when it is rolled back (an
+    // inner savepoint rolled back tells only what was asked inside it).
+    // With no transaction open, at once with true. A `fatto` run on a
+    // rollback must not throw: what it leaves is finished at the next start.
+    void allaFineDellaTransazione(std::function<void(bool scritta)> fatto);
+
     // RAII transaction: rolls back unless commit() was called. Nests by savepoints.
     class Transaction
     {

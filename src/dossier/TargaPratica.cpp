@@ -4,57 +4,16 @@
 #include <QFile>
 
 #include "Allegati.h"
-#include "CambioFattura.h"
 #include "Database.h"
 #include "Recordset.h"
 
 namespace pratica {
 
-namespace {
-
-QString chiaveTarga(const QString &t)
+QString targaSalvata(Database &pratiche, const QVariant &idPratica)
 {
-    return t.trimmed().toUpper().remove(QLatin1Char(' '));
-}
-
-const QString kPratiche = QStringLiteral("Pratiche.mdb");
-const QString kPratica = QStringLiteral("Pratica");
-
-} // namespace
-
-CambioTarga pianoCambioTarga(Database &pratiche, const QVariant &idPratica, const QString &nuovaTarga)
-{
-    CambioTarga c;
-    legami::Riga prima;
-    {
-        auto rs = pratiche.openRecordset(QStringLiteral("select * from [Pratica] where [IdPratica] = ?"),
-                                         RecordsetType::Snapshot, {idPratica});
-        if (rs->eof())
-            return c;
-        prima = legami::rigaCorrente(*rs);
-    }
-    c.vecchia = prima.value(QStringLiteral("Targa")).toString().trimmed();
-    c.nuova = nuovaTarga.trimmed();
-    if (chiaveTarga(c.vecchia) == chiaveTarga(c.nuova)) {
-        c.vecchia = c.nuova;
-        return c;
-    }
-    legami::Riga dopo = prima;
-    dopo.insert(QStringLiteral("Targa"), c.nuova);
-    c.cambio = legami::pianoDelCambio(kPratiche, kPratica, prima, dopo);
-    if (!c.cambio.rifiuto.isEmpty())
-        throw DbError(QStringLiteral("La targa %1 non si può cambiare in %2.\n%3")
-                          .arg(c.vecchia, c.nuova, c.cambio.rifiuto));
-    return c;
-}
-
-void salvaConCambioTarga(Database &pratiche, const CambioTarga &c,
-                         const std::function<void(const std::function<void()> &segna)> &scriviPratica)
-{
-    if (c.cambio.vuoto())
-        scriviPratica([] {});
-    else
-        fatture::portaCambio(pratiche, c.cambio, scriviPratica);
+    auto rs = pratiche.openRecordset(QStringLiteral("select [Targa] from [Pratica] where [IdPratica] = ?"),
+                                     RecordsetType::Snapshot, {idPratica});
+    return rs->eof() ? QString() : rs->value(QStringLiteral("Targa")).toString().trimmed();
 }
 
 QStringList rinominaAllegati(const QString &cartellaImg, const QString &vecchia, const QString &nuova)

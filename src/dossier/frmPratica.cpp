@@ -609,32 +609,29 @@ bool frmPratica::salva()
     const DatabasePtr db = m_datPrimaryRS->database();
     if (!db)
         return false;
-    // A new plate goes to what names the dossier by it, together with the
-    // dossier, or is refused naming it.
-    pratica::CambioTarga cambioTarga;
+    // A new plate goes to what names the dossier by it where the data
+    // control writes the dossier; the attachments follow it here.
+    QString vecchia;
     const bool salvata = m_datPrimaryRS->saveThrough(
         QStringLiteral("La pratica NON è stata salvata:\n%1"), [&](const std::function<void()> &store) {
+            Database::Transaction transaction(*db);
             if (!nuova)
-                cambioTarga = pratica::pianoCambioTarga(
-                    *db, m_datPrimaryRS->recordset()->value(QStringLiteral("IdPratica")),
-                    casellapratica::testoCasella(this, casellapratica::nome(casellapratica::Targa)));
-            pratica::salvaConCambioTarga(*db, cambioTarga, [&](const std::function<void()> &segna) {
-                Database::Transaction transaction(*db);
-                scriviPratica(*db, nuova);
-                segna();
-                store();
-                transaction.commit();
-            });
+                vecchia = pratica::targaSalvata(
+                    *db, m_datPrimaryRS->recordset()->value(QStringLiteral("IdPratica")));
+            scriviPratica(*db, nuova);
+            store();
+            transaction.commit();
         });
     if (!salvata)
         return false;
-    if (cambioTarga.vecchia != cambioTarga.nuova) {
-        const QStringList lasciati =
-            pratica::rinominaAllegati(Allegati().cartellaImg(), cambioTarga.vecchia, cambioTarga.nuova);
+    const QString targa =
+        casellapratica::testoCasella(this, casellapratica::nome(casellapratica::Targa)).trimmed();
+    if (!nuova && !vecchia.isEmpty()) {
+        const QStringList lasciati = pratica::rinominaAllegati(Allegati().cartellaImg(), vecchia, targa);
         if (!lasciati.isEmpty())
             MsgBox(QStringLiteral("Questi allegati restano con la targa %1: la targa %2 ne ha già uno dello "
                                   "stesso nome.\n%3")
-                       .arg(cambioTarga.vecchia, cambioTarga.nuova, lasciati.join(QLatin1Char('\n'))),
+                       .arg(vecchia, targa, lasciati.join(QLatin1Char('\n'))),
                    vb::OKOnly | vb::Exclamation, kTitolo);
     }
     if (nuova) {

@@ -279,7 +279,6 @@ void FormFattura::consultazione()
     m_targaDelSalto.reset();
     m_valori.reset();
     m_primaModifica.reset();
-    m_cambio.reset();
     DisabilitaCampi();
 }
 
@@ -609,11 +608,9 @@ bool FormFattura::salva()
                     segna();
                 });
         };
-        // The records that name the invoice take its new number, date and customer with it.
-        if (m_stato == Stato::Modifica && m_cambio && !m_cambio->vuoto())
-            portaCambioFattura(*registro, *m_cambio, scriviConPratica);
-        else
-            scriviConPratica([] {});
+        // The records that name the invoice take its new number, date and
+        // customer with it where the data control writes it.
+        scriviConPratica([] {});
     });
     setHourglass(false);
     if (!salvata)

@@ -21,7 +21,7 @@
 #include <memory>
 #include <optional>
 
-#include "CambioFattura.h"
+#include "Legami.h"
 #include "ControlloFattura.h"
 #include "AggiungiScadenze.h"
 #include "RegistriFatture.h"
@@ -246,7 +246,6 @@ private:
     bool controllaStampata(const fatture::ValoriFattura &valori);
     // What the edit does to the records that name the stored invoice: a
     // refusal is told, naming them (the focus to the box that moved it).
-    bool controllaLegami(const fatture::ValoriFattura &valori);
     // An edit that moves the invoice to another vehicle while records name
     // it is refused, naming them.
     bool controllaSpostamento();
@@ -287,7 +286,6 @@ private:
     // The invoice as stored when editing began, and what its edit carries
     // to the records that name it.
     std::optional<legami::Riga> m_primaModifica;
-    std::optional<fatture::PianoCambio> m_cambio;
     // The number Aggiungi proposed, while the number boxes still hold it.
     std::optional<fatture::NumeroFattura> m_proposto;
     bool m_inRicerca = false;

@@ -62,7 +62,7 @@ bool FormFattura::controlla()
     if (!controllaDocumento() || !controllaSpostamento() || !verificacaselle::controllaFinestra(this))
         return false;
     const std::optional<ValoriFattura> valori = valoriControllati();
-    if (!valori || !controllaNumero(*valori) || !controllaStampata(*valori) || !controllaLegami(*valori))
+    if (!valori || !controllaNumero(*valori) || !controllaStampata(*valori))
         return false;
     // A negative invoice is what a credit note is for.
     if (Combo1->currentText().startsWith(QLatin1String("TD01")) &&
@@ -257,31 +257,6 @@ bool FormFattura::controllaSpostamento()
                 return false;
             }
         }
-    } catch (const DbError &e) {
-        return nominantiIlleggibili(e);
-    }
-    return true;
-}
-
-bool FormFattura::controllaLegami(const ValoriFattura &valori)
-{
-    m_cambio.reset();
-    if (m_stato != Stato::Modifica || !m_primaModifica)
-        return true;
-    const legami::Riga &prima = *m_primaModifica;
-    legami::Riga dopo = prima;
-    dopo.insert(QStringLiteral("NumeroFattura"), valori.numero);
-    dopo.insert(QStringLiteral("TipoFattura"), valori.anno);
-    dopo.insert(QStringLiteral("DataFattura"), valori.data ? QVariant(*valori.data) : QVariant());
-    dopo.insert(QStringLiteral("Cliente"), txtFields(casellafattura::Cliente)->text());
-    try {
-        PianoCambio piano = pianoCambio(m_config.registro, prima, dopo);
-        if (!piano.rifiuto.isEmpty()) {
-            MsgBox(piano.rifiuto, vb::OKOnly | vb::Exclamation);
-            txtFields(casellafattura::NumeroFattura)->setFocus(Qt::OtherFocusReason);
-            return false;
-        }
-        m_cambio = std::move(piano);
     } catch (const DbError &e) {
         return nominantiIlleggibili(e);
     }

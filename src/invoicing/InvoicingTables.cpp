@@ -1,6 +1,6 @@
 #include "InvoicingTables.h"
 
-#include "CambioFattura.h"
+#include "Legami.h"
 #include "FatturaElettronica.h"
 #include "RateFattura.h"
 #include "RegistriFatture.h"
@@ -102,7 +102,7 @@ void declareInvoicingTables()
     // What keeps an invoice and its instalments together when it is deleted.
     fatture::declareRateTables();
     // What keeps an invoice and the records that name it together when it changes.
-    fatture::declareCambioTables();
+    legami::dichiaraNoteCambi();
     // The numbering skips the numbers that had an electronic file.
     fatturaelettronica::declareEinvoiceTables();
     // The rental letters the rental invoices are made from.

@@ -1,7 +1,10 @@
 #include "RateFattura.h"
 
+#include <algorithm>
+
 #include "Database.h"
 #include "Importo.h"
+#include "Legami.h"
 #include "OperazioneDueFile.h"
 #include "Parse.h"
 #include "Recordset.h"
@@ -10,6 +13,8 @@
 using namespace registrifatture;
 
 namespace fatture {
+
+using legami::OperazioneDueFile;
 
 namespace {
 
@@ -58,11 +63,6 @@ void copia(Database &db, const QString &da, const QString &a, const QString &dov
             riga);
 }
 
-bool haCrediti(Database &scadenze)
-{
-    return scadenze.tableNames().contains(kCrediti, Qt::CaseInsensitive);
-}
-
 // Puts back the instalments the note of the operation kept.
 void rimetti(Database &scadenze, const QString &operazione)
 {
@@ -82,8 +82,6 @@ const OperazioneDueFile &cancellazione()
                                       rimetti};
     return op;
 }
-
-const QString kDove = QStringLiteral("[IdFattura] = ? and [TipoFattura] = ?");
 
 } // namespace
 
@@ -112,18 +110,20 @@ void declareRateTables()
 QList<RataFattura> rateDellaFattura(RegistroFatture registro, const QString &numero, const QString &anno)
 {
     QList<RataFattura> out;
-    auto scadenze = Database::open(kScadenze);
-    if (!haCrediti(*scadenze))
+    const DatiRegistro &d = datiRegistro(registro);
+    const legami::Legame *rate = legami::legameCheSiPrende(d.database, d.tabella, kCrediti);
+    if (!rate)
         return out;
-    auto rs = scadenze->openRecordset(
-        QStringLiteral("select * from [%1] where %2 order by [Scadenza]").arg(kCrediti, kDove),
-        RecordsetType::Snapshot,
-        {numeroDocumento(registro, numero.trimmed(), anno.trimmed()), anno.trimmed()});
-    for (; !rs->eof(); rs->moveNext()) {
-        out << RataFattura{rs->value(QStringLiteral("Scadenza")).toDate(),
-                           importo::daValore(rs->value(QStringLiteral("Importo"))),
-                           rs->value(QStringLiteral("Debitore")).toString().trimmed()};
-    }
+    const legami::Riga fattura{{QStringLiteral("NumeroFattura"), numero.trimmed()},
+                               {QStringLiteral("TipoFattura"), anno.trimmed()}};
+    for (const legami::Riga &r : legami::figliDelLegame(*rate, fattura))
+        out << RataFattura{r.value(QStringLiteral("Scadenza")).toDate(),
+                           importo::daValore(r.value(QStringLiteral("Importo"))),
+                           r.value(QStringLiteral("Debitore")).toString().trimmed()};
+    // By due date, one without a date first.
+    std::stable_sort(out.begin(), out.end(), [](const RataFattura &a, const RataFattura &b) {
+        return a.scadenza.isValid() != b.scadenza.isValid() ? !a.scadenza.isValid() : a.scadenza < b.scadenza;
+    });
     return out;
 }
 
@@ -148,22 +148,32 @@ QString descrizioneRate(const QList<RataFattura> &rate)
 void cancellaConRate(Database &db, RegistroFatture registro, const QString &numero, const QString &anno,
                      const std::function<void(const std::function<void()> &segna)> &cancellaFattura)
 {
-    auto scadenze = Database::open(kScadenze);
-    const QVariantList chiave{numeroDocumento(registro, numero.trimmed(), anno.trimmed()), anno.trimmed()};
-    const bool conRate =
-        haCrediti(*scadenze) &&
-        scadenze->scalar(QStringLiteral("select count(*) from [%1] where %2").arg(kCrediti, kDove), chiave)
-                .toLongLong() > 0;
-    if (!conRate) {
+    // Which instalments are the invoice's is the link table's to say.
+    const DatiRegistro &d = datiRegistro(registro);
+    const legami::Legame *rate = legami::legameCheSiPrende(d.database, d.tabella, kCrediti);
+    const legami::Riga fattura{{QStringLiteral("NumeroFattura"), numero.trimmed()},
+                               {QStringLiteral("TipoFattura"), anno.trimmed()}};
+    if (!rate || legami::figliDelLegame(*rate, fattura).isEmpty()) {
         cancellaFattura([] {});
         return;
     }
+    auto scadenze = Database::open(kScadenze);
     cancellazione().scrivi(
         *scadenze, db,
         [&](const QString &operazione) {
-            copia(*scadenze, kCrediti, kNota, kDove, chiave,
-                  {QStringLiteral("Operazione"), QStringLiteral("Registro")}, {operazione, db.name()});
-            scadenze->execute(QStringLiteral("delete from [%1] where %2").arg(kCrediti, kDove), chiave);
+            QStringList colonne{QStringLiteral("[Operazione]"), QStringLiteral("[Registro]")};
+            for (const FieldDef &f : campiRata())
+                colonne << QLatin1Char('[') + f.name + QLatin1Char(']');
+            const QString inserisci =
+                QStringLiteral("insert into [%1] (%2) values (%3)")
+                    .arg(kNota, colonne.join(QStringLiteral(", ")), segnaposti(colonne.size()));
+            // The note keeps each instalment the declaration deletes, as it was.
+            legami::prendiIFigli(*scadenze, *rate, fattura, [&](const legami::Riga &riga) {
+                QVariantList valori{operazione, db.name()};
+                for (const FieldDef &f : campiRata())
+                    valori << riga.value(f.name);
+                scadenze->execute(inserisci, valori);
+            });
         },
         cancellaFattura);
 }

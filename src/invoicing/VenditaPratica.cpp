@@ -1,8 +1,8 @@
 #include "VenditaPratica.h"
 
-#include "CambioFattura.h"
 #include "Database.h"
 #include "FatturaElettronica.h"
+#include "Legami.h"
 #include "OperazioneDueFile.h"
 #include "Recordset.h"
 #include "RateFattura.h"
@@ -12,6 +12,8 @@
 using namespace registrifatture;
 
 namespace fatture {
+
+using legami::OperazioneDueFile;
 
 namespace {
 
@@ -168,7 +170,7 @@ void completaOperazioniInSospeso()
 {
     completaVenditeInSospeso();
     completaRateInSospeso();
-    completaCambiInSospeso();
+    legami::completaCambiInSospeso();
     fatturaelettronica::completaFileInSospeso();
 }
 

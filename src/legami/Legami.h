@@ -142,11 +142,39 @@ Cambio pianoDelCambio(const QString &archivio, const QString &tabella, const Rig
 // changed. Throws DbError.
 int portaAiFigli(Database &figlio, const Legame &l, const Riga &prima, const Riga &dopo);
 
+// Deletes every child of `l` naming `padre`, inside a transaction of
+// `figlio` (the child's archive): the link's own declaration of which rows
+// are its children, for the paths that take children along with their
+// parent (Prende). `primaDi` is given each row before it goes (a note that
+// keeps a copy). Returns the rows deleted. Throws DbError.
+int prendiIFigli(Database &figlio, const Legame &l, const Riga &padre,
+                 const std::function<void(const Riga &figlio)> &primaDi = {});
+// The link of `archivio`/`tabella` whose children in `tabellaFiglio` go
+// with the parent (Prende); nullptr when there is none.
+const Legame *legameCheSiPrende(const QString &archivio, const QString &tabella,
+                                const QString &tabellaFiglio);
+
 // Deletes the files of tuttiIFile() that belong to the deleted `padre` of
 // `archivio`/`tabella`, unless another record still has its key (the
 // dossiers of one vehicle share its plate). Returns the files deleted.
 // Throws DbError when the parent's table cannot be read.
 int togliIFile(const QString &archivio, const QString &tabella, const Riga &padre);
+
+// Inside a transaction of `padre` (the parent's archive) open to write the
+// stored `prima` of `tabella` as `dopo`: refuses the change, throwing
+// DbError with pianoDelCambio()'s reason, or carries it to the children in
+// their archives, each archive's change committed with a note of it. Once
+// the parent's transaction ends the notes go (committed) or the children
+// are carried back (rolled back); a crash in between is completed or undone
+// at the next start (completaCambiInSospeso()). Throws DbError.
+void portaIlCambio(Database &padre, const QString &tabella, const Riga &prima, const Riga &dopo);
+// The same around `scrivi`, the parent's write, in one transaction of `padre`.
+void scriviConLegami(Database &padre, const QString &tabella, const Riga &prima, const Riga &dopo,
+                     const std::function<void()> &scrivi);
+// Declares the notes in the children's archives and the tokens in the parents'.
+void dichiaraNoteCambi();
+// At start-up: completes or undoes the changes a crash left half done.
+int completaCambiInSospeso();
 
 // Why `riga` of `archivio`/`tabella` cannot be deleted: every child that
 // still names it, whatever the link's action (a path that takes children
@@ -156,6 +184,11 @@ QString rifiutoCancellazione(const QString &archivio, const QString &tabella, co
 // rifiutoCancellazione() first, and take its files along (togliIFile())
 // once stored. The program's start, and the tests, call it.
 void sorvegliaEliminazioni();
+// The same, and makes every write of an edited stored record through a
+// data control go through portaIlCambio(): a window that lets a parent's
+// key be edited is covered without calling anything. The program's start,
+// and the tests, call it.
+void sorvegliaLegami();
 
 // "la fattura è nominata da le scadenze della fattura: scadenza del …":
 // one line per link, its children listed (at most a few each).

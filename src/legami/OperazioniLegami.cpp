@@ -224,6 +224,25 @@ int portaAiFigli(Database &figlio, const Legame &l, const Riga &prima, const Rig
     });
 }
 
+int prendiIFigli(Database &figlio, const Legame &l, const Riga &padre,
+                 const std::function<void(const Riga &figlio)> &primaDi)
+{
+    return perOgniFiglio(figlio, l, l.chiavePadre(padre), [&](Recordset &rs, const Riga &riga) {
+        if (primaDi)
+            primaDi(riga);
+        rs.remove();
+    });
+}
+
+const Legame *legameCheSiPrende(const QString &archivio, const QString &tabella, const QString &tabellaFiglio)
+{
+    for (const Legame *l : legamiDelPadre(archivio, tabella))
+        if (l->cancellazione == Azione::Prende &&
+            l->figlio.tabella.compare(tabellaFiglio, Qt::CaseInsensitive) == 0)
+            return l;
+    return nullptr;
+}
+
 QString descrizioneFigli(const QList<Figli> &figli)
 {
     QStringList righe;

@@ -91,6 +91,8 @@ public:
     void bind(QPlainTextEdit *box, const QString &field); // memo, several lines
     void bind(QLabel *label, const QString &field);       // read-only
     void unbind(QWidget *control);
+    // The boxes bound to `field` (case aside), in the order bound.
+    QList<QWidget *> boundTo(const QString &field) const;
 
     // Writes the changed bound boxes into the current record and stores it
     // (UpdateRecord): completes a pending add or edit; with nothing pending

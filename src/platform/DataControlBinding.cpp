@@ -2,6 +2,8 @@
 // changed, and their text written into the record.
 #include "DataControlPrivate.h"
 
+#include "GuardiaEliminazione.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -263,6 +265,15 @@ void DataControl::showRecord()
         raiseReadError(*illeggibile);
 }
 
+QList<QWidget *> DataControl::boundTo(const QString &field) const
+{
+    QList<QWidget *> out;
+    for (const Binding &b : d->bindings)
+        if (b.control && b.field.compare(field, Qt::CaseInsensitive) == 0)
+            out << b.control.data();
+    return out;
+}
+
 void DataControl::applyChanged(Recordset *rs)
 {
     if (rs->editMode() == EditMode::None)
@@ -321,7 +332,7 @@ void DataControl::applyChanged(Recordset *rs)
 void DataControl::writeChanged(Recordset *rs)
 {
     applyChanged(rs);
-    rs->update();
+    scriviRecord(*rs);
 }
 
 void DataControl::updateRecord()
@@ -366,7 +377,7 @@ bool DataControl::writeField(const QString &field, const QString &text)
                 b.changed = false;
         applyChanged(rs);
         rs->setValue(field, v);
-        rs->update();
+        scriviRecord(*rs);
     } catch (const DbError &e) {
         if (started && !dataChanged()) {
             try {

@@ -3,6 +3,7 @@
 #include "DataControlPrivate.h"
 
 #include <QLineEdit>
+#include <QtEndian>
 
 #include "Applicazione.h"
 #include "GuardiaEliminazione.h"
@@ -449,6 +450,57 @@ std::function<void()> seguitoDi(DataControl &dc)
 void setSeguitoEliminazione(SeguitoEliminazione s)
 {
     seguito() = std::move(s);
+}
+
+namespace {
+
+GuardiaCambio &guardiaCambio()
+{
+    static GuardiaCambio g;
+    return g;
+}
+
+} // namespace
+
+void setGuardiaCambio(GuardiaCambio g)
+{
+    guardiaCambio() = std::move(g);
+}
+
+void scriviRecord(Recordset &rs)
+{
+    const GuardiaCambio &g = guardiaCambio();
+    const QString tabella = rs.editMode() == EditMode::Edit && g.porta ? tabellaScritta(rs) : QString();
+    const DatabasePtr db = tabella.isEmpty() ? nullptr : rs.database();
+    if (!db || !g.riguarda(db->name(), tabella)) {
+        rs.update();
+        return;
+    }
+    // The stored record is the one the bookmark names (its rowid), read
+    // inside the transaction that writes it.
+    const QByteArray segnalibro = rs.bookmark();
+    if (segnalibro.size() != 8) {
+        rs.update();
+        return;
+    }
+    Database::Transaction tx(*db);
+    QVariantMap prima;
+    {
+        auto stored =
+            db->openRecordset(QStringLiteral("select * from [%1] where rowid = ?").arg(tabella),
+                              RecordsetType::Snapshot, {qFromLittleEndian<qint64>(segnalibro.constData())});
+        if (!stored->eof())
+            for (const QString &campo : stored->fieldNames())
+                prima.insert(campo, stored->value(campo));
+    }
+    if (!prima.isEmpty()) {
+        QVariantMap dopo = prima;
+        for (const QString &campo : rs.fieldNames())
+            dopo.insert(campo, rs.value(campo));
+        g.porta(*db, tabella, prima, dopo);
+    }
+    rs.update();
+    tx.commit();
 }
 
 QString rifiutoEliminazione(DataControl &dc)

@@ -4,9 +4,11 @@
 // recordset on it, a text naming what still needs the record refuses the
 // delete; empty lets it go. One guard for the program, set at its start.
 #include <QString>
+#include <QVariantMap>
 #include <functional>
 
 class DataControl;
+class Database;
 class Recordset;
 
 using GuardiaEliminazione =
@@ -24,3 +26,25 @@ QString rifiutoEliminazione(DataControl &dc);
 using SeguitoEliminazione = std::function<std::function<void()>(const QString &database,
                                                                 const QString &tabella, const Recordset &rs)>;
 void setSeguitoEliminazione(SeguitoEliminazione seguito);
+
+// What every write of an edited stored record through a data control does
+// first, inside a transaction of the record's archive `db` that the write
+// then commits: `riguarda` tells whether records of other tables may name
+// a record of `tabella` (only then is the stored record read); `porta`,
+// given the record as stored and as it is about to be written, throws
+// DbError to refuse the write (naming what names the record), or brings
+// along what names it, both or neither with the write. One for the
+// program, set at its start: a window that lets a key be edited is covered
+// by it without asking.
+struct GuardiaCambio {
+    std::function<bool(const QString &database, const QString &tabella)> riguarda;
+    std::function<void(Database &db, const QString &tabella, const QVariantMap &prima,
+                       const QVariantMap &dopo)>
+        porta;
+};
+void setGuardiaCambio(GuardiaCambio guardia);
+
+// Stores the add or edit pending on `rs` (Recordset::update), an edit of a
+// stored record through the guard above. Throws DbError; the record then
+// stays pending.
+void scriviRecord(Recordset &rs);

@@ -1,5 +1,6 @@
 #include "Registro.h"
 
+
 #include <QPalette>
 #include <QResizeEvent>
 #include <QStyle>
@@ -13,6 +14,7 @@
 #include "Format.h"
 #include "Importo.h"
 #include "MsgBox.h"
+#include "RecordAltrove.h"
 #include "VerificaCaselle.h"
 #include "VitaRecord.h"
 
@@ -268,6 +270,13 @@ void Registro::createDataControls()
     datPrimaryRS->addCheck([this] { return importiValidi(); });
     datPrimaryRS->setQuestion(QStringLiteral("Salvare ???"));
     datPrimaryRS->setSave([this] { return salva(); });
+    // No on a new record where none stood before: a fresh new one.
+    recordaltrove::setNuovo(*datPrimaryRS, [this] {
+        if (!datPrimaryRS->window()->isVisible())
+            return false;
+        aggiungi();
+        return datPrimaryRS->recordOnScreen();
+    });
 }
 
 void Registro::createBindings()

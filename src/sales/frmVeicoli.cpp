@@ -1,11 +1,7 @@
 #include "frmVeicoli.h"
 
 #include "DataControl.h"
-#include "Database.h"
 #include "EvidenziaCampo.h"
-#include "Legami.h"
-#include "MsgBox.h"
-#include "Recordset.h"
 
 using namespace vendite::casellaveicolo;
 
@@ -127,7 +123,6 @@ void frmVeicoli::createControls()
 
     datPrimaryRS = registro->datPrimaryRS;
     // A new plate goes only where no letter names the vehicle by the old one.
-    datPrimaryRS->addCheck([this] { return targaCambiabile(); });
     DBGrid1 = registro->DBGrid1;
     txtFields = registro->txtFields;
     Check = registro->Check;
@@ -136,31 +131,4 @@ void frmVeicoli::createControls()
     cmdAggiorna = registro->cmdAggiorna;
     cmdCancella = registro->cmdCancella;
     cmdChiudi = registro->cmdChiudi;
-}
-
-bool frmVeicoli::targaCambiabile()
-{
-    Recordset *rs = datPrimaryRS->recordset();
-    if (!rs || rs->editMode() != EditMode::Edit)
-        return true;
-    try {
-        auto db = Database::open(QStringLiteral("Veicoli.mdb"));
-        auto stored = db->openRecordset(QStringLiteral("select * from [Veicoli] where [IdVeicolo] = ?"),
-                                        RecordsetType::Snapshot, {rs->value(QStringLiteral("IdVeicolo"))});
-        if (stored->eof())
-            return true;
-        const legami::Riga prima = legami::rigaCorrente(*stored);
-        legami::Riga dopo = prima;
-        dopo.insert(QStringLiteral("Targa"), txtFields(Targa)->text());
-        const legami::Cambio cambio =
-            legami::pianoDelCambio(QStringLiteral("Veicoli.mdb"), QStringLiteral("Veicoli"), prima, dopo);
-        if (cambio.rifiuto.isEmpty())
-            return true;
-        MsgBox(cambio.rifiuto, vb::OKOnly | vb::Exclamation);
-    } catch (const DbError &e) {
-        MsgBox(QStringLiteral("Impossibile leggere le lettere di noleggio del veicolo:\n") + e.message(),
-               vb::OKOnly | vb::Critical);
-    }
-    txtFields(Targa)->setFocus(Qt::OtherFocusReason);
-    return false;
 }

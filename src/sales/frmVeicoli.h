@@ -58,6 +58,4 @@ public:
 
 private:
     void createControls();
-    // Salva's check: the plate of a vehicle that letters name stays.
-    bool targaCambiabile();
 };

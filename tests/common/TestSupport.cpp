@@ -56,8 +56,8 @@ void answerNext(QList<int> answers)
 
 void initHeadless()
 {
-    // Every delete asks the declared links first, as in the program.
-    legami::sorvegliaEliminazioni();
+    // Every delete and key change asks the declared links first, as in the program.
+    legami::sorvegliaLegami();
     Settings::instance().useMemoryOnly();
     Settings::instance().setOpenPdfAfterPrint(false);
     // Never the machine's default printer: tests that want a queue name one.

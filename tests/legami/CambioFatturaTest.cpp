@@ -1,7 +1,7 @@
 // An invoice's new number carried to the records that name it, both or
 // neither: a register write that fails carries them back, and a stop between
 // the commits (as a crash) is completed or undone at the next start.
-#include "CambioFattura.h"
+#include "Legami.h"
 #include "ArchivioVenduto.h"
 #include "Currency.h"
 #include "Database.h"
@@ -10,7 +10,6 @@
 #include "TestSupport.h"
 #include "TutteLeTabelle.h"
 
-using namespace registrifatture;
 
 using testsupport::addRow;
 using testsupport::rowsOf;
@@ -33,26 +32,27 @@ protected:
 
     // The invoice's row as the window reads it (its amounts as amounts) and
     // the same row under the number `numero`.
-    static fatture::PianoCambio piano(int numero = 15)
+    static std::pair<legami::Riga, legami::Riga> righe(int numero = 15)
     {
         auto registro = Database::open("FattureIva.mdb");
         const auto rs = registro->openRecordset("FattureIva");
         const legami::Riga prima = legami::rigaCorrente(*rs);
         legami::Riga dopo = prima;
         dopo.insert("NumeroFattura", numero);
-        return fatture::pianoCambio(RegistroFatture::FattureIva, prima, dopo);
+        return {prima, dopo};
     }
 
-    // The change, the register written by `scrivi`.
-    static void cambia(const std::function<void()> &scrivi)
+    static legami::Cambio piano(int numero = 15)
     {
-        auto registro = Database::open("FattureIva.mdb");
-        fatture::portaCambioFattura(*registro, piano(), [&](const std::function<void()> &segna) {
-            Database::Transaction tx(*registro);
-            scrivi();
-            segna();
-            tx.commit();
-        });
+        const auto [prima, dopo] = righe(numero);
+        return legami::pianoDelCambio("FattureIva.mdb", "FattureIva", prima, dopo);
+    }
+
+    // The change to `numero`, the register written by `scrivi`.
+    static void cambia(const std::function<void()> &scrivi, int numero = 15)
+    {
+        const auto [prima, dopo] = righe(numero);
+        legami::scriviConLegami(*Database::open("FattureIva.mdb"), "FattureIva", prima, dopo, scrivi);
     }
 
     static void rinumera()
@@ -74,7 +74,7 @@ protected:
 
 TEST_F(CambioFattura, IlPianoPortaLeScadenzeELaVendita)
 {
-    const fatture::PianoCambio p = piano();
+    const legami::Cambio p = piano();
     EXPECT_TRUE(p.rifiuto.isEmpty()) << p.rifiuto.toStdString();
     EXPECT_EQ(p.portati.size(), 2);
     // A number already named by an instalment of no invoice would give it this invoice.
@@ -88,7 +88,7 @@ TEST_F(CambioFattura, UnRegistroCheNonSiScriveRimetteIFigli)
     EXPECT_THROW(cambia([] { throw DbError("Spazio su disco esaurito"); }), DbError);
     EXPECT_EQ(numeri(), (QStringList{"12", "12/2026", "12/2026", "12 2026"}));
     EXPECT_EQ(testsupport::legamiRotti(), QString());
-    EXPECT_EQ(fatture::completaCambiInSospeso(), 0);
+    EXPECT_EQ(legami::completaCambiInSospeso(), 0);
 }
 
 TEST_F(CambioFattura, UnaFermataTraIDueCommitSiCompletaOSiDisfaAllaPartenza)
@@ -108,21 +108,15 @@ TEST_F(CambioFattura, UnaFermataTraIDueCommitSiCompletaOSiDisfaAllaPartenza)
             const testsupport::FermataAl fermata("CambioLegami", c.punto);
             EXPECT_THROW(cambia(rinumera), testsupport::Fermata);
         }
-        EXPECT_GT(fatture::completaCambiInSospeso(), 0);
+        EXPECT_GT(legami::completaCambiInSospeso(), 0);
         EXPECT_EQ(numeri(), c.dopo);
         EXPECT_EQ(testsupport::legamiRotti(), QString());
-        EXPECT_EQ(fatture::completaCambiInSospeso(), 0);
+        EXPECT_EQ(legami::completaCambiInSospeso(), 0);
         // Back to the start for the next case.
-        if (numeri().first() == QLatin1String("15")) {
-            const fatture::PianoCambio indietro = piano(12);
-            auto registro = Database::open("FattureIva.mdb");
-            fatture::portaCambioFattura(*registro, indietro, [&](const std::function<void()> &segna) {
-                Database::Transaction tx(*registro);
-                registro->execute("update FattureIva set NumeroFattura = 12");
-                segna();
-                tx.commit();
-            });
-        }
+        if (numeri().first() == QLatin1String("15"))
+            cambia(
+                [] { Database::open("FattureIva.mdb")->execute("update FattureIva set NumeroFattura = 12"); },
+                12);
         ASSERT_EQ(numeri(), (QStringList{"12", "12/2026", "12/2026", "12 2026"}));
     }
 }

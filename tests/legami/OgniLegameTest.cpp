@@ -19,6 +19,7 @@
 
 #include "Allegati.h"
 #include "ArchivioConcessionario.h"
+#include "ArchivioLegato.h"
 #include "CasellePratica.h"
 #include "DataControl.h"
 #include "ElencoRicerca.h"
@@ -26,6 +27,7 @@
 #include "Database.h"
 #include "FinestraFattura.h"
 #include "Legami.h"
+#include "FinestreDelProgramma.h"
 #include "LegamiSani.h"
 #include "MsgBox.h"
 #include "Recordset.h"
@@ -68,150 +70,6 @@ void digita(QLineEdit *box, const QString &testo)
 
 // What a path did with the children of its parent.
 enum class Esito { Portato, Rifiutato, Chiesto };
-
-// A dealer's archive in which every declared link has a child: a customer
-// of the register, a dossier sold by a vehicle invoice with instalments and
-// a suspension row, one sold by a commission invoice, one sold under the
-// margin scheme, a fleet vehicle let by a letter billed by a rental invoice,
-// and a cash-book movement.
-void archivioLegato()
-{
-    testsupport::parametriConcessionario();
-    testsupport::intestazioneConcessionario();
-    const int cliente = addRow("Clienti.mdb", "Clienti",
-                               {{"Cognome", "Sant'Agata"},
-                                {"Nome", "Niccolò"},
-                                {"CFisc", "SNTNCC70A01D969Y"},
-                                {"Indirizzo", "Via dell'Università 12"},
-                                {"Città", "Forlì"},
-                                {"CAP", "47121"},
-                                {"Provincia", "FC - Forlì-Cesena"}},
-                               "IdCliente")
-                            .toInt();
-    struct Venduta {
-        int rif;
-        const char *targa, *marca;
-        RegistroFatture registro;
-        int numero;
-        const char *tipo;
-    };
-    const Venduta vendute[] = {
-        {5, "ST678UV", "ALFA ROMEO", RegistroFatture::FattureIva, 12, "3"},
-        {6, "PR456CT", "CITROËN", RegistroFatture::FattureIva1, 4, "3"},
-        {7, "MM203MM", "ŠKODA", RegistroFatture::FattureEsenti, 2, "3"},
-    };
-    const QDate data(2026, 3, 4);
-    for (const Venduta &v : vendute) {
-        addRow(
-            "Pratiche.mdb", "Pratica",
-            {{"NumRif", v.rif},
-             {"Targa", v.targa},
-             {"Marca", v.marca},
-             {"Modello", "GIULIETTA 1.6 JTDm Distinctive"},
-             {"IvaAcquisto", v.registro == RegistroFatture::FattureEsenti},
-             {"PrezzoVendita", 12200},
-             {"IntCognome", "SANT'AGATA"},
-             {"IntNome", "NICCOLÒ"},
-             {"CodIntestatario", cliente},
-             {"FatturaVendita", 1},
-             {"NumFatturaVendita", testoRiferimento({v.registro, QString::number(v.numero), "2026", false})},
-             {"DataFattVendita", data},
-             {"DataFattVendita1", "04/03/2026"},
-             {"Venduta", true}});
-        addRow(databaseRegistro(v.registro), tabellaRegistro(v.registro),
-               {{"NumeroFattura", v.numero},
-                {"TipoFattura", "2026"},
-                {"DataFattura", data},
-                {"Targa", v.targa},
-                {"Riferimento Pratica", QString::number(v.rif)},
-                {"FlagFattura", v.tipo},
-                {"TipoDocumento", "TD01 - Fattura"},
-                {"Cliente", "SANT'AGATA NICCOLÒ"},
-                {"CodiceCliente", QString::number(cliente)},
-                {"Marca", v.marca},
-                {"Descrizione1", "Vendita veicolo usato"},
-                // Margin scheme: the VAT is inside the price.
-                {"Imponibile", "12.200,00"},
-                {"Totale", "12.200,00"}});
-        for (const QDate &scadenza : {QDate(2026, 4, 30), QDate(2026, 5, 31)})
-            addRow("scadenze.mdb", "Crediti",
-                   {{"Numero Registrazione", v.rif * 10 + scadenza.month()},
-                    {"Tipo Registrazione", "A"},
-                    {"IdFattura", numeroDocumento(v.registro, QString::number(v.numero), "2026")},
-                    {"TipoFattura", "2026"},
-                    {"DataFattura", data},
-                    {"Debitore", "SANT'AGATA NICCOLÒ"},
-                    {"Scadenza", scadenza},
-                    {"Importo", 6100}});
-    }
-    addRow(
-        "Esenzione.mdb", "Esenzione",
-        {{"NRecord", 1}, {"Operazione", "C"}, {"Targa", "ST678UV"}, {"Anno", "2026"}, {"Quadrimestre", "1"}});
-    // In stock, with its car-tax suspension and a scanned document.
-    addRow("Pratiche.mdb", "Pratica",
-           {{"NumRif", 8},
-            {"Targa", "RM111AA"},
-            {"Marca", "LANCIA"},
-            {"Modello", "Ypsilon Gold"},
-            {"Venduta", false}});
-    addRow(
-        "Esenzione.mdb", "Esenzione",
-        {{"NRecord", 2}, {"Operazione", "C"}, {"Targa", "RM111AA"}, {"Anno", "2026"}, {"Quadrimestre", "1"}});
-    QDir().mkpath(Allegati().cartellaImg());
-    QFile libretto(QDir(Allegati().cartellaImg()).filePath("Libretto_RM111AA.pdf"));
-    EXPECT_TRUE(libretto.open(QIODevice::WriteOnly));
-    libretto.write("%PDF-1.4\n");
-    const int veicolo =
-        addRow("Veicoli.mdb", "Veicoli",
-               {{"Marca", "FIAT"}, {"Modello", "Doblò Cargo"}, {"Targa", "GK318ZT"}}, "IdVeicolo")
-            .toInt();
-    addRow("Noleggio.mdb", "Noleggio",
-           {{"NLettera", 9},
-            {"DataLettera", "05/03/2026"},
-            {"IdCliente", cliente},
-            {"Cognome", "SANT'AGATA"},
-            {"Nome", "NICCOLÒ"},
-            {"IdVeicolo", veicolo},
-            {"Targa", "GK318ZT"},
-            {"Fatturata", true}});
-    addRow("FattureIva.mdb", "FattureIva",
-           {{"NumeroFattura", 13},
-            {"TipoFattura", "2026"},
-            {"DataFattura", QDate(2026, 3, 6)},
-            {"Targa", "9"},
-            {"Riferimento Pratica", "9"},
-            {"FlagFattura", "20"},
-            {"TipoDocumento", "TD01 - Fattura"},
-            {"Cliente", "SANT'AGATA NICCOLÒ"},
-            {"CodiceCliente", QString::number(cliente)}});
-    addRow("PrimaNota.mdb", "PrimaNota",
-           {{"DataMovimento", QDate(2026, 3, 6)},
-            {"Nominativo", "SANT'AGATA NICCOLÒ"},
-            {"Descrizione", "Acconto su vettura"},
-            {"Dare", 1000},
-            {"CodCli", cliente}});
-    const int fornitore = addRow("Tabelle.mdb", "Fornitori",
-                                 {{"Denominazione", "Carrozzeria dell'Àpice S.n.c."},
-                                  {"Citta", "Santarcangelo di Romagna"},
-                                  {"PIva", "02345678901"}},
-                                 "Codice")
-                              .toInt();
-    addRow("PrimaNota.mdb", "PrimaNota",
-           {{"DataMovimento", QDate(2026, 3, 9)},
-            {"Nominativo", "CARROZZERIA DELL'ÀPICE S.N.C."},
-            {"Descrizione", "Saldo riparazione paraurti"},
-            {"Avere", 850},
-            {"CodFor", fornitore}});
-    // The sold Alfa Romeo went to its buyer with a transport document.
-    addRow("Trasporto.mdb", "Trasporto",
-           {{"Numero", 31},
-            {"Tipo", "2026"},
-            {"Data", QDate(2026, 3, 7)},
-            {"Targa", "ST678UV"},
-            {"Riferimento Pratica", "5"},
-            {"Cliente", "SANT'AGATA NICCOLÒ"},
-            {"Causale", "Consegna veicolo venduto"}});
-}
 
 // The invoice of the register the archive sells a dossier with.
 int numeroVenduta(RegistroFatture r)
@@ -460,7 +318,7 @@ protected:
     {
         programma::declareAllTables();
         DataFolderTest::SetUp();
-        archivioLegato();
+        testsupport::archivioLegato();
         messages().clear();
     }
 };
@@ -580,70 +438,113 @@ TEST_F(OgniLegame, UnClienteAcquirenteDiUnaPraticaNonSiCancella)
         << testsupport::legamiRotti().toStdString();
 }
 
+// The search lists of the program's own list of windows, each with the way
+// in that opens it, so that a list added later is in it.
+QList<std::pair<testsupport::Lanciatore, QString>> listeDelProgramma()
+{
+    QList<std::pair<testsupport::Lanciatore, QString>> out;
+    for (const testsupport::Lanciatore &l : testsupport::lanciatoriDelProgramma()) {
+        if (l.nome == QLatin1String("Command2"))
+            continue; // the program's end
+        auto *m = form<MDIForm1>();
+        if (!m->avvia())
+            continue;
+        testsupport::lancia(*m, l);
+        testsupport::pump();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *e = qobject_cast<ElencoRicerca *>(w); e && e->isVisible())
+                out.append({l, QString::fromLatin1(e->metaObject()->className())});
+        testsupport::closeAllForms();
+    }
+    return out;
+}
+
 // Every list of the program with the window it opens its record in: the
 // record open there, untouched or typed into, deleted from the list. The
 // question names the window (No by default); Sì deletes it, the window is
-// left with no record, and its ways out store nothing afterwards.
+// left with no record, and its ways out store nothing afterwards. A list
+// of the program without a case here fails.
 TEST_F(OgniLegame, UnRecordApertoCancellatoDallaListaLasciaLaFinestraSenzaRecord)
 {
     struct Caso {
-        const char *lista;
-        std::function<ElencoRicerca *()> elenco;
-        std::function<Form *()> finestra;
         std::function<QLineEdit *(Form *)> casella; // a box the operator types in
         const char *archivio, *tabella, *campo;
         std::function<int(int)> aggiungi; // a record no other names, the n-th
     };
-    const Caso casi[] = {
-        {"Elenco Pratiche", [] { return form<frmListInc>(); }, [] { return form<frmPratica>(); },
-         [](Form *f) { return f->findChild<QLineEdit *>(casellapratica::Modello); }, "Pratiche.mdb",
-         "Pratica", "IdPratica",
-         [](int n) {
-             return addRow("Pratiche.mdb", "Pratica",
-                           {{"NumRif", 30 + n},
-                            {"Targa", QStringLiteral("BO41%1KP").arg(n)},
-                            {"Marca", "DACIA"},
-                            {"Modello", "Sandero Stepway"}},
-                           "IdPratica")
-                 .toInt();
-         }},
-        {"ELABORA NOLEGGIO", [] { return form<frmElencoPratiche>(); }, [] { return form<frmPraticaNolo>(); },
-         [](Form *f) { return static_cast<frmPraticaNolo *>(f)->txtFields(10); }, "Noleggio.mdb", "Noleggio",
-         "IdNoleggio",
-         [](int n) {
-             return addRow("Noleggio.mdb", "Noleggio",
-                           {{"NLettera", 10 + n}, {"DataLettera", "06/03/2026"}, {"Cognome", "DE' MEDICI"}},
-                           "IdNoleggio")
-                 .toInt();
-         }},
-        {"Elenco Contratti", [] { return form<frmElContratti>(); }, [] { return form<frmContratto>(); },
-         [](Form *f) { return static_cast<frmContratto *>(f)->txtFields(8); }, "Contratti.mdb", "Contratti",
-         "IdAcquisto",
-         [](int n) {
-             return addRow("Contratti.mdb", "Contratti",
-                           {{"NContratto", 6 + n}, {"Targa", "BO418KP"}, {"Nominativo", "PELLEGRINI ÈRICA"}},
-                           "IdAcquisto")
-                 .toInt();
-         }},
+    // A dossier in stock, in both lists of dossiers.
+    const Caso pratica{[](Form *f) { return f->findChild<QLineEdit *>(casellapratica::Modello); },
+                       "Pratiche.mdb", "Pratica", "IdPratica",
+                       [](int n) {
+                           return addRow("Pratiche.mdb", "Pratica",
+                                         {{"NumRif", 30 + n},
+                                          {"Targa", QStringLiteral("BO41%1KP").arg(n)},
+                                          {"Marca", "DACIA"},
+                                          {"Modello", "Sandero Stepway"},
+                                          {"Venduta", false}},
+                                         "IdPratica")
+                               .toInt();
+                       }};
+    const QHash<QString, Caso> casi = {
+        {"frmListInc", pratica},
+        {"frmListIncGiac", pratica},
+        {"frmElencoPratiche",
+         {[](Form *f) { return static_cast<frmPraticaNolo *>(f)->txtFields(10); }, "Noleggio.mdb", "Noleggio",
+          "IdNoleggio",
+          [](int n) {
+              return addRow("Noleggio.mdb", "Noleggio",
+                            {{"NLettera", 10 + n}, {"DataLettera", "06/03/2026"}, {"Cognome", "DE' MEDICI"}},
+                            "IdNoleggio")
+                  .toInt();
+          }}},
+        {"frmElContratti",
+         {[](Form *f) { return static_cast<frmContratto *>(f)->txtFields(8); }, "Contratti.mdb", "Contratti",
+          "IdAcquisto",
+          [](int n) {
+              return addRow("Contratti.mdb", "Contratti",
+                            {{"NContratto", 6 + n}, {"Targa", "BO418KP"}, {"Nominativo", "PELLEGRINI ÈRICA"}},
+                            "IdAcquisto")
+                  .toInt();
+          }}},
     };
-    for (const Caso &c : casi) {
+    const auto liste = listeDelProgramma();
+    ASSERT_FALSE(liste.isEmpty());
+    for (const auto &[lanciatore, lista] : liste) {
+        ASSERT_TRUE(casi.contains(lista))
+            << "no case for the list " << lista.toStdString() << " of " << lanciatore.nome.toStdString();
+        const Caso &c = casi[lista];
         for (const bool digitato : {false, true}) {
             SCOPED_TRACE(QStringLiteral("%1, %2")
-                             .arg(QString::fromUtf8(c.lista),
-                                  digitato ? QStringLiteral("typed") : QStringLiteral("untouched"))
+                             .arg(lista, digitato ? QStringLiteral("typed") : QStringLiteral("untouched"))
                              .toStdString());
             const int id = c.aggiungi(digitato ? 1 : 0);
             const QString dove = QStringLiteral("select * from [%1] where [%2] = %3")
                                      .arg(QString::fromUtf8(c.tabella), QString::fromUtf8(c.campo))
                                      .arg(id);
-            ElencoRicerca *l = c.elenco();
-            l->show();
+            auto *m = form<MDIForm1>();
+            ASSERT_TRUE(m->avvia());
+            testsupport::lancia(*m, lanciatore);
+            testsupport::pump();
+            ElencoRicerca *l = nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *e = qobject_cast<ElencoRicerca *>(w);
+                    e && e->isVisible() && QString::fromLatin1(e->metaObject()->className()) == lista)
+                    l = e;
+            ASSERT_NE(l, nullptr);
             ASSERT_TRUE(
                 l->DataList->findFirst(QStringLiteral("[%1] = ?").arg(QString::fromUtf8(c.campo)), {id}));
             l->DataList->updateControls();
+            QSet<QWidget *> prima;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible())
+                    prima.insert(w);
             ASSERT_TRUE(l->visualizza()) << testsupport::messageTexts().join('|').toStdString();
-            Form *w = c.finestra();
-            w->show();
+            testsupport::pump();
+            // The window the list opened the record in.
+            Form *w = nullptr;
+            for (QWidget *t : QApplication::topLevelWidgets())
+                if (auto *f = qobject_cast<Form *>(t); f && f->isVisible() && !prima.contains(f))
+                    w = f;
+            ASSERT_NE(w, nullptr);
             QLineEdit *box = c.casella(w);
             ASSERT_NE(box, nullptr);
             if (digitato)

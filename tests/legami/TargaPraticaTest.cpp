@@ -2,11 +2,10 @@
 // neither: a dossier write that fails carries the rows back, and a stop
 // between the two archives' commits (as a crash) is completed or undone at
 // the next start.
-#include "CambioFattura.h"
+#include "Legami.h"
 #include "Database.h"
 #include "FermataDiProva.h"
 #include "LegamiSani.h"
-#include "TargaPratica.h"
 #include "TestSupport.h"
 #include "TutteLeTabelle.h"
 
@@ -31,19 +30,20 @@ protected:
         addRow("Pratiche.mdb", "Pratica", {{"NumRif", 8}, {"Targa", "ZA555ZZ"}, {"Marca", "ŠKODA"}});
         addRow("Esenzione.mdb", "Esenzione", {{"Targa", "ZA555ZZ"}, {"Anno", "2026"}, {"Quadrimestre", "1"}});
     }
+    // The dossier as stored and with the plate `nuova`.
+    static std::pair<legami::Riga, legami::Riga> righe(const QString &nuova)
+    {
+        const legami::Riga prima = rowsOf("Pratiche.mdb", "select * from Pratica where NumRif = 7").value(0);
+        legami::Riga dopo = prima;
+        dopo.insert("Targa", nuova);
+        return {prima, dopo};
+    }
+
     // The plate changed to `nuova`, the dossier written by `scrivi`.
     static void cambia(const QString &nuova, const std::function<void()> &scrivi)
     {
-        auto pratiche = Database::open("Pratiche.mdb");
-        const QVariant id =
-            rowsOf("Pratiche.mdb", "select * from Pratica where NumRif = 7").value(0).value("IdPratica");
-        const pratica::CambioTarga c = pratica::pianoCambioTarga(*pratiche, id, nuova);
-        pratica::salvaConCambioTarga(*pratiche, c, [&](const std::function<void()> &segna) {
-            Database::Transaction tx(*pratiche);
-            scrivi();
-            segna();
-            tx.commit();
-        });
+        const auto [prima, dopo] = righe(nuova);
+        legami::scriviConLegami(*Database::open("Pratiche.mdb"), "Pratica", prima, dopo, scrivi);
     }
 
     static void scriviTarga(const QString &t)
@@ -74,18 +74,14 @@ TEST_F(TargaPratica, UnaPraticaCheNonSiScriveRimetteLeRighe)
 {
     EXPECT_THROW(cambia("GH902JK", [] { throw DbError("Spazio su disco esaurito"); }), DbError);
     EXPECT_EQ(targhe(), kPrima);
-    EXPECT_EQ(fatture::completaCambiInSospeso(), 0);
+    EXPECT_EQ(legami::completaCambiInSospeso(), 0);
 
     cambia("GH902JK", [] { scriviTarga("GH902JK"); });
     EXPECT_EQ(targhe(), kDopo);
     EXPECT_EQ(testsupport::legamiRotti(), QString());
     // The same plate written otherwise is no change: nothing to carry.
-    EXPECT_TRUE(
-        pratica::pianoCambioTarga(
-            *Database::open("Pratiche.mdb"),
-            rowsOf("Pratiche.mdb", "select * from Pratica where NumRif = 7").value(0).value("IdPratica"),
-            " gh 902 jk")
-            .cambio.vuoto());
+    const auto [prima, dopo] = righe(" gh 902 jk");
+    EXPECT_TRUE(legami::pianoDelCambio("Pratiche.mdb", "Pratica", prima, dopo).vuoto());
 }
 
 TEST_F(TargaPratica, UnaFermataTraIDueCommitSiCompletaOSiDisfaAllaPartenza)
@@ -103,10 +99,10 @@ TEST_F(TargaPratica, UnaFermataTraIDueCommitSiCompletaOSiDisfaAllaPartenza)
             const testsupport::FermataAl fermata("CambioLegami", c.punto);
             EXPECT_THROW(cambia("GH902JK", [] { scriviTarga("GH902JK"); }), testsupport::Fermata);
         }
-        EXPECT_GT(fatture::completaCambiInSospeso(), 0);
+        EXPECT_GT(legami::completaCambiInSospeso(), 0);
         EXPECT_EQ(targhe(), c.dopo);
         EXPECT_EQ(testsupport::legamiRotti(), QString());
-        EXPECT_EQ(fatture::completaCambiInSospeso(), 0);
+        EXPECT_EQ(legami::completaCambiInSospeso(), 0);
         if (targhe() == kDopo)
             cambia("GH 901 JK", [] { scriviTarga("GH 901 JK"); });
         ASSERT_EQ(targhe(), kPrima);

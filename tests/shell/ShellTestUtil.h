@@ -25,6 +25,7 @@
 #include "SalesTables.h"
 #include "Form.h"
 #include "InvoicingTables.h"
+#include "FinestreDelProgramma.h"
 #include "MDIForm1.h"
 #include "PictureButton.h"
 #include "Postit.h"
@@ -37,6 +38,10 @@
 #include "TestSupport.h"
 
 namespace shelltest {
+
+using testsupport::lancia;
+using testsupport::Lanciatore;
+using testsupport::lanciatoriDelProgramma;
 
 using testsupport::addRow;
 
@@ -129,52 +134,6 @@ protected:
 
     static QString passwordFile() { return Settings::instance().passwordFile(); }
 };
-
-// The program's own list of windows, read from a main window: every enabled
-// button and every entry of "Altre funzioni", so that a window added later
-// is in it without touching a test.
-struct Lanciatore {
-    QString nome;
-    bool voce = false; // an entry of "Altre funzioni"
-};
-
-inline void PrintTo(const Lanciatore &l, std::ostream *os)
-{
-    *os << l.nome.toStdString();
-}
-
-inline QList<Lanciatore> lanciatoriDelProgramma(MDIForm1 &m)
-{
-    QList<Lanciatore> out;
-    for (PictureButton *b : m.Picture1->findChildren<PictureButton *>())
-        if (b->isEnabled())
-            out.append({b->objectName(), false});
-    for (QAction *a : m.mnuAltreFunzioni->actions())
-        if (!a->isSeparator())
-            out.append({a->objectName(), true});
-    return out;
-}
-
-// The same list, read once per test program from a main window of its own:
-// every suite over it is instantiated at each start of the program, whatever
-// cases that start runs.
-inline const QList<Lanciatore> &lanciatoriDelProgramma()
-{
-    static const QList<Lanciatore> elenco = [] {
-        MDIForm1 m;
-        return lanciatoriDelProgramma(m);
-    }();
-    return elenco;
-}
-
-// Opens what the way in opens, as the operator's click does.
-inline void lancia(MDIForm1 &m, const Lanciatore &l)
-{
-    if (l.voce)
-        m.voce(l.nome)->trigger();
-    else
-        m.pulsante(l.nome)->click();
-}
 
 // Whether `b` is in view in `w` once the tabs that hold it are turned to it.
 inline bool inVistaGirandoSchede(const QWidget *b, const QWidget *w)

@@ -18,7 +18,7 @@
 
 class Database;
 
-namespace fatture {
+namespace legami {
 
 struct OperazioneDueFile {
     QString fileNota;         // the file of the change and its note
@@ -46,9 +46,17 @@ struct OperazioneDueFile {
                 const std::function<void(const QString &operazione)> &cambia,
                 const std::function<void(const std::function<void()> &segna)> &scriviRegistro) const;
 
+    // The same inside a transaction of `registro` the caller has open and
+    // commits: `cambia` and its note are committed in `nota`, the token is
+    // written in that transaction, and once it ends note and token go
+    // (committed) or the change is undone (rolled back). Throws DbError;
+    // nothing is then changed.
+    void scriviDentro(Database &nota, Database &registro,
+                      const std::function<void(const QString &operazione)> &cambia) const;
+
     // At start-up: completes or undoes what a crash left half done. Returns
     // how many operations it found.
     int completaInSospeso() const;
 };
 
-} // namespace fatture
+} // namespace legami

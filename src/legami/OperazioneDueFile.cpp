@@ -9,7 +9,7 @@
 
 using namespace registrifatture;
 
-namespace fatture {
+namespace legami {
 
 namespace {
 
@@ -88,6 +88,50 @@ void OperazioneDueFile::scrivi(
     }
 }
 
+void OperazioneDueFile::scriviDentro(Database &nota, Database &registro,
+                                     const std::function<void(const QString &operazione)> &cambia) const
+{
+    const QString operazione = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    {
+        Database::Transaction tx(nota);
+        cambia(operazione);
+        tx.commit();
+    }
+    interrompiPerProva(dove, dopoNota);
+    try {
+        registro.execute(QStringLiteral("insert into [%1] ([Operazione]) values (?)").arg(tabellaGettone),
+                         {operazione});
+    } catch (const DbError &) {
+        try {
+            annulla(*this, nota, operazione);
+        } catch (const DbError &) {
+            // The note stays: the next start undoes the change.
+        }
+        throw;
+    }
+    registro.allaFineDellaTransazione([op = *this, nota = nota.shared_from_this(),
+                                       registro = registro.shared_from_this(), operazione](bool scritta) {
+        if (!scritta) {
+            try {
+                annulla(op, *nota, operazione);
+            } catch (const DbError &) {
+                // The note stays: the next start undoes the change.
+            }
+            return;
+        }
+        interrompiPerProva(op.dove, op.dopoRegistro);
+        // Both stored: note and token are tidied now, or at the next start.
+        try {
+            nota->execute(QStringLiteral("delete from [%1] where [Operazione] = ?").arg(op.tabellaNota),
+                          {operazione});
+            registro->execute(
+                QStringLiteral("delete from [%1] where [Operazione] = ?").arg(op.tabellaGettone),
+                {operazione});
+        } catch (const DbError &) {
+        }
+    });
+}
+
 int OperazioneDueFile::completaInSospeso() const
 {
     int trovate = 0;
@@ -144,4 +188,4 @@ int OperazioneDueFile::completaInSospeso() const
     return trovate;
 }
 
-} // namespace fatture
+} // namespace legami
