@@ -1437,6 +1437,82 @@ TEST_F(OrderWalkTest, AWholeTableCountedBeforeIsKnownUntilAWrite)
         EXPECT_EQ(rs->knownCount(), kRows + 1);
 }
 
+// A change of values alone (a statement of this program, a record saved)
+// keeps a whole table's count known; a row added or removed, a trigger that
+// writes a row elsewhere, a statement on the connection behind the
+// program's back, another connection's commit all have it counted again.
+// Each count is plain SQLite's.
+TEST_F(OrderWalkTest, AWholeTableCountOutlivesAnUpdateThatAddsNoRow)
+{
+    db->execute(QStringLiteral("CREATE TABLE Registro (N INTEGER)"));
+    db->execute(QStringLiteral("CREATE TRIGGER Annota AFTER UPDATE OF Gruppo ON Voci "
+                               "BEGIN INSERT INTO Registro (N) VALUES (new.N); END"));
+    const auto contaPiano = [this](const char *tabella) {
+        sqlite3_stmt *st = nullptr;
+        const QByteArray sql = QByteArray("SELECT count(*) FROM ") + tabella;
+        EXPECT_EQ(sqlite3_prepare_v2(db->handle(), sql.constData(), -1, &st, nullptr), SQLITE_OK);
+        const int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+        sqlite3_finalize(st);
+        return n;
+    };
+    const struct {
+        const char *cosa;
+        std::function<void()> scrivi;
+        bool tenuto; // the count of Voci still known, not counted again
+    } scritture[] = {
+        {"un testo cambiato",
+         [this] {
+             db->execute(QStringLiteral("UPDATE Voci SET Testo = ? WHERE N = ?"),
+                         {QStringLiteral("CITROËN DELL'OFFICINA DI FORLÌ"), 7});
+         },
+         true},
+        {"un record salvato",
+         [this] {
+             auto rs = db->openRecordset(QStringLiteral("select * from Voci order by Testo"));
+             ASSERT_TRUE(rs->findFirst(QStringLiteral("[N] = ?"), {11}));
+             rs->edit();
+             rs->setValue(QStringLiteral("Testo"), QStringLiteral("NICOLÒ D'ANNUNZIO"));
+             rs->update();
+         },
+         true},
+        {"un gruppo cambiato, annotato dal trigger",
+         [this] { db->execute(QStringLiteral("UPDATE Voci SET Gruppo = 4 WHERE N = ?"), {12}); }, false},
+        {"un'istruzione sulla connessione",
+         [this] {
+             ASSERT_EQ(
+                 sqlite3_exec(db->handle(), "INSERT INTO Voci (N) VALUES (-3)", nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+         },
+         false},
+        {"una riga aggiunta",
+         [this] {
+             db->execute(QStringLiteral("INSERT INTO Voci (N, Testo) VALUES (?, ?)"),
+                         {kRows + 1, QStringLiteral("ÆRØSKØBING")});
+         },
+         false},
+        {"righe tolte", [this] { db->execute(QStringLiteral("DELETE FROM Voci WHERE N <= ?"), {3}); }, false},
+        {"una riga aggiunta da un'altra connessione, poi un testo cambiato",
+         [this] {
+             scriviDaAltraConnessione("INSERT INTO Voci (N, Testo) VALUES (-1, 'GIÀ D''ALTRI')");
+             db->execute(QStringLiteral("UPDATE Voci SET Testo = ? WHERE N = ?"), {QStringLiteral("ß"), 20});
+         },
+         false},
+    };
+    for (const auto &w : scritture) {
+        SCOPED_TRACE(w.cosa);
+        // both counted before the write
+        ASSERT_EQ(db->openRecordset(QStringLiteral("Voci"))->recordCount(), contaPiano("Voci"));
+        ASSERT_EQ(db->openRecordset(QStringLiteral("Registro"))->recordCount(), contaPiano("Registro"));
+        w.scrivi();
+        auto voci = db->openRecordset(QStringLiteral("select * from Voci order by Testo"));
+        EXPECT_EQ(voci->knownCount(), w.tenuto ? contaPiano("Voci") : -1);
+        EXPECT_EQ(voci->recordCount(), contaPiano("Voci"));
+        EXPECT_EQ(db->openRecordset(QStringLiteral("Registro"))->recordCount(), contaPiano("Registro"));
+    }
+    EXPECT_EQ(contaPiano("Registro"), 1);
+    EXPECT_EQ(contaPiano("Voci"), kRows - 1);
+}
+
 // A list with a condition counted once keeps its count in each order of its
 // rows (the same rows whatever the order), for that condition and those
 // values only, until a write: this program's, a plain statement on its
