@@ -1513,6 +1513,53 @@ TEST_F(OrderWalkTest, AWholeTableCountOutlivesAnUpdateThatAddsNoRow)
     EXPECT_EQ(contaPiano("Voci"), kRows - 1);
 }
 
+// A row saved into the first or the last rows of a whole list shown is
+// read with its neighbours where it now stands, before either end is read
+// (a grid's screenful around the current record); the list then reads as
+// plain SQLite orders it, ends included.
+TEST_F(OrderWalkTest, ARowSavedNearAnEndIsReadWithItsNeighbours)
+{
+    const struct {
+        const char *sorgente;
+        const char *piano;
+    } ordini[] = {
+        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1, rowid"},
+        {"select * from Voci order by Testo desc",
+         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1 DESC, rowid DESC"},
+    };
+    const char *const testi[] = {"ÀNCORA D'ARGENTO", "V001 FORLÌ", "v105", "V209 PERÒ", "ZÙCCA"};
+    for (const auto &o : ordini) {
+        for (const char *testo : testi) {
+            SCOPED_TRACE(std::string(o.sorgente) + " / " + testo);
+            auto list = db->openRecordset(QString::fromUtf8(o.sorgente), RecordsetType::Dynaset);
+            list->followWrites();
+            const int fid = list->fieldIndex(QStringLiteral("N"));
+            list->setAbsolutePosition(kRows / 2);
+            const int n = list->value(QStringLiteral("N")).toInt();
+            list->edit();
+            list->setValue(QStringLiteral("Testo"), QString::fromUtf8(testo));
+            list->update();
+            db->dataVersion(); // (as a grid's paint asks)
+            const std::vector<int> attesi = datatest::plainInts(*db, o.piano);
+            const int qui = list->absolutePosition();
+            ASSERT_GE(qui, 0);
+            ASSERT_LT(qui, int(attesi.size()));
+            EXPECT_EQ(attesi[size_t(qui)], n);
+            EXPECT_EQ(list->value(QStringLiteral("N")).toInt(), n);
+            for (int p = std::max(0, qui - 40); p < std::min(int(attesi.size()), qui + 40); ++p)
+                ASSERT_EQ(list->valueAt(p, fid).toInt(), attesi[size_t(p)]) << "at " << p;
+            const int tutti = int(attesi.size());
+            for (int p = 0; p < 40; ++p)
+                ASSERT_EQ(list->valueAt(p, fid).toInt(), attesi[size_t(p)]) << "at " << p;
+            for (int p = tutti - 1; p >= tutti - 40; --p)
+                ASSERT_EQ(list->valueAt(p, fid).toInt(), attesi[size_t(p)]) << "at " << p;
+            EXPECT_EQ(list->recordCount(), tutti);
+            list->moveLast();
+            EXPECT_EQ(list->absolutePosition(), tutti - 1);
+        }
+    }
+}
+
 // A list with a condition counted once keeps its count in each order of its
 // rows (the same rows whatever the order), for that condition and those
 // values only, until a write: this program's, a plain statement on its
