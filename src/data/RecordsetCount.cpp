@@ -95,12 +95,14 @@ Database::Impl::CountsAcross Database::Impl::countsBefore(const QString &sql)
         return c;
     {
         // (a table whose constraint replaces on conflict loses rows to an
-        // UPDATE, and SQLite does not count them)
+        // UPDATE, and SQLite does not count them; an UPDATE of a view is
+        // what its trigger makes of it)
         Stmt v(this, QStringLiteral("PRAGMA schema_version"));
         v.step();
         if (v.int64(0) != replaceSchema) {
-            Stmt r(this, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND "
-                                        "instr(upper(sql), 'REPLACE') > 0 LIMIT 1"));
+            Stmt r(this, QStringLiteral("SELECT 1 FROM sqlite_master WHERE (type = 'table' AND "
+                                        "instr(upper(sql), 'REPLACE') > 0) OR (type = 'trigger' AND "
+                                        "instr(upper(sql), 'INSTEAD') > 0) LIMIT 1"));
             schemaReplaces = r.step();
             replaceSchema = v.int64(0);
         }
