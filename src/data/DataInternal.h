@@ -297,6 +297,19 @@ struct Database::Impl : public SqlNames {
         }
     };
     QHash<QString, TableCount> tableCounts; // by Recordset::Impl::countKey()
+    TableCount stamps();
+    // Around a statement about to write (`sql`): an UPDATE that changed its
+    // own rows alone (no trigger's row, no row put aside by REPLACE, nothing
+    // of another connection) leaves every whole table's count as it was.
+    struct CountsAcross {
+        bool update = false;
+        TableCount before;
+        quint64 names = 0;
+    };
+    CountsAcross countsBefore(const QString &sql);
+    void countsAfter(const CountsAcross &c);
+    qint64 replaceSchema = -1; // PRAGMA schema_version when asked
+    bool schemaReplaces = true;
     // The version of the file as of this connection's last read (moved by
     // every commit, its own or another's): taken while a read is under way,
     // it is that read's.

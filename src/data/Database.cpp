@@ -964,9 +964,11 @@ int Database::execute(const QString &sql, const QVariantList &params)
     d->ensureSchema();
     const SqlText t = d->translate(sql);
     const QVariantList values = d->convertParams(t, params);
+    Impl::CountsAcross counts;
     {
         Stmt st(d.get(), t.sql);
         if (!sqlite3_stmt_readonly(st)) {
+            counts = d->countsBefore(t.sql);
             d->beforeWrite(&t.sql);
             if (d->savepointDepth == 0) {
                 if (const QString why = walIndexUnwritable(d->path); !why.isEmpty())
@@ -979,6 +981,7 @@ int Database::execute(const QString &sql, const QVariantList &params)
         while (st.step()) {
         }
     }
+    d->countsAfter(counts);
     const QString head = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
     if (head == QLatin1String("CREATE") || head == QLatin1String("ALTER") || head == QLatin1String("DROP"))
         d->invalidateNames();

@@ -507,6 +507,9 @@ void Recordset::update()
                       .arg(cols.size() + 1);
         }
     }
+    Database::Impl::CountsAcross counts;
+    if (r.edit != EditMode::Add && nValues > 0)
+        counts = r.dd->countsBefore(sql);
     // (a list open on the table fixes its rows unless this moves none of them)
     r.dd->beforeWrite(sql.isEmpty() ? nullptr : &sql);
     if (r.edit == EditMode::Add) {
@@ -544,6 +547,7 @@ void Recordset::update()
         if (sqlite3_changes(r.dd->db) == 0)
             throw DbError(QStringLiteral("Impossibile salvare: il record è stato eliminato."), 3167);
         sp.commit();
+        r.dd->countsAfter(counts);
     }
     r.forget(r.cur);
     r.lastMod = rowidBytes(r.cur);

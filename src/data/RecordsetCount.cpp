@@ -71,14 +71,68 @@ void Database::Impl::noticeOthers()
     othersAt = now;
 }
 
-Database::Impl::TableCount Recordset::Impl::tableStamps() const
+Database::Impl::TableCount Database::Impl::stamps()
 {
     // A whole table's rows change only by a write, which moves one of the
     // three stamps (this program's writes and rollbacks, this connection's
     // changed rows, another connection's commits).
-    Stmt v(dd, QStringLiteral("PRAGMA data_version"));
+    Stmt v(this, QStringLiteral("PRAGMA data_version"));
     v.step();
-    return {0, dd->dataVersion(), sqlite3_total_changes64(dd->db), v.int64(0)};
+    return {0, dataVersion(), sqlite3_total_changes64(db), v.int64(0)};
+}
+
+Database::Impl::TableCount Recordset::Impl::tableStamps() const
+{
+    return dd->stamps();
+}
+
+Database::Impl::CountsAcross Database::Impl::countsBefore(const QString &sql)
+{
+    CountsAcross c;
+    const QString head = sql.trimmed().section(QLatin1Char(' '), 0, 0);
+    if (head.compare(QLatin1String("UPDATE"), Qt::CaseInsensitive) != 0 ||
+        sql.contains(QLatin1String("REPLACE"), Qt::CaseInsensitive))
+        return c;
+    {
+        // (a table whose constraint replaces on conflict loses rows to an
+        // UPDATE, and SQLite does not count them; an UPDATE of a view is
+        // what its trigger makes of it)
+        Stmt v(this, QStringLiteral("PRAGMA schema_version"));
+        v.step();
+        if (v.int64(0) != replaceSchema) {
+            Stmt r(this, QStringLiteral("SELECT 1 FROM sqlite_master WHERE (type = 'table' AND "
+                                        "instr(upper(sql), 'REPLACE') > 0) OR (type = 'trigger' AND "
+                                        "instr(upper(sql), 'INSTEAD') > 0) LIMIT 1"));
+            schemaReplaces = r.step();
+            replaceSchema = v.int64(0);
+        }
+    }
+    if (schemaReplaces)
+        return c;
+    c.update = true;
+    c.before = stamps();
+    c.names = namesGeneration;
+    return c;
+}
+
+void Database::Impl::countsAfter(const CountsAcross &c)
+{
+    if (!c.update || namesGeneration != c.names)
+        return;
+    const TableCount now = stamps();
+    // Only this write moved the stamps, and it changed its own rows alone.
+    if (now.version != c.before.version + 1 || now.fileVersion != c.before.fileVersion ||
+        now.changes - c.before.changes != sqlite3_changes64(db))
+        return;
+    for (auto it = tableCounts.begin(); it != tableCounts.end(); ++it) {
+        // (a count under a condition may lose or gain the updated rows)
+        if (it.key().contains(QChar(0)) || !it->sameStamps(c.before))
+            continue;
+        it->version = now.version;
+        it->changes = now.changes;
+        it->fileVersion = now.fileVersion;
+        it->pagerVersion = -1; // (the file's version moves at the commit)
+    }
 }
 
 QString Recordset::Impl::countKey() const

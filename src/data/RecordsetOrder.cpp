@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "SqlFunctions.h"
@@ -459,8 +460,16 @@ std::optional<Rowid> Recordset::Impl::walkAt(int p)
         ahead = std::min(have + n, kMaxChunk);
         return n;
     };
+    // A row near a stretch found by its key (a saved row placed again) is
+    // read from that stretch when an end is further away.
+    const int midEnd = kmidStart + int(kmid.size());
+    const bool nearMid = !kmid.empty() && p >= kmidStart - kReach && p < midEnd + kReach;
+    const int fromMid = !nearMid        ? std::numeric_limits<int>::max()
+                        : p < kmidStart ? kmidStart - p
+                                        : p - midEnd + 1;
     // from the first row on
-    if (p < int(head.size()) + kReach && !(keyCount && p >= *keyCount)) {
+    if (p < int(head.size()) + kReach && !(keyCount && p >= *keyCount) &&
+        fromMid >= p - int(head.size()) + 1) {
         const int want = grow(WalkHead, p - int(head.size()) + 1, int(head.size()));
         const std::vector<Rowid> got =
             headKey ? walk(headKey, true, want, headKey) : orderQuery(false, want, &headKey);
@@ -473,11 +482,11 @@ std::optional<Rowid> Recordset::Impl::walkAt(int p)
         }
         return keyPeek(p);
     }
-    const int n = keyTotal();
-    if (p >= n)
+    const int n = nearMid && fromMid <= kEnds ? -1 : keyTotal(); // (not needed next to the stretch)
+    if (n >= 0 && p >= n)
         return std::nullopt;
     const int q = n - 1 - p; // from the last row back
-    if (q < int(tail.size()) + kReach) {
+    if (n >= 0 && q < int(tail.size()) + kReach && fromMid >= q - int(tail.size()) + 1) {
         const int want = grow(WalkTail, q - int(tail.size()) + 1, int(tail.size()));
         const std::vector<Rowid> got =
             tailKey ? walk(tailKey, false, want, tailKey) : orderQuery(true, want, &tailKey);
@@ -489,8 +498,7 @@ std::optional<Rowid> Recordset::Impl::walkAt(int p)
         }
         return keyPeek(p);
     }
-    const int midEnd = kmidStart + int(kmid.size());
-    if (!kmid.empty() && p >= kmidStart - kReach && p < midEnd + kReach) {
+    if (nearMid) {
         if (p < kmidStart) {
             const int want = std::min(grow(WalkMid, kmidStart - p, int(kmid.size())), kmidStart);
             const std::vector<Rowid> got = walk(kmidFirst, false, want, kmidFirst);

@@ -1437,6 +1437,129 @@ TEST_F(OrderWalkTest, AWholeTableCountedBeforeIsKnownUntilAWrite)
         EXPECT_EQ(rs->knownCount(), kRows + 1);
 }
 
+// A change of values alone (a statement of this program, a record saved)
+// keeps a whole table's count known; a row added or removed, a trigger that
+// writes a row elsewhere, a statement on the connection behind the
+// program's back, another connection's commit all have it counted again.
+// Each count is plain SQLite's.
+TEST_F(OrderWalkTest, AWholeTableCountOutlivesAnUpdateThatAddsNoRow)
+{
+    db->execute(QStringLiteral("CREATE TABLE Registro (N INTEGER)"));
+    db->execute(QStringLiteral("CREATE TRIGGER Annota AFTER UPDATE OF Gruppo ON Voci "
+                               "BEGIN INSERT INTO Registro (N) VALUES (new.N); END"));
+    const auto contaPiano = [this](const char *tabella) {
+        sqlite3_stmt *st = nullptr;
+        const QByteArray sql = QByteArray("SELECT count(*) FROM ") + tabella;
+        EXPECT_EQ(sqlite3_prepare_v2(db->handle(), sql.constData(), -1, &st, nullptr), SQLITE_OK);
+        const int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+        sqlite3_finalize(st);
+        return n;
+    };
+    const struct {
+        const char *cosa;
+        std::function<void()> scrivi;
+        bool tenuto; // the count of Voci still known, not counted again
+    } scritture[] = {
+        {"un testo cambiato",
+         [this] {
+             db->execute(QStringLiteral("UPDATE Voci SET Testo = ? WHERE N = ?"),
+                         {QStringLiteral("CITROËN DELL'OFFICINA DI FORLÌ"), 7});
+         },
+         true},
+        {"un record salvato",
+         [this] {
+             auto rs = db->openRecordset(QStringLiteral("select * from Voci order by Testo"));
+             ASSERT_TRUE(rs->findFirst(QStringLiteral("[N] = ?"), {11}));
+             rs->edit();
+             rs->setValue(QStringLiteral("Testo"), QStringLiteral("NICOLÒ D'ANNUNZIO"));
+             rs->update();
+         },
+         true},
+        {"un gruppo cambiato, annotato dal trigger",
+         [this] { db->execute(QStringLiteral("UPDATE Voci SET Gruppo = 4 WHERE N = ?"), {12}); }, false},
+        {"un'istruzione sulla connessione",
+         [this] {
+             ASSERT_EQ(
+                 sqlite3_exec(db->handle(), "INSERT INTO Voci (N) VALUES (-3)", nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+         },
+         false},
+        {"una riga aggiunta",
+         [this] {
+             db->execute(QStringLiteral("INSERT INTO Voci (N, Testo) VALUES (?, ?)"),
+                         {kRows + 1, QStringLiteral("ÆRØSKØBING")});
+         },
+         false},
+        {"righe tolte", [this] { db->execute(QStringLiteral("DELETE FROM Voci WHERE N <= ?"), {3}); }, false},
+        {"una riga aggiunta da un'altra connessione, poi un testo cambiato",
+         [this] {
+             scriviDaAltraConnessione("INSERT INTO Voci (N, Testo) VALUES (-1, 'GIÀ D''ALTRI')");
+             db->execute(QStringLiteral("UPDATE Voci SET Testo = ? WHERE N = ?"), {QStringLiteral("ß"), 20});
+         },
+         false},
+    };
+    for (const auto &w : scritture) {
+        SCOPED_TRACE(w.cosa);
+        // both counted before the write
+        ASSERT_EQ(db->openRecordset(QStringLiteral("Voci"))->recordCount(), contaPiano("Voci"));
+        ASSERT_EQ(db->openRecordset(QStringLiteral("Registro"))->recordCount(), contaPiano("Registro"));
+        w.scrivi();
+        auto voci = db->openRecordset(QStringLiteral("select * from Voci order by Testo"));
+        EXPECT_EQ(voci->knownCount(), w.tenuto ? contaPiano("Voci") : -1);
+        EXPECT_EQ(voci->recordCount(), contaPiano("Voci"));
+        EXPECT_EQ(db->openRecordset(QStringLiteral("Registro"))->recordCount(), contaPiano("Registro"));
+    }
+    EXPECT_EQ(contaPiano("Registro"), 1);
+    EXPECT_EQ(contaPiano("Voci"), kRows - 1);
+}
+
+// A row saved into the first or the last rows of a whole list shown is
+// read with its neighbours where it now stands, before either end is read
+// (a grid's screenful around the current record); the list then reads as
+// plain SQLite orders it, ends included.
+TEST_F(OrderWalkTest, ARowSavedNearAnEndIsReadWithItsNeighbours)
+{
+    const struct {
+        const char *sorgente;
+        const char *piano;
+    } ordini[] = {
+        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1, rowid"},
+        {"select * from Voci order by Testo desc",
+         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1 DESC, rowid DESC"},
+    };
+    const char *const testi[] = {"ÀNCORA D'ARGENTO", "V001 FORLÌ", "v105", "V209 PERÒ", "ZÙCCA"};
+    for (const auto &o : ordini) {
+        for (const char *testo : testi) {
+            SCOPED_TRACE(std::string(o.sorgente) + " / " + testo);
+            auto list = db->openRecordset(QString::fromUtf8(o.sorgente), RecordsetType::Dynaset);
+            list->followWrites();
+            const int fid = list->fieldIndex(QStringLiteral("N"));
+            list->setAbsolutePosition(kRows / 2);
+            const int n = list->value(QStringLiteral("N")).toInt();
+            list->edit();
+            list->setValue(QStringLiteral("Testo"), QString::fromUtf8(testo));
+            list->update();
+            db->dataVersion(); // (as a grid's paint asks)
+            const std::vector<int> attesi = datatest::plainInts(*db, o.piano);
+            const int qui = list->absolutePosition();
+            ASSERT_GE(qui, 0);
+            ASSERT_LT(qui, int(attesi.size()));
+            EXPECT_EQ(attesi[size_t(qui)], n);
+            EXPECT_EQ(list->value(QStringLiteral("N")).toInt(), n);
+            for (int p = std::max(0, qui - 40); p < std::min(int(attesi.size()), qui + 40); ++p)
+                ASSERT_EQ(list->valueAt(p, fid).toInt(), attesi[size_t(p)]) << "at " << p;
+            const int tutti = int(attesi.size());
+            for (int p = 0; p < 40; ++p)
+                ASSERT_EQ(list->valueAt(p, fid).toInt(), attesi[size_t(p)]) << "at " << p;
+            for (int p = tutti - 1; p >= tutti - 40; --p)
+                ASSERT_EQ(list->valueAt(p, fid).toInt(), attesi[size_t(p)]) << "at " << p;
+            EXPECT_EQ(list->recordCount(), tutti);
+            list->moveLast();
+            EXPECT_EQ(list->absolutePosition(), tutti - 1);
+        }
+    }
+}
+
 // A list with a condition counted once keeps its count in each order of its
 // rows (the same rows whatever the order), for that condition and those
 // values only, until a write: this program's, a plain statement on its
