@@ -113,18 +113,12 @@ protected:
         if (GetParam().nome == QLatin1String("Command2"))
             GTEST_SKIP() << "the program's end";
         // A dialog of its own (a file or folder chooser) is closed as Annulla.
-        m_guardia = new QTimer;
-        m_guardia->setInterval(50);
-        QObject::connect(m_guardia, &QTimer::timeout, m_guardia, [] {
-            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-                d->reject();
-        });
-        m_guardia->start();
+        m_guardia.emplace();
     }
 
     void TearDown() override
     {
-        delete m_guardia;
+        m_guardia.reset();
         ShellTest::TearDown();
     }
 
@@ -204,7 +198,7 @@ protected:
         return dc->recordOnScreen() ? dc : nullptr;
     }
 
-    QTimer *m_guardia = nullptr;
+    std::optional<DialoghiAnnullati> m_guardia;
 };
 
 } // namespace

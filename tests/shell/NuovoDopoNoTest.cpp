@@ -66,22 +66,16 @@ protected:
         testsupport::intestazioneConcessionario();
         if (GetParam().nome == QLatin1String("Command2"))
             GTEST_SKIP() << "the program's end";
-        m_guardia = new QTimer;
-        m_guardia->setInterval(50);
-        QObject::connect(m_guardia, &QTimer::timeout, m_guardia, [] {
-            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-                d->reject();
-        });
-        m_guardia->start();
+        m_guardia.emplace();
     }
 
     void TearDown() override
     {
-        delete m_guardia;
+        m_guardia.reset();
         ShellTest::TearDown();
     }
 
-    QTimer *m_guardia = nullptr;
+    std::optional<DialoghiAnnullati> m_guardia;
 };
 
 } // namespace

@@ -434,18 +434,12 @@ protected:
         ASSERT_TRUE(m->avvia());
         m->show();
         // A dialog of its own (a file chooser) is closed as Annulla.
-        m_guardia = new QTimer;
-        m_guardia->setInterval(50);
-        QObject::connect(m_guardia, &QTimer::timeout, m_guardia, [] {
-            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-                d->reject();
-        });
-        m_guardia->start();
+        m_guardia.emplace();
     }
 
     void TearDown() override
     {
-        delete m_guardia;
+        m_guardia.reset();
         testsupport::initHeadless();
         ShellTest::TearDown();
     }
@@ -582,7 +576,7 @@ protected:
     static inline QPointer<Form> m_dietro;
 
 private:
-    QTimer *m_guardia = nullptr;
+    std::optional<DialoghiAnnullati> m_guardia;
 };
 
 } // namespace

@@ -235,13 +235,7 @@ protected:
         ASSERT_TRUE(m->avvia());
         m->show();
         // A dialog of its own (a file or folder chooser) is closed as Annulla.
-        m_guardia = new QTimer;
-        m_guardia->setInterval(50);
-        QObject::connect(m_guardia, &QTimer::timeout, m_guardia, [] {
-            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-                d->reject();
-        });
-        m_guardia->start();
+        m_guardia.emplace();
         messages().clear();
         // Every check starts on the window of its way in, opened; the check
         // is the test's own name.
@@ -256,7 +250,7 @@ protected:
 
     void TearDown() override
     {
-        delete m_guardia;
+        m_guardia.reset();
         // Whatever the window did, every link between records still holds.
         EXPECT_EQ(testsupport::legamiRotti(), QString()) << "links broken after the window's check";
         testsupport::initHeadless();
@@ -607,7 +601,7 @@ protected:
     QString m_perche;
 
 private:
-    QTimer *m_guardia = nullptr;
+    std::optional<DialoghiAnnullati> m_guardia;
 };
 
 } // namespace

@@ -234,18 +234,12 @@ protected:
         ASSERT_TRUE(m->avvia());
         m->show();
         // A dialog of its own (a chooser) is closed as Annulla.
-        m_guardia = new QTimer;
-        m_guardia->setInterval(50);
-        QObject::connect(m_guardia, &QTimer::timeout, m_guardia, [] {
-            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-                d->reject();
-        });
-        m_guardia->start();
+        m_guardia.emplace();
     }
 
     void TearDown() override
     {
-        delete m_guardia;
+        m_guardia.reset();
         testsupport::initHeadless();
         ShellTest::TearDown();
     }
@@ -253,7 +247,7 @@ protected:
     MDIForm1 *m = nullptr;
 
 private:
-    QTimer *m_guardia = nullptr;
+    std::optional<DialoghiAnnullati> m_guardia;
 };
 
 } // namespace

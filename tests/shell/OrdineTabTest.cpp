@@ -179,13 +179,7 @@ protected:
         ASSERT_TRUE(m->avvia());
         m->show();
         // A dialog of its own (a file or folder chooser) is closed as Annulla.
-        m_guardia = new QTimer;
-        m_guardia->setInterval(50);
-        QObject::connect(m_guardia, &QTimer::timeout, m_guardia, [] {
-            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-                d->reject();
-        });
-        m_guardia->start();
+        m_guardia.emplace();
         setMsgAnswerer([](const MsgRecord &r) {
             messages().append(r);
             return vb::Cancel;
@@ -208,7 +202,7 @@ protected:
 
     void TearDown() override
     {
-        delete m_guardia;
+        m_guardia.reset();
         testsupport::initHeadless();
         ShellTest::TearDown();
     }
@@ -391,7 +385,7 @@ protected:
     QPointer<Form> aperta;
 
 private:
-    QTimer *m_guardia = nullptr;
+    std::optional<DialoghiAnnullati> m_guardia;
 };
 
 } // namespace

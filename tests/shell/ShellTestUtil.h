@@ -7,6 +7,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QDialog>
+#include <QTimer>
 #include <QApplication>
 #include <QColor>
 #include <QDir>
@@ -133,6 +135,25 @@ protected:
     }
 
     static QString passwordFile() { return Settings::instance().passwordFile(); }
+};
+
+// While it lives, every dialog of its own a window opens (a file or folder
+// chooser) is closed as Annulla, so a walk over every window never waits on one.
+class DialoghiAnnullati
+{
+public:
+    DialoghiAnnullati()
+    {
+        m_timer.setInterval(50);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [] {
+            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                d->reject();
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
 };
 
 // Whether `b` is in view in `w` once the tabs that hold it are turned to it.
