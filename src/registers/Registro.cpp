@@ -1,6 +1,5 @@
 #include "Registro.h"
 
-
 #include <QPalette>
 #include <QResizeEvent>
 #include <QStyle>

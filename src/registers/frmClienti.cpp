@@ -1,6 +1,5 @@
 #include "frmClienti.h"
 
-
 #include <QHeaderView>
 #include <optional>
 

@@ -10,7 +10,6 @@
 #include "TestSupport.h"
 #include "TutteLeTabelle.h"
 
-
 using testsupport::addRow;
 using testsupport::rowsOf;
 
