@@ -277,6 +277,7 @@ void FormFattura::consultazione()
     m_praticaPrezzo.reset();
     m_compilate.reset();
     m_targaDelSalto.reset();
+    m_ricercaFatta.reset();
     m_valori.reset();
     m_primaModifica.reset();
     DisabilitaCampi();
@@ -460,6 +461,7 @@ void FormFattura::aggiungi()
     m_praticaPrezzo.reset();
     m_compilate.reset();
     m_targaDelSalto.reset();
+    m_ricercaFatta.reset();
     m_righePratica.reset();
     // NUMERO INVIO names the invoice's file, and a new invoice has none yet.
     Text12->clear();
@@ -556,6 +558,7 @@ void FormFattura::modifica()
     m_praticaPrezzo.reset();
     m_compilate = caselle();
     m_targaDelSalto.reset();
+    m_ricercaFatta.reset();
     Data4->refresh();
     AbilitaCampi();
     txtFields(casellafattura::Targa)->setFocus(Qt::OtherFocusReason);

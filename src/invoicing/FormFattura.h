@@ -261,6 +261,8 @@ private:
     // operator, and what its outcome does to the window.
     fatture::Interazione interazioneRicerca();
     void applicaRicerca(const fatture::EsitoRicerca &esito, fatture::CaselleFattura &c);
+    // The focus on to IMPONIBILE once for each plate, when the box was left forward by keyboard.
+    void saltaAImponibile();
     regolefatture::IngressiTotali ingressiTotali() const;
     // Back to showing invoices: nothing added or edited.
     void consultazione();
@@ -294,6 +296,13 @@ private:
     // The plate whose look-up sent the focus on to IMPONIBILE: the box left
     // again with it unchanged, Tab goes on in reading order to the boxes between.
     std::optional<QString> m_targaDelSalto;
+    // The type and plate (as matched) the look-up last ran for, and whether
+    // it sent the focus on: the look-up runs again only for another plate.
+    struct RicercaFatta {
+        QString tipo, targa;
+        bool focusImponibile = false;
+    };
+    std::optional<RicercaFatta> m_ricercaFatta;
     // The plate the look-up last found in no dossier: leaving the box again
     // with it unchanged says nothing more, so the click that left it counts.
     QString m_targaNonTrovata;

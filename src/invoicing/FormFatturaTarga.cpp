@@ -52,6 +52,14 @@ void FormFattura::ricercaTarga()
     const RegolaSezione *regola = sezioneDelTipo(m_config.sezioni, Tipo->text());
     if (!regola)
         return;
+    // The box left again with the plate it was looked up with: nothing is
+    // written or cleared, so what the operator typed since stays.
+    const QString targa = chiaveRicerca(txtFields(casellafattura::Targa)->text());
+    if (m_ricercaFatta && m_ricercaFatta->tipo == regola->codice && m_ricercaFatta->targa == targa) {
+        if (m_ricercaFatta->focusImponibile)
+            saltaAImponibile();
+        return;
+    }
     m_inRicerca = true;
 
     ContestoRicerca ctx;
@@ -82,6 +90,12 @@ void FormFattura::ricercaTarga()
     arrotondaImporti();
     CaselleFattura c = caselle();
     const EsitoRicerca esito = eseguiRicerca(*regola, ctx, c, io);
+    // Only a look-up that filled the boxes is not run again: one declined or
+    // with no choice made asks again.
+    if (esito.stato == EsitoRicerca::Stato::Compilata)
+        m_ricercaFatta = RicercaFatta{regola->codice, targa, esito.focusImponibile};
+    else
+        m_ricercaFatta.reset();
     applicaRicerca(esito, c);
     m_inRicerca = false;
 }
@@ -146,13 +160,8 @@ void FormFattura::applicaRicerca(const EsitoRicerca &esito, CaselleFattura &c)
                                    {p->pratica.idPratica});
             Data1->refresh();
         }
-        if (esito.focusImponibile && !m_fuocoDoveCliccato && !m_targaLasciataIndietro) {
-            const QString targa = chiaveRicerca(txtFields(casellafattura::Targa)->text());
-            if (m_targaDelSalto != targa) {
-                m_targaDelSalto = targa;
-                Text3->setFocus(Qt::OtherFocusReason);
-            }
-        }
+        if (esito.focusImponibile)
+            saltaAImponibile();
         break;
     case S::Rifiutata:
         annullaInSospeso();
@@ -170,6 +179,17 @@ void FormFattura::applicaRicerca(const EsitoRicerca &esito, CaselleFattura &c)
         break;
     case S::NessunaAzione:
         break;
+    }
+}
+
+void FormFattura::saltaAImponibile()
+{
+    if (m_fuocoDoveCliccato || m_targaLasciataIndietro)
+        return;
+    const QString targa = chiaveRicerca(txtFields(casellafattura::Targa)->text());
+    if (m_targaDelSalto != targa) {
+        m_targaDelSalto = targa;
+        Text3->setFocus(Qt::OtherFocusReason);
     }
 }
 

@@ -15,9 +15,11 @@
 
 #include "ControlloFattura.h"
 #include "DBGrid.h"
+#include "FinestraFattura.h"
 #include "FatturaVeicoliTestUtil.h"
 #include "MsgBox.h"
 #include "StorageFaults.h"
+#include "TipiRegistro.h"
 #include "frmFatturaIva1.h"
 #include "frmFatturaSenza.h"
 
@@ -958,4 +960,146 @@ TEST(ControlloFattura, VatAndExemptAmountAsTheFileReadsThem)
             EXPECT_EQ(e.rifiuto->casella, *c.rifiutata) << e.rifiuto->messaggio.toStdString();
         }
     }
+}
+
+// The plate look-up of every type that has one, in every invoice window: once
+// run for a plate, leaving TARGA / LET. again with that plate writes and
+// clears nothing, so the keyboard user who goes round the page a second time
+// keeps what was typed; another plate runs the look-up again.
+TEST_F(FatturaControlliTest, ALookUpRunsAgainOnlyForAnotherPlate)
+{
+    using registrifatture::Sezione;
+    fatturetest::pratica({{"NumRif", 106},
+                          {"Targa", "EZ204KR"},
+                          {"Marca", "Citroën"},
+                          {"Modello", "C3 Aircross"},
+                          {"Telaio", "VF7SX9HZ0KT512345"},
+                          {"IvaAcquisto", false},
+                          {"PrezzoVendita", 18900},
+                          {"IntCognome", "DELL'ORTO"},
+                          {"IntNome", "LUDOVICA"},
+                          {"CittaIntestatario", "FORLÌ"}});
+    fatturetest::pratica({{"NumRif", 107},
+                          {"Targa", "GH707BX"},
+                          {"Marca", "Škoda"},
+                          {"Modello", "Octavia"},
+                          {"IvaAcquisto", true},
+                          {"PrezzoVendita", 7400},
+                          {"IntCognome", "NICOLÒ"},
+                          {"IntNome", "PIERLUIGI"}});
+    addRow("Noleggio.mdb", "Noleggio",
+           {{"NLettera", 57},
+            {"Denominazione", "Autonoleggi dell'Etna S.n.c."},
+            {"Citta", "Sant'Agata li Battiati"},
+            {"Provincia", "CT"},
+            {"PIva", "04567890123"},
+            {"Veicolo", "Alfa Romeo Giulietta"},
+            {"Targa", "FA321GT"},
+            {"TotaleCostoNoleggio", 2440}});
+    // A plate each section finds, and another one it finds too.
+    const auto targhe = [](const registrifatture::RicercaTipo &r) -> std::pair<QString, QString> {
+        switch (r.sezione) {
+        case Sezione::Noleggio:
+            return {"55", "57"};
+        case Sezione::Vendita:
+            if (!r.rifiutaMargine)
+                return {"MG456HH", "GH 707 BX"};
+            [[fallthrough]];
+        case Sezione::Dossier:
+        case Sezione::Provvigioni:
+        case Sezione::IvaEsente:
+            return {"AB123CD", "ez 204 kr"};
+        case Sezione::Libera:
+        case Sezione::Finanziaria:
+            break;
+        }
+        return {"", "FT 999 ZZ"};
+    };
+    const QString descrizione = QStringLiteral("Tagliando dei 30.000 km e sostituzione pneumatici dell'auto");
+    const auto testo = [](QWidget *x) {
+        if (auto *e = qobject_cast<QLineEdit *>(x))
+            return e->text();
+        if (auto *p = qobject_cast<QPlainTextEdit *>(x))
+            return p->toPlainText();
+        return qobject_cast<QComboBox *>(x)->currentText();
+    };
+    int provati = 0;
+    for (const registrifatture::DatiRegistro &dati : registrifatture::registriFatture()) {
+        const registrifatture::RegistroFatture registro = dati.registro;
+        for (const registrifatture::TipoRegistro &tipo : registrifatture::tipiRegistro(registro)) {
+            if (!tipo.ricerca || tipo.opzione == 0 || tipo.stato != registrifatture::StatoOpzione::Attiva)
+                continue;
+            SCOPED_TRACE(QString(dati.etichetta + QStringLiteral(", ") + tipo.didascalia).toStdString());
+            QPointer<FormFattura> w = testsupport::finestraFattura(registro);
+            ASSERT_TRUE(w);
+            attiva(w);
+            QLineEdit *targa = w->txtFields(fatture::casellafattura::Targa);
+            const auto [prima, seconda] = targhe(*tipo.ricerca);
+            w->Option(tipo.opzione)->click();
+            w->cmdInserisci->click();
+            ASSERT_TRUE(targa->hasFocus());
+            QTest::keyClicks(targa, prima);
+            QTest::keyClick(targa, Qt::Key_Tab);
+
+            // The operator fills what the look-up left empty, writes the
+            // description and picks another document type.
+            QMap<QWidget *, QString> digitato;
+            for (QLineEdit *e : w->findChildren<QLineEdit *>()) {
+                if (e == targa || !e->text().isEmpty() || e->isReadOnly() || !e->isEnabled() ||
+                    !e->isVisibleTo(w) || qobject_cast<QComboBox *>(e->parentWidget()) ||
+                    QList<QWidget *>{w->Text1, w->Text3, w->Text4, w->Text5, w->Text7}.contains(e))
+                    continue;
+                QTest::keyClicks(e, QStringLiteral("Sant'Elpidio"));
+                digitato.insert(e, e->text());
+            }
+            for (QPlainTextEdit *p : w->findChildren<QPlainTextEdit *>()) {
+                if (p->isReadOnly() || !p->isEnabled() || !p->isVisibleTo(w))
+                    continue;
+                p->clear();
+                QTest::keyClicks(p, descrizione);
+                digitato.insert(p, p->toPlainText());
+            }
+            for (int i = 0; i < w->Combo1->count(); ++i)
+                if (!w->Combo1->itemText(i).startsWith(QLatin1String("TD01"))) {
+                    w->Combo1->setCurrentIndex(i);
+                    break;
+                }
+            digitato.insert(w->Combo1, w->Combo1->currentText());
+            ASSERT_TRUE(digitato.contains(w->Text6));
+            fatture::CaselleFattura riempite = w->caselle();
+            riempite.totali = {};
+
+            // Round the page by Tab, through TARGA and on.
+            const int fermate = ordineTab(w).size();
+            int passaggi = 0;
+            for (int i = 0; i < 2 * fermate + 2 && passaggi < 2; ++i) {
+                QWidget *da = QApplication::focusWidget();
+                ASSERT_NE(da, nullptr);
+                QTest::keyClick(da, Qt::Key_Tab);
+                passaggi += da == targa;
+            }
+            ASSERT_EQ(passaggi, 2);
+            fatture::CaselleFattura dopo = w->caselle();
+            dopo.totali = {};
+            EXPECT_TRUE(dopo == riempite) << dopo.descrizione.toStdString();
+            for (auto it = digitato.cbegin(); it != digitato.cend(); ++it)
+                EXPECT_EQ(testo(it.key()), it.value()) << it.key()->objectName().toStdString();
+
+            // Another plate: the look-up runs again and writes its boxes anew.
+            targa->setFocus(Qt::OtherFocusReason);
+            targa->selectAll();
+            QTest::keyClick(targa, Qt::Key_Delete);
+            QTest::keyClicks(targa, seconda);
+            QTest::keyClick(targa, Qt::Key_Tab);
+            EXPECT_NE(w->Text6->toPlainText(), descrizione);
+            EXPECT_TRUE(w->Combo1->currentText().startsWith(QLatin1String("TD01")))
+                << testo(w->Combo1).toStdString();
+            ++provati;
+            answerNext({vb::No});
+            w->close();
+            testsupport::pump();
+            ASSERT_TRUE(!w || !w->isVisible());
+        }
+    }
+    EXPECT_GT(provati, 3);
 }

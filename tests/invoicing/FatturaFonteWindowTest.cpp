@@ -60,7 +60,9 @@ TEST_F(FatturaFonteTest, ARentalInvoiceIsStoredOnlyForALetterThatExistsAndItShow
         {"", {}, "55", "ROSSI MARIO", "610,00", "Lettera di noleggio non trovata !!!"},
         // Taken: stored with its own values.
         {"56", {vb::Yes}, "56", "Noleggi Sant'Elia S.r.l.", "1.220,00", ""},
-        {" 55 ", {}, "55", "D'Angelo Nicolò", "610,00", ""},
+        // The letter already looked up, written otherwise: nothing is filled
+        // again, so the name typed over the letter's stays.
+        {" 55 ", {}, "55", "ROSSI MARIO", "610,00", ""},
     };
     frmFatturaVeicoli *w = apri();
     for (const auto &c : casi) {

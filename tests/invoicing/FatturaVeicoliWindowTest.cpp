@@ -506,6 +506,10 @@ TEST_F(FatturaVeicoliTest, SeveralDossiersWithOnePlateLetTheOperatorPick)
     EXPECT_EQ(w->txtFields(3)->text(), "105");
     EXPECT_EQ(w->Text5->text(), "2.000,00");
     setInputAnswerer([](const QString &) { return QString(); });
+    // The plate typed anew after another one: the choice is asked again.
+    w->txtFields(10)->clear();
+    lascia(w->txtFields(10));
+    w->txtFields(10)->setText("DU 111 PL");
     lascia(w->txtFields(10));
     // No choice: the invoice stays as it was and no dossier is located.
     EXPECT_EQ(w->txtFields(3)->text(), "105");
