@@ -116,6 +116,7 @@ inline void archivioLegato()
             {"Nome", "NICCOLÒ"},
             {"IdVeicolo", veicolo},
             {"Targa", "GK318ZT"},
+            {"TotaleCostoNoleggio", 1220},
             {"Fatturata", true}});
     addRow("FattureIva.mdb", "FattureIva",
            {{"NumeroFattura", 13},
@@ -126,7 +127,11 @@ inline void archivioLegato()
             {"FlagFattura", "20"},
             {"TipoDocumento", "TD01 - Fattura"},
             {"Cliente", "SANT'AGATA NICCOLÒ"},
-            {"CodiceCliente", QString::number(cliente)}});
+            {"CodiceCliente", QString::number(cliente)},
+            {"Descrizione1", "Anticipo su vettura"},
+            {"Imponibile", "1.000,00"},
+            {"Iva", "220,00"},
+            {"Totale", "1.220,00"}});
     addRow("PrimaNota.mdb", "PrimaNota",
            {{"DataMovimento", QDate(2026, 3, 6)},
             {"Nominativo", "SANT'AGATA NICCOLÒ"},

@@ -95,6 +95,17 @@ QAbstractButton *pulsante(QWidget *f, const QStringList &testi)
     return nullptr;
 }
 
+// Types `testo` in `box` as the operator does, and leaves it.
+void scrivi(QLineEdit *box, const QString &testo)
+{
+    box->setFocus(Qt::OtherFocusReason);
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(box, testo);
+    QFocusEvent fuori(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(box, &fuori);
+}
+
 QString nomeDi(const QWidget *f)
 {
     return f->windowTitle().trimmed().isEmpty() ? f->objectName() : f->windowTitle().trimmed();
@@ -198,6 +209,64 @@ protected:
         return dc->recordOnScreen() ? dc : nullptr;
     }
 
+    // When `nuovo`, typed for `campo` in place of `vecchio`, is a date of
+    // another year and another box of `dc` edits a field of the same
+    // parent holding the old year: the new year typed there. The field and
+    // the year; nullopt when there is none.
+    static std::optional<std::pair<QString, QString>> annoDellaData(DataControl *dc, const Controllo &c,
+                                                                    const QString &campo,
+                                                                    const QString &vecchio,
+                                                                    const QString &nuovo)
+    {
+        const std::optional<QDate> da = dataconv::parseDate(vecchio);
+        const std::optional<QDate> a = dataconv::parseDate(nuovo);
+        if (!da || !a || !nuovo.contains(QLatin1Char('/')) || da->year() == a->year())
+            return std::nullopt;
+        for (const legami::Legame *l : legami::legamiDelPadre(c.archivio, c.tabella))
+            for (const QString &altro : l->padre.campi) {
+                if (altro.compare(campo, Qt::CaseInsensitive) == 0)
+                    continue;
+                for (QWidget *w : dc->boundTo(altro)) {
+                    auto *box = qobject_cast<QLineEdit *>(w);
+                    if (box && scrivibile(box) && box->text().trimmed() == QString::number(da->year())) {
+                        scrivi(box, QString::number(a->year()));
+                        return std::pair{altro, QString::number(a->year())};
+                    }
+                }
+            }
+        return std::nullopt;
+    }
+
+    // The record `prima` stored with `campo` as `nuovo` and its year field
+    // as the new year, every other field of its links as it was, and named
+    // by as many children of each link as before (`figliPrima`, in the
+    // order of legamiDelPadre()).
+    static bool portatoNellAnno(const Controllo &c, const legami::Riga &prima,
+                                const QList<qsizetype> &figliPrima, const QString &campo,
+                                const QString &nuovo, const std::pair<QString, QString> &anno)
+    {
+        const QList<const legami::Legame *> legami = legami::legamiDelPadre(c.archivio, c.tabella);
+        for (const QVariantMap &riga : testsupport::rowsOf(c.archivio, c.tabella)) {
+            if (riga.value(campo).toDate() != dataconv::parseDate(nuovo).value_or(QDate()) ||
+                riga.value(anno.first).toString().trimmed() != anno.second)
+                continue;
+            bool stesso = true;
+            for (const legami::Legame *l : legami)
+                for (const QString &f : l->padre.campi)
+                    if (f.compare(campo, Qt::CaseInsensitive) != 0 &&
+                        f.compare(anno.first, Qt::CaseInsensitive) != 0)
+                        stesso = stesso && legami::valoriUguali(riga.value(f), prima.value(f));
+            if (!stesso)
+                continue;
+            // What the old key named, the new one names.
+            for (qsizetype i = 0; i < legami.size(); ++i)
+                if (legami::figliDelLegame(*legami.at(i), riga).size() != figliPrima.value(i))
+                    return false;
+            return true;
+        }
+        return false;
+    }
+
     std::optional<DialoghiAnnullati> m_guardia;
 };
 
@@ -248,13 +317,18 @@ TEST_P(LegamiDelleFinestre, OgniCambioEOgniCancellazioneTengonoILegami)
                 testsupport::pump();
             }
         if (scrivibile(box)) {
+            const legami::Riga prima = legami::rigaCorrente(*dc->recordset());
+            QList<qsizetype> figliPrima;
+            for (const legami::Legame *l : legami::legamiDelPadre(c.archivio, c.tabella))
+                figliPrima << legami::figliDelLegame(*l, prima).size();
+            const QString vecchio = box->text().trimmed();
             const QString nuovo = altroValore(box);
-            box->setFocus(Qt::OtherFocusReason);
-            box->selectAll();
-            QTest::keyClick(box, Qt::Key_Delete);
-            QTest::keyClicks(box, nuovo);
-            QFocusEvent fuori(QEvent::FocusOut, Qt::TabFocusReason);
-            QApplication::sendEvent(box, &fuori);
+            scrivi(box, nuovo);
+            // A date moved to another year takes its year along, in the box
+            // of the record's year, as the operator types both: the children
+            // follow the record across the year.
+            const std::optional<std::pair<QString, QString>> anno =
+                annoDellaData(dc, c, campo, vecchio, nuovo);
             messages().clear();
             // Chiudi, Sì to every question: stored if the window stores it.
             for (int volta = 0; volta < 3 && f && f->isVisible(); ++volta) {
@@ -264,6 +338,12 @@ TEST_P(LegamiDelleFinestre, OgniCambioEOgniCancellazioneTengonoILegami)
             EXPECT_EQ(testsupport::legamiRotti(), QString())
                 << nome.toStdString() << ": " << campo.toStdString() << " typed as «" << nuovo.toStdString()
                 << "»: " << testsupport::messageTexts().join('|').toStdString();
+            if (anno) {
+                EXPECT_TRUE(portatoNellAnno(c, prima, figliPrima, campo, nuovo, *anno))
+                    << nome.toStdString() << ": " << campo.toStdString() << " «" << nuovo.toStdString()
+                    << "» with the year «" << anno->second.toStdString() << "» not stored with every child: "
+                    << testsupport::messageTexts().join('|').toStdString();
+            }
         }
         testsupport::closeAllForms();
     }
