@@ -393,9 +393,7 @@ const QMap<QString, QString> &difettiValoriDiUnaParola()
 // Printouts that still fail with names of 130 characters, alike.
 const QMap<QString, QString> &difettiNomiDi130()
 {
-    static const QMap<QString, QString> d = {
-        {"Contratto di noleggio", "il nome del cliente oltre le sue tre righe: tagliato con \"…\""},
-    };
+    static const QMap<QString, QString> d = {};
     return d;
 }
 
