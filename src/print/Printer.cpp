@@ -170,6 +170,16 @@ QString PrintJobName::fileStem() const
     stem = stem.simplified();
     while (stem.startsWith(u'.'))
         stem.remove(0, 1);
+    // A file name holds 255 bytes: a long printout's name is shortened, its
+    // time kept, leaving room for ".pdf", a number and a part file's ending.
+    constexpr qsizetype kByteMassimi = 200;
+    if (stem.toUtf8().size() > kByteMassimi) {
+        const QString coda = time.isEmpty() ? QString() : QLatin1Char(' ') + time;
+        QString testa = stem.endsWith(coda) ? stem.chopped(coda.size()) : stem;
+        while (!testa.isEmpty() && (testa + coda).toUtf8().size() > kByteMassimi)
+            testa.chop(testa.size() > 1 && testa.back().isLowSurrogate() ? 2 : 1);
+        stem = testa.trimmed() + coda;
+    }
     return stem.isEmpty() ? QStringLiteral("Stampa") : stem;
 }
 

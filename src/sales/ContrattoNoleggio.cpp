@@ -158,10 +158,12 @@ void stampaVoce(Stampa &s, const VoceContratto &v)
         // One word that fits its line at the smallest size stays on it.
         const bool unaParola = !inDueRighe.contains(u' ') && !inDueRighe.contains(u'\n');
         if (!unaParola || s.TextWidth(v.testo) > v.larghezza) {
-            const bool tre =
-                v.righePiccole > 2 && s.RigheBox(v.larghezza, inDueRighe, 3, Stampa::BoxFit::Mark) > 2;
-            s.PrintBox(v.x, v.y - (tre ? v.sopra + kSopraTreRighe - kSopraLaRiga : v.sopra), v.larghezza,
-                       inDueRighe, Stampa::BoxAlign::Left, tre ? 3 : 2, Stampa::BoxFit::Shrink);
+            const int righe =
+                v.righePiccole > 2
+                    ? std::max(2, s.RigheBox(v.larghezza, inDueRighe, v.righePiccole, Stampa::BoxFit::Mark))
+                    : 2;
+            s.PrintBox(v.x, v.y - (righe > 2 ? v.sopra + kSopraTreRighe - kSopraLaRiga : v.sopra),
+                       v.larghezza, inDueRighe, Stampa::BoxAlign::Left, righe, Stampa::BoxFit::Shrink);
             s.Fontsize(proprio);
             return;
         }
@@ -187,6 +189,71 @@ float sottoRiga(const Posto &p)
         if (q.y > p.y)
             sotto = std::min(sotto, q.y);
     return sotto;
+}
+
+// The row of the names: a surname or a name longer than the three small
+// lines of its box makes the row taller by the lines it needs, and the rows
+// below move down into the blank band above the signature.
+constexpr float kRigaNomi = 67;
+constexpr float kFondoRigaNomi = 71.6f; // just above its lower rule
+constexpr float kCrescitaMassima = 9;
+
+// The mm of page 1 where the page's picture is cut to make the names' row
+// taller: under the row's captions, where the row has only its side lines,
+// and at the top of the blank band above the signature, as high as the band.
+constexpr float kTaglioNomi = 69;
+constexpr float kTaglioFirma = 271;
+
+// How many mm the names' row grows for the lines its names need at the
+// smallest size (none when the three a row has hold them): those names get
+// the lines, and the places below it move down as much.
+float faiPostoAiNomi(Stampa &s, QList<VoceContratto> &voci)
+{
+    const qint16 proprio = s.Fontsize();
+    s.Fontsize(qint16(kPuntiMinimi));
+    const float passo = s.PassoRiga();
+    const float primaRiga = kRigaNomi - kSopraTreRighe;
+    const int righeMassime = int((kFondoRigaNomi + kCrescitaMassima - primaRiga) / passo);
+    int righe = 0;
+    for (VoceContratto &v : voci)
+        if (v.y == kRigaNomi && v.intera && !v.testo.isEmpty()) {
+            v.righePiccole =
+                std::max(3, s.RigheBox(v.larghezza, aCapo(v.testo), righeMassime, Stampa::BoxFit::Shrink));
+            righe = std::max(righe,
+                             s.RigheBox(v.larghezza, aCapo(v.testo), righeMassime, Stampa::BoxFit::Shrink));
+        }
+    s.Fontsize(proprio);
+    // Only a name on three small lines or more is printed from under the caption.
+    const float crescita =
+        righe >= 3 ? std::max(0.f, primaRiga + float(righe) * passo - kFondoRigaNomi) : 0.f;
+    for (VoceContratto &v : voci)
+        if (v.y > kRigaNomi)
+            v.y += crescita;
+    return crescita;
+}
+
+// The page's picture at its place, the names' row taller by `crescita` mm:
+// the row's side lines drawn on, what is below moved down as much into the
+// blank band above the signature, the rest where it is.
+void stampaPagina1(Stampa &s, const QImage &pagina, float crescita)
+{
+    constexpr float x = -1, y = -1, alta = 302, larga = 213;
+    if (crescita <= 0) {
+        s.PrintPicture(x, y, pagina, alta, larga);
+        return;
+    }
+    const double perMm = pagina.height() / double(alta);
+    const int nomi = int((kTaglioNomi - y) * perMm);
+    const int firma = int((kTaglioFirma - y) * perMm);
+    const int ripresa = int((kTaglioFirma + crescita - y) * perMm);
+    const auto mm = [&](int px) { return float(y + px / perMm); };
+    const auto pezzo = [&](int da, int a, float dove) {
+        s.PrintPicture(x, dove, pagina.copy(0, da, pagina.width(), a - da), float((a - da) / perMm), larga);
+    };
+    pezzo(0, nomi, y);
+    s.PrintPicture(x, mm(nomi), pagina.copy(0, nomi, pagina.width(), 1), crescita, larga);
+    pezzo(nomi, firma, mm(nomi) + crescita);
+    pezzo(ripresa, pagina.height(), mm(ripresa));
 }
 
 } // namespace
@@ -261,11 +328,13 @@ bool StampaContrattoNoleggio(Stampa &s, const DatiContrattoNoleggio &d)
     s.FontName(QStringLiteral("Cambria"));
     s.Fontsize(10);
     s.FontBold(false);
+    QList<VoceContratto> voci = vociPagina1(d);
+    const float crescita = faiPostoAiNomi(s, voci);
     if (!d.pagina1.isNull())
-        s.PrintPicture(-1, -1, d.pagina1, 302, 213);
+        stampaPagina1(s, d.pagina1, crescita);
     if (!d.testata.isNull())
         s.PrintPicture(3, 6, d.testata, 30, 79);
-    for (const VoceContratto &v : vociPagina1(d))
+    for (const VoceContratto &v : voci)
         stampaVoce(s, v);
     s.NewPage();
     if (!d.pagina2.isNull())

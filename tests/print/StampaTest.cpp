@@ -1095,6 +1095,16 @@ TEST(PrintJobNameTest, FileNamesKeepSafeCharactersOnly)
         EXPECT_EQ(n.fileStem(), QString::fromUtf8(c.stem));
         EXPECT_FALSE(n.fileStem().contains(u'/'));
     }
+    // A name of a printout longer than a file name holds: shortened to 200
+    // bytes whatever its letters, the time kept.
+    for (const QString &lungo :
+         {QString(300, u'è'), QString(QStringLiteral("Ordine d'acquisto ") + QString(250, u'A'))}) {
+        const QString stem = PrintJobName{lungo, QStringLiteral("20261214-141800")}.fileStem();
+        EXPECT_LE(stem.toUtf8().size(), 200);
+        EXPECT_GT(stem.toUtf8().size(), 190);
+        EXPECT_TRUE(stem.endsWith(QStringLiteral(" 20261214-141800")));
+        EXPECT_TRUE(QString(lungo).remove(u'\'').startsWith(stem.chopped(16)));
+    }
     EXPECT_EQ((PrintJobName{QStringLiteral("Fattura 3/2026"), QStringLiteral("20261214-141800")}.full()),
               "Fattura 3/2026 20261214-141800");
 }

@@ -14,6 +14,7 @@
 #include <optional>
 #include <gtest/gtest.h>
 
+#include "PdfText.h"
 #include "Percorsi.h"
 #include "PrintLayoutChecks.h"
 #include "Settings.h"
@@ -393,9 +394,7 @@ const QMap<QString, QString> &difettiValoriDiUnaParola()
 // Printouts that still fail with names of 130 characters, alike.
 const QMap<QString, QString> &difettiNomiDi130()
 {
-    static const QMap<QString, QString> d = {
-        {"Contratto di noleggio", "il nome del cliente oltre le sue tre righe: tagliato con \"…\""},
-    };
+    static const QMap<QString, QString> d = {};
     return d;
 }
 
@@ -497,6 +496,64 @@ TEST_F(OgniStampa, NomiDi130CaratteriRestanoNeiLoroRiquadri)
 TEST_F(OgniStampa, ValoriOrdinariRestanoNeiLoroRiquadriESullaCarta)
 {
     controllaTutte(ordinari());
+}
+
+// A handful of the list's printouts, with every value one word as long as
+// its box takes, printed on the PDF printer and read back from the file:
+// every word lies on its page and is 6 points high or more (a word's box is
+// its face's ascent and descent, never less than its size).
+TEST_F(OgniStampa, ValoriDiUnaParolaSulPdfStannoSullaCartaA6PuntiOPiu)
+{
+    CampioneStampa campione = unaParolaSola();
+    campione.ditta = scriviDitta(campione.ditta);
+    Settings::instance().setPrinterName(QString::fromLatin1(pdfPrinterName));
+    const QDir stampe(QDir(Settings::instance().dataFolder()).filePath(QStringLiteral("Stampe")));
+    constexpr double seiPunti = 6 * pdftext::mmPerPt;
+    // Known faults, reported until mended.
+    const QMap<QString, QString> noti = {
+        {QStringLiteral("Ordine d'acquisto"), QStringLiteral("un luogo di una parola oltre il bordo destro")},
+    };
+    for (const char *nome : {"Contratto di noleggio", "Prima nota", "Scadenze", "Documento di trasporto",
+                             "Fattura veicoli", "Ordine d'acquisto"}) {
+        SCOPED_TRACE(nome);
+        const auto voce = std::find_if(tutte().cbegin(), tutte().cend(), [&](const StampaRegistrata &v) {
+            return v.nome == QString::fromUtf8(nome);
+        });
+        ASSERT_NE(voce, tutte().cend());
+        const QStringList prima = stampe.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        Stampa s;
+        voce->stampa(s, campione);
+        QStringList nuovi = stampe.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        for (const QString &f : prima)
+            nuovi.removeAll(f);
+        ASSERT_FALSE(nuovi.isEmpty()) << testsupport::messageTexts().join(" | ").toStdString();
+        QStringList errori;
+        for (const QString &file : std::as_const(nuovi)) {
+            SCOPED_TRACE(file.toStdString());
+            const QString pdf = stampe.filePath(file);
+            const QList<QSizeF> pagine = pdftext::pageSizes(pdf);
+            const QList<pdftext::Word> parole = pdftext::words(pdf);
+            ASSERT_FALSE(pagine.isEmpty());
+            EXPECT_GT(parole.size(), 5);
+            for (const pdftext::Word &p : parole) {
+                ASSERT_TRUE(p.page >= 1 && p.page <= pagine.size());
+                const QSizeF carta = pagine.at(p.page - 1);
+                if (!(p.xMin >= 0 && p.yMin >= 0 && p.xMax <= carta.width() && p.yMax <= carta.height()))
+                    errori << QStringLiteral("fuori dalla carta: %1 a %2, %3 pag. %4")
+                                  .arg(p.text)
+                                  .arg(p.xMin)
+                                  .arg(p.yMin)
+                                  .arg(p.page);
+                if (p.yMax - p.yMin < seiPunti - 0.02)
+                    errori << QStringLiteral("sotto 6 punti: %1 pag. %2").arg(p.text).arg(p.page);
+            }
+        }
+        if (noti.contains(QString::fromUtf8(nome))) {
+            std::cout << "[ DIFETTO NOTO ] " << nome << ": " << errori.join(u'\n').toStdString() << std::endl;
+            EXPECT_FALSE(errori.isEmpty()) << "ora passa: va tolta dalla tabella dei difetti noti";
+        } else
+            EXPECT_TRUE(errori.isEmpty()) << errori.join(u'\n').toStdString();
+    }
 }
 
 // Each print button of the list's windows pressed twice (the second click of

@@ -3,6 +3,7 @@
 // of this letter; once as a PDF.
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPainter>
 #include <QProcess>
 
 #include "TextBox.h"
@@ -12,6 +13,7 @@
 #include "Printer.h"
 #include "SalesTestUtil.h"
 #include "Stampa.h"
+#include "NoleggioLogic.h"
 #include "frmPraticaNolo.h"
 
 using namespace salestest;
@@ -203,6 +205,97 @@ TEST(ContrattoNoleggio, LongValuesStayInsideTheirBoxesOnBothPages)
     for (const QString &parte : {d.caselle[4], QStringLiteral("€  123.456.789,50")})
         EXPECT_NE(rec.findText(parte), nullptr) << parte.toStdString();
     EXPECT_EQ(testsupport::testiSovrapposti(rec.items(), QSizeF(210, 297)), QStringList());
+}
+
+// Names of 130 characters, of the customer and of the other driver: the
+// names' row grows by the lines they need and the rows below move down with
+// their part of the page's picture, into the blank band above the signature.
+// Each name prints whole, every line clear of the page's rules and words as
+// printed, and the signature stays where it is.
+TEST(ContrattoNoleggio, NamesLongerThanTheirRowMakeItTallerAndTheRowsBelowMoveDown)
+{
+    namespace k = noleggio::casellanoleggio;
+    vendite::DatiContrattoNoleggio d = esempio();
+    const struct {
+        int casella;
+        float x;
+        QString nome;
+    } nomi[] = {
+        {k::Cognome, 15,
+         QStringLiteral("Dell'Acqua Sforza Visconti di Modrone Castelbarco Sant'Angelo de' Medici "
+                        "Pallavicino Trivulzio Borromeo Arese Gonzaga di Vescovato")},
+        {k::Nome, 63,
+         QStringLiteral("Maria Ludovica Benedetta Niccolò Addolorata Filomena Immacolata Concetta "
+                        "Annunziata Rosaria Giuseppina Assunta Carmela Antonietta.")},
+        {k::CognomeGuidatore, 120,
+         QStringLiteral("D'Annunzio Capece Minutolo di Canosa Sanseverino Caracciolo Pignatelli "
+                        "d'Aragona Cortés Ruffo della Scaletta di Bagnara Calabra")},
+        {k::NomeGuidatore, 168,
+         QStringLiteral("Gian Domenico Pierluigi Giovanbattista Sant'Elpidio Nicolò Ermenegildo "
+                        "Pantaleone Bartolomeo Crisostomo Zaccaria Leopoldo Ubaldo")},
+    };
+    for (const auto &n : nomi)
+        d.caselle[n.casella] = n.nome;
+    ScopedPrintRecorder rec;
+    Stampa s;
+    ASSERT_TRUE(vendite::StampaContrattoNoleggio(s, d));
+    const RecordedJob &job = rec.jobs().first();
+    EXPECT_EQ(job.pages, 2);
+
+    // Page 1 as printed: its picture's pieces put together.
+    const QImage &foglio = d.pagina1;
+    const double perMmX = foglio.width() / 213.0, perMmY = foglio.height() / 302.0;
+    QImage pagina(foglio.size(), QImage::Format_Grayscale8);
+    pagina.fill(Qt::white);
+    double fondo = 0;
+    {
+        QPainter p(&pagina);
+        for (const PrintItem &i : job.items)
+            if (i.kind == PrintItem::Picture && i.page == 1) {
+                p.drawImage(
+                    QRectF((i.xMm + 1) * perMmX, (i.yMm + 1) * perMmY, i.wMm * perMmX, i.hMm * perMmY),
+                    i.picture);
+                fondo = std::max(fondo, i.yMm + i.hMm);
+            }
+    }
+    EXPECT_NEAR(fondo, 301, 0.01);
+    // The signature's caption and rule where the picture has them.
+    const QImage grigio = foglio.convertToFormat(QImage::Format_Grayscale8);
+    for (int y = int(279 * perMmY); y < pagina.height(); ++y)
+        for (int x = 0; x < pagina.width(); x += 4)
+            ASSERT_EQ(qGray(pagina.pixel(x, y)) < 128, qGray(grigio.pixel(x, y)) < 128) << x << ", " << y;
+
+    QStringList sovrapposti;
+    for (const PrintItem &i : job.items) {
+        if (i.kind != PrintItem::Text || i.page != 1 || i.text.trimmed().isEmpty())
+            continue;
+        int scuri = 0;
+        for (int y = int((i.yMm + 1.3) * perMmY); y <= int((i.yMm + 1 + i.hMm * 0.85) * perMmY); ++y)
+            for (int x = int((i.xMm + 1) * perMmX); x <= int((i.xMm + 1 + i.wMm) * perMmX); ++x)
+                scuri += qGray(pagina.pixel(x, y)) < 128;
+        if (scuri > 0)
+            sovrapposti << QStringLiteral("%1,%2 %3").arg(i.xMm).arg(i.yMm).arg(i.text);
+    }
+    EXPECT_EQ(sovrapposti, QStringList());
+    EXPECT_EQ(testsupport::testiSovrapposti(rec.items(), QSizeF(210, 297)), QStringList());
+
+    // The total, rows below, moved down as much as the row grew.
+    const PrintItem *totale = rec.findText(QStringLiteral("€  1.234,50"));
+    ASSERT_NE(totale, nullptr);
+    const double crescita = totale->yMm - 232;
+    EXPECT_GT(crescita, 2);
+    EXPECT_LT(crescita, 9.01);
+    for (const auto &n : nomi) {
+        QStringList righe;
+        for (const PrintItem &i : job.items)
+            if (i.kind == PrintItem::Text && i.page == 1 && std::abs(i.xMm - n.x) < 0.01 && i.yMm > 60 &&
+                i.yMm < 76 + crescita - 2) {
+                righe << i.text;
+                EXPECT_GE(i.fontSize, 6) << i.text.toStdString();
+            }
+        EXPECT_GE(righe.size(), 3) << n.nome.toStdString();
+        EXPECT_EQ(righe.join(u' '), n.nome);
+    }
 }
 
 class ContrattoFinestra : public SalesTest

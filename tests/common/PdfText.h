@@ -6,6 +6,7 @@
 #include <QList>
 #include <QProcess>
 #include <QRectF>
+#include <QSizeF>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -50,6 +51,20 @@ inline QList<Word> words(const QString &pdf)
         result.append({page, m.captured(5), m.captured(1).toDouble() * mmPerPt,
                        m.captured(2).toDouble() * mmPerPt, m.captured(3).toDouble() * mmPerPt,
                        m.captured(4).toDouble() * mmPerPt});
+    }
+    return result;
+}
+
+// Each page's size in mm, from pdftotext -bbox.
+inline QList<QSizeF> pageSizes(const QString &pdf)
+{
+    const QString html =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    static const QRegularExpression tag(QStringLiteral(R"re(<page width="([\d.]+)" height="([\d.]+)">)re"));
+    QList<QSizeF> result;
+    for (auto it = tag.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        result.append(QSizeF(m.captured(1).toDouble() * mmPerPt, m.captured(2).toDouble() * mmPerPt));
     }
     return result;
 }
