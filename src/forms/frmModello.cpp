@@ -12,6 +12,7 @@
 #include "Fonts.h"
 #include "MsgBox.h"
 #include "TextBox.h"
+#include "VerificaCaselle.h"
 #include "frmUtility.h"
 #include "frmUtility1.h"
 
@@ -81,6 +82,25 @@ int prossima(int casella)
 const int caselleRicerca[] = {Cognome,   Nome, Sesso,          CodiceFiscale, ComuneNascita, DataNascita,
                               Indirizzo, Cap,  CittaResidenza, ProvResidenza, Acquirente};
 
+// A box's kind and bounds, as its field holds them.
+verificacaselle::DichiarazioneCasella dichiarazione(const Casella &c)
+{
+    using verificacaselle::Tipo;
+    switch (c.indice) {
+    case DataNascita:
+        return {QStringLiteral("DATA DI NASCITA"), Tipo::Data};
+    case Acquirente:
+    case Dichiarazione:
+        return {QString::fromUtf8(c.etichetta), Tipo::Memo};
+    case CodiceFiscale:
+        return {QString::fromUtf8(c.etichetta),
+                Tipo::Testo,
+                {0, c.maxLength, 0, FormaIdentificativo::MaiuscoloSenzaSpazi}};
+    default:
+        return {QString::fromUtf8(c.etichetta).trimmed(), Tipo::Testo, {0, c.maxLength}};
+    }
+}
+
 } // namespace
 
 frmModello::frmModello(QWidget *parent) : Form(parent)
@@ -143,6 +163,7 @@ void frmModello::createControls()
             w = box;
         }
         w->setObjectName(arrayName(QStringLiteral("txtFields"), c.indice));
+        verificacaselle::dichiara(w, dichiarazione(c));
         w->setFont(fontCasella);
         placeTwips(w, c.left, c.top, c.width, c.height);
         txtFields.add(c.indice, w);

@@ -14,6 +14,7 @@
 #include "PasswordFile.h"
 #include "Sfondo.h"
 #include "TextBox.h"
+#include "VerificaCaselle.h"
 
 namespace {
 
@@ -64,6 +65,8 @@ void frmAutentica::createControls()
     etichetta(0, QStringLiteral("PASSWORD"), 810);
     Text2 = casella(QStringLiteral("Text2"), 1065);
     mostraComePassword(Text2);
+    verificacaselle::dichiara(Text1, {QStringLiteral("USER ID"), verificacaselle::Tipo::Testo, {0, 50}});
+    verificacaselle::dichiara(Text2, {QStringLiteral("PASSWORD"), verificacaselle::Tipo::Testo, {0, 50}});
 
     Command1 = new QPushButton(QStringLiteral("SALVA"), this);
     Command1->setObjectName(QStringLiteral("Command1"));

@@ -613,9 +613,6 @@ const std::vector<Eccezione> nonDichiarate = {
     {"Command13", "the invoice's customer and description boxes"},
     {"Command14", "the invoice's customer and description boxes"},
     {"Command16", "the invoice's customer and description boxes"},
-    {"Command23", "the password box"},
-    {"mnuModello", "the form's boxes made from its layout"},
-    {"mnuUtente", "the user editor's USER ID and PASSWORD"},
 };
 
 // Every box the operator can type into declares its kind and bounds, so
