@@ -613,6 +613,8 @@ const std::vector<Eccezione> nonDichiarate = {
     {"Command13", "the invoice's customer and description boxes"},
     {"Command14", "the invoice's customer and description boxes"},
     {"Command16", "the invoice's customer and description boxes"},
+    {"Command23", "the password box: declared, the every-window walk types a valid password and takes "
+                  "Modifica Password, which stores it, for an edit button"},
 };
 
 // Every box the operator can type into declares its kind and bounds, so
