@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "CasellaBloccata.h"
 #include "Form.h"
 
 namespace {
@@ -150,19 +151,6 @@ void leggi(const QWidget *contenitore, QList<QWidget *> &out)
     }
 }
 
-bool bloccata(const QWidget *w)
-{
-    if (auto *l = qobject_cast<const QLineEdit *>(w))
-        return l->isReadOnly();
-    if (auto *p = qobject_cast<const QPlainTextEdit *>(w))
-        return p->isReadOnly();
-    if (auto *t = qobject_cast<const QTextEdit *>(w))
-        return t->isReadOnly();
-    if (auto *s = qobject_cast<const QAbstractSpinBox *>(w))
-        return s->isReadOnly();
-    return false;
-}
-
 // Option buttons of one group are one stop, as the arrows move among them:
 // the one chosen, or the first when none is.
 bool rappresentaIlGruppo(const QWidget *w, const QList<QWidget *> &ordine)
@@ -186,6 +174,19 @@ bool rappresentaIlGruppo(const QWidget *w, const QList<QWidget *> &ordine)
 
 } // namespace
 
+bool casellaBloccata(const QWidget *w)
+{
+    if (auto *l = qobject_cast<const QLineEdit *>(w))
+        return l->isReadOnly();
+    if (auto *p = qobject_cast<const QPlainTextEdit *>(w))
+        return p->isReadOnly();
+    if (auto *t = qobject_cast<const QTextEdit *>(w))
+        return t->isReadOnly();
+    if (auto *s = qobject_cast<const QAbstractSpinBox *>(w))
+        return s->isReadOnly();
+    return false;
+}
+
 QList<QWidget *> postiInOrdine(const QWidget *finestra)
 {
     QList<QWidget *> out;
@@ -208,7 +209,7 @@ QList<QWidget *> postiInOrdine(const QWidget *finestra)
 
 bool fermata(const QWidget *w, const QList<QWidget *> &ordine)
 {
-    return w && w->isEnabled() && !w->focusProxy() && !bloccata(w) && rappresentaIlGruppo(w, ordine);
+    return w && w->isEnabled() && !w->focusProxy() && !casellaBloccata(w) && rappresentaIlGruppo(w, ordine);
 }
 
 QList<QWidget *> ordineTab(const QWidget *finestra)

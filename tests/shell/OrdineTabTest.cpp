@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "ArchivioConcessionario.h"
+#include "CasellaBloccata.h"
 #include "ContrattiFinestre.h"
 #include "ShellTestUtil.h"
 #include "TutteLeTabelle.h"
@@ -95,19 +96,6 @@ bool controllo(const QWidget *w)
            qobject_cast<const QComboBox *>(w) || qobject_cast<const QAbstractSpinBox *>(w) ||
            qobject_cast<const QPlainTextEdit *>(w) || qobject_cast<const QTextEdit *>(w) ||
            qobject_cast<const QAbstractItemView *>(w) || qobject_cast<const QTabBar *>(w);
-}
-
-bool bloccato(const QWidget *w)
-{
-    if (auto *l = qobject_cast<const QLineEdit *>(w))
-        return l->isReadOnly();
-    if (auto *p = qobject_cast<const QPlainTextEdit *>(w))
-        return p->isReadOnly();
-    if (auto *t = qobject_cast<const QTextEdit *>(w))
-        return t->isReadOnly();
-    if (auto *s = qobject_cast<const QAbstractSpinBox *>(w))
-        return s->isReadOnly();
-    return false;
 }
 
 // A control shown in `f` that takes the focus by Tab, locked or not; an
@@ -230,7 +218,7 @@ protected:
     {
         QList<const QWidget *> out;
         for (QWidget *w : aperta->findChildren<QWidget *>())
-            if (posto(w, aperta) && w->isEnabled() && !bloccato(w) && !eccezione(GetParam().nome, w) &&
+            if (posto(w, aperta) && w->isEnabled() && !casellaBloccata(w) && !eccezione(GetParam().nome, w) &&
                 !out.contains(chi(w)))
                 out << chi(w);
         return out;
@@ -305,7 +293,7 @@ protected:
         QStringList doppie, bloccate, fuori, indietroLetto, scelte;
         QSet<const QWidget *> visti;
         for (QWidget *w : avanti) {
-            if (bloccato(w))
+            if (casellaBloccata(w))
                 bloccate << nome(w);
             // A group of options is reached on the one chosen.
             if (auto *r = qobject_cast<QRadioButton *>(w); r && r->autoExclusive())
