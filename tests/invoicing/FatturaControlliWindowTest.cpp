@@ -274,6 +274,44 @@ TEST_F(FatturaControlliTest, APasteIsStoredAsTheBoxShowsItOrRefusedWhole)
     }
 }
 
+// A text the program writes into a customer's box (a picker, a look-up)
+// longer than the box or its column: Salva refuses it naming the box, the
+// focus in it and the text kept, before the register would.
+TEST_F(FatturaControlliTest, ATextLongerThanItsBoxIsRefusedAtSalvaNamingIt)
+{
+    const struct {
+        const char *casella;
+        QString testo;
+        const char *messaggio;
+    } casi[] = {
+        {"txtFields(25)", QString(120, QLatin1Char('x')),
+         "Testo troppo lungo (al massimo 100 caratteri, scritti 120) nella casella \"INDIRIZZO\" !!!"},
+        {"txtFields(28)", QStringLiteral("00187 ROMA RM"),
+         "Testo troppo lungo (al massimo 10 caratteri, scritti 13) nella casella \"CAP\" !!!"},
+        {"txtFields(1)", QStringLiteral("rss mra 80a01 h501u x"),
+         "Testo troppo lungo (al massimo 16 caratteri, scritti 17) nella casella \"COD.FISC.\" !!!"},
+    };
+    frmFatturaVeicoli *w = apri();
+    attiva(w);
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.casella);
+        libera(w);
+        auto *box = w->findChild<QLineEdit *>(QString::fromLatin1(c.casella));
+        ASSERT_NE(box, nullptr);
+        box->setText(c.testo);
+        messages().clear();
+        EXPECT_FALSE(w->salva());
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_EQ(messages()[0].text, QString::fromUtf8(c.messaggio));
+        EXPECT_TRUE(box->hasFocus());
+        EXPECT_EQ(box->text(), c.testo);
+        EXPECT_TRUE(registro().isEmpty());
+        EXPECT_EQ(w->stato(), FormFattura::Stato::Aggiunta);
+        // The next invoice drops this one.
+        answerNext({vb::No});
+    }
+}
+
 // A date typed key by key is read once every place holds a digit: on the way
 // to 29/02/2027 (which does not exist) "29/02/20" is not read as a date of
 // 2020, and the proposed number stays this year's.
