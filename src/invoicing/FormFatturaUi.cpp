@@ -12,6 +12,7 @@
 #include "CodiciPagamento.h"
 #include "ControlloFattura.h"
 #include "DBGrid.h"
+#include "Schema.h"
 #include "TipiFattura.h"
 #include "VerificaCaselle.h"
 
@@ -46,6 +47,19 @@ QLabel *etichetta(const QString &testo, QWidget *parent)
     f.setPointSizeF(f.pointSizeF() * 0.9);
     l->setFont(f);
     return l;
+}
+
+// What a text box of the register takes: its own length (0: none), never
+// more than the column it is bound to holds, so that the box refuses what
+// the register would.
+int caratteri(const ConfigFattura &config, const char *campo, int lunghezza)
+{
+    const TableDef *tabella = Schema::table(config.database(), config.tabella());
+    const FieldDef *f = tabella ? tabella->field(QString::fromLatin1(campo)) : nullptr;
+    const int colonna = f && f->type == FieldType::Text ? f->size : 0;
+    if (lunghezza <= 0 || colonna <= 0)
+        return std::max(lunghezza, colonna);
+    return std::min(lunghezza, colonna);
 }
 
 } // namespace
@@ -116,6 +130,10 @@ QWidget *FormFattura::creaTestata()
     verificacaselle::dichiara(numero, dichiarazioneNumero());
     verificacaselle::dichiara(anno, dichiarazioneAnno());
     TextBox *targa = box(casellafattura::Targa, 10);
+    // A plate is kept as typed (a letter number too); the look-up reads it in its one form.
+    verificacaselle::dichiara(
+        targa,
+        {m_config.etichettaTarga, verificacaselle::Tipo::Testo, {0, caratteri(m_config, "Targa", 10)}});
     TextBox *riferimento = box(casellafattura::RiferimentoPratica, 0);
     riferimento->setReadOnly(true);
     // Tab passes over what cannot be typed into; a click still selects it to copy.
@@ -190,13 +208,26 @@ QWidget *FormFattura::creaCliente()
         return b;
     };
 
-    TextBox *cliente = box(casellafattura::Cliente, 100);
-    TextBox *indirizzo = box(casellafattura::IndirizzoCliente, 100);
-    TextBox *citta = box(casellafattura::CittaCliente, 100);
-    TextBox *cap = box(casellafattura::CapCliente, 0);
-    TextBox *provincia = box(casellafattura::ProvCliente, 0);
-    TextBox *piva = box(casellafattura::PIvaCliente, 16);
-    TextBox *codFisc = box(casellafattura::CodFiscCliente, 16);
+    // The customer's boxes, each declared with what its column holds; the
+    // VAT number and the fiscal code in their one form.
+    const auto casellaTesto = [&](casellafattura::CasellaFormFattura indice, const char *campo,
+                                  const char *nome, int lunghezza,
+                                  FormaIdentificativo forma = FormaIdentificativo::Libera) {
+        TextBox *b = box(indice, lunghezza);
+        verificacaselle::dichiara(b, {QString::fromLatin1(nome),
+                                      verificacaselle::Tipo::Testo,
+                                      {0, caratteri(m_config, campo, lunghezza), 0, forma}});
+        return b;
+    };
+    TextBox *cliente = casellaTesto(casellafattura::Cliente, "Cliente", "NOMINATIVO / RAGIONE SOCIALE", 100);
+    TextBox *indirizzo = casellaTesto(casellafattura::IndirizzoCliente, "IndirizzoCliente", "INDIRIZZO", 100);
+    TextBox *citta = casellaTesto(casellafattura::CittaCliente, "CittaCliente", "CITTA'", 100);
+    TextBox *cap = casellaTesto(casellafattura::CapCliente, "CapCliente", "CAP", 0);
+    TextBox *provincia = casellaTesto(casellafattura::ProvCliente, "ProvCliente", "PROV.", 0);
+    TextBox *piva = casellaTesto(casellafattura::PIvaCliente, "PIvaCliente", "P.IVA", 16,
+                                 FormaIdentificativo::CifreSenzaSpazi);
+    TextBox *codFisc = casellaTesto(casellafattura::CodFiscCliente, "CodFiscCliente", "COD.FISC.", 16,
+                                    FormaIdentificativo::MaiuscoloSenzaSpazi);
     colora(codFisc, kBluScuro, kVerdeChiaro);
     Command6 = new QPushButton(QStringLiteral("* CAMPO RICERCA CLIENTE"), Picture2);
     Command6->setObjectName(QStringLiteral("Command6"));
@@ -220,9 +251,19 @@ QWidget *FormFattura::creaCliente()
     Text14 = importo("Text14", "IMPORTO PAGAMENTO");
     Text15 = memo(QStringLiteral("Text15"), 1);
     txtNote = memo(arrayName(QStringLiteral("txtFields"), casellafattura::Note), 2);
+    // The description's length is the electronic invoice's to say, at Salva.
+    verificacaselle::dichiara(Text6, {QStringLiteral("DESCRIZIONE"), verificacaselle::Tipo::Memo});
+    verificacaselle::dichiara(Text15, {QStringLiteral("FINANZIARIA"),
+                                       verificacaselle::Tipo::Memo,
+                                       {0, caratteri(m_config, "Finanziaria", 200)}});
+    verificacaselle::dichiara(txtNote, {QStringLiteral("NOTE"), verificacaselle::Tipo::Memo});
+    // The name of the invoice's last electronic file: the program writes it,
+    // nothing typed there would be kept.
     Text12 = new TextBox(Picture2);
     Text12->setObjectName(QStringLiteral("Text12"));
     Text12->setAlignment(Qt::AlignRight);
+    Text12->setReadOnly(true);
+    Text12->setFocusPolicy(Qt::ClickFocus);
 
     int r = 0;
     g->addWidget(etichetta(QStringLiteral("NOMINATIVO / RAGIONE SOCIALE"), Picture2), r, 0, 1, 4);
@@ -285,6 +326,10 @@ QWidget *FormFattura::creaCliente()
     const int sedici = piva->fontMetrics().horizontalAdvance(QStringLiteral("RSSMRA70A01L219XW"));
     piva->setMinimumWidth(sedici);
     codFisc->setMinimumWidth(sedici);
+    // A postcode and a province code show whole; a longer text the column
+    // takes scrolls in its box and leaves the grid its room.
+    cap->setMinimumWidth(cap->fontMetrics().horizontalAdvance(QStringLiteral("000000")));
+    provincia->setMinimumWidth(provincia->fontMetrics().horizontalAdvance(QStringLiteral("WWW")));
     Text11->setMaximumWidth(tw(1200));
     for (int c = 0; c < 6; ++c)
         g->setColumnStretch(c, c == 2 || c == 3 ? 1 : 3);

@@ -199,4 +199,15 @@ void refuseWrites(const QString &database, const QString &table)
     sqlite3_free(err);
 }
 
+void acceptWrites(const QString &database, const QString &table)
+{
+    sqlite3 *h = Database::open(database)->handle();
+    const QString sql =
+        QStringLiteral("DROP TRIGGER rifiuta_ins_%1; DROP TRIGGER rifiuta_upd_%1;").arg(table);
+    char *err = nullptr;
+    const int rc = sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    EXPECT_EQ(rc, SQLITE_OK) << (err ? err : "");
+    sqlite3_free(err);
+}
+
 } // namespace testsupport

@@ -45,5 +45,7 @@ private:
 // Makes the database refuse every new or changed row of `table`, as a
 // table's own validation rules would, for the rest of the test.
 void refuseWrites(const QString &database, const QString &table);
+// The table takes rows again.
+void acceptWrites(const QString &database, const QString &table);
 
 } // namespace testsupport

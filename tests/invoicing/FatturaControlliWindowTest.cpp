@@ -2,6 +2,7 @@
 // message naming the box, kept when a save fails, never lost to a look-up
 // that moves the focus; deleting touches only the invoice's own dossier;
 // the windows show their headings and lists whole.
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QPlainTextEdit>
@@ -201,6 +202,114 @@ TEST_F(FatturaControlliTest, BadValuesAreRefusedNamingTheBoxAndNothingIsStored)
     w->cmdInserisci->click();
     EXPECT_EQ(w->txtFields(15)->text(), anno());
     EXPECT_EQ(w->txtFields(0)->text(), QString::number(salvate + 1));
+}
+
+// Text copied from a spreadsheet or a PDF, pasted into the customer's and
+// the plate's boxes: a TAB or a line break is one blank, a VAT number and a
+// fiscal code are stored in their one form, and a paste longer than the box
+// (or the column it is stored in) is refused whole, the box as it was, named
+// with what it holds. The invoice is stored as the boxes show it.
+TEST_F(FatturaControlliTest, APasteIsStoredAsTheBoxShowsItOrRefusedWhole)
+{
+    const struct {
+        const char *casella;
+        const char *campo;
+        QString incollato;
+        std::optional<QString> mostrato; // nullopt: refused whole
+        QString nome = {};               // the box as the refusal names it
+        int tiene = 0;
+    } casi[] = {
+        {"txtFields(6)", "Cliente", "Autosalone\tPaglia S.r.l.", QStringLiteral("Autosalone Paglia S.r.l.")},
+        {"txtFields(6)", "Cliente", QString(101, QLatin1Char('W')), std::nullopt,
+         "NOMINATIVO / RAGIONE SOCIALE", 100},
+        {"txtFields(25)", "IndirizzoCliente", "Via dell'Artigianato, 12\r\nZona industriale",
+         QStringLiteral("Via dell'Artigianato, 12 Zona industriale")},
+        {"txtFields(29)", "CittaCliente", QStringLiteral("Sant'Agata dè Goti ").repeated(6), std::nullopt,
+         "CITTA'", 100},
+        {"txtFields(28)", "CapCliente", "00187\n", QStringLiteral("00187")},
+        // The column holds ten characters.
+        {"txtFields(28)", "CapCliente", "I-00187 ROMA", std::nullopt, "CAP", 10},
+        {"txtFields(30)", "ProvCliente", "AG - Agrigento", QStringLiteral("AG - Agrigento")},
+        {"txtFields(17)", "PIvaCliente", "01234 567 897", QStringLiteral("01234567897")},
+        {"txtFields(17)", "PIvaCliente", "\t01234\t567\t897\t", QStringLiteral("01234567897")},
+        {"txtFields(17)", "PIvaCliente", "DE 123456789", QStringLiteral("DE 123456789")},
+        {"txtFields(17)", "PIvaCliente", "0123 4567 8901 2345 6", std::nullopt, "P.IVA", 16},
+        {"txtFields(1)", "CodFiscCliente", "rss mra 80a01 h501u", QStringLiteral("RSSMRA80A01H501U")},
+        {"txtFields(1)", "CodFiscCliente", "RSSMRA80A01H501UX", std::nullopt, "COD.FISC.", 16},
+        {"txtFields(10)", "Targa", "ab\t123 cd", QStringLiteral("ab 123 cd")},
+        {"txtFields(10)", "Targa", "AB 123 CD 45", std::nullopt, "TARGA / LET.", 10},
+    };
+    frmFatturaVeicoli *w = apri();
+    int salvate = 0;
+    for (const auto &c : casi) {
+        SCOPED_TRACE(std::string(c.casella) + " " + c.incollato.toStdString());
+        libera(w);
+        auto *box = w->findChild<QLineEdit *>(QString::fromLatin1(c.casella));
+        ASSERT_NE(box, nullptr);
+        const QString prima = box->text();
+        messages().clear();
+        box->setFocus(Qt::OtherFocusReason);
+        box->selectAll();
+        QApplication::clipboard()->setText(c.incollato);
+        box->paste();
+        testsupport::pump();
+        if (c.mostrato) {
+            EXPECT_EQ(box->text(), *c.mostrato);
+            EXPECT_TRUE(messages().isEmpty()) << testsupport::messageTexts().join('|').toStdString();
+        } else {
+            EXPECT_EQ(box->text(), prima);
+            ASSERT_EQ(messages().size(), 1);
+            EXPECT_TRUE(messages()[0].text.contains(QStringLiteral("\"%1\"").arg(c.nome)))
+                << messages()[0].text.toStdString();
+            EXPECT_TRUE(messages()[0].text.contains(QStringLiteral("al massimo %1 caratteri").arg(c.tiene)))
+                << messages()[0].text.toStdString();
+            EXPECT_TRUE(box->hasFocus());
+        }
+        // Stored as shown.
+        const QString mostrato = box->text();
+        ASSERT_TRUE(w->salva()) << testsupport::messageTexts().join('|').toStdString();
+        ASSERT_EQ(registro().size(), ++salvate);
+        EXPECT_EQ(registro().last()[QString::fromLatin1(c.campo)].toString(), mostrato);
+        EXPECT_EQ(box->text(), mostrato);
+    }
+}
+
+// A text the program writes into a customer's box (a picker, a look-up)
+// longer than the box or its column: Salva refuses it naming the box, the
+// focus in it and the text kept, before the register would.
+TEST_F(FatturaControlliTest, ATextLongerThanItsBoxIsRefusedAtSalvaNamingIt)
+{
+    const struct {
+        const char *casella;
+        QString testo;
+        const char *messaggio;
+    } casi[] = {
+        {"txtFields(25)", QString(120, QLatin1Char('x')),
+         "Testo troppo lungo (al massimo 100 caratteri, scritti 120) nella casella \"INDIRIZZO\" !!!"},
+        {"txtFields(28)", QStringLiteral("00187 ROMA RM"),
+         "Testo troppo lungo (al massimo 10 caratteri, scritti 13) nella casella \"CAP\" !!!"},
+        {"txtFields(1)", QStringLiteral("rss mra 80a01 h501u x"),
+         "Testo troppo lungo (al massimo 16 caratteri, scritti 17) nella casella \"COD.FISC.\" !!!"},
+    };
+    frmFatturaVeicoli *w = apri();
+    attiva(w);
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.casella);
+        libera(w);
+        auto *box = w->findChild<QLineEdit *>(QString::fromLatin1(c.casella));
+        ASSERT_NE(box, nullptr);
+        box->setText(c.testo);
+        messages().clear();
+        EXPECT_FALSE(w->salva());
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_EQ(messages()[0].text, QString::fromUtf8(c.messaggio));
+        EXPECT_TRUE(box->hasFocus());
+        EXPECT_EQ(box->text(), c.testo);
+        EXPECT_TRUE(registro().isEmpty());
+        EXPECT_EQ(w->stato(), FormFattura::Stato::Aggiunta);
+        // The next invoice drops this one.
+        answerNext({vb::No});
+    }
 }
 
 // A date typed key by key is read once every place holds a digit: on the way

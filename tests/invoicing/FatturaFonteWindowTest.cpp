@@ -318,7 +318,7 @@ TEST_F(FatturaFonteTest, MessagesNameTheRegisterAndNoDossierForAFreeInvoice)
 
     // A failed save of a free invoice speaks of the invoice alone.
     digita(p->txtFields(0), "2");
-    p->txtFields(25)->setText(QString(120, 'x'));
+    testsupport::refuseWrites("FattureIva1.mdb", "FattureIva");
     messages().clear();
     EXPECT_FALSE(p->salva());
     ASSERT_EQ(messages().size(), 1);

@@ -19,6 +19,7 @@
 #include "Printer.h"
 #include "Stampa.h"
 #include "StampaFattura.h"
+#include "StorageFaults.h"
 #include "frmCercaCliente.h"
 
 using namespace fatturetest;
@@ -520,8 +521,8 @@ TEST_F(FatturaVeicoliTest, FailedSaveStoresNeitherInvoiceNorMarks)
 {
     frmFatturaVeicoli *w = apri();
     nuova(w, 2, "AB123CD");
-    // An address the register cannot hold makes the invoice fail after the dossier was written.
-    w->txtFields(25)->setText(QString(120, 'x'));
+    // The register refuses the row: the invoice fails after the dossier was written.
+    testsupport::refuseWrites("FattureIva.mdb", "FattureIva");
     EXPECT_FALSE(w->salva());
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages()[0].text.contains(
@@ -532,7 +533,7 @@ TEST_F(FatturaVeicoliTest, FailedSaveStoresNeitherInvoiceNorMarks)
     EXPECT_EQ(w->stato(), FormFattura::Stato::Aggiunta);
 
     // The dossier removed meanwhile: the invoice is not stored either.
-    w->txtFields(25)->setText("VIA PO 3");
+    testsupport::acceptWrites("FattureIva.mdb", "FattureIva");
     Database::open("Pratiche.mdb")->execute("delete from [Pratica] where [IdPratica] = ?", {idIva});
     messages().clear();
     EXPECT_FALSE(w->salva());

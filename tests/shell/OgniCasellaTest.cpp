@@ -610,9 +610,6 @@ const std::vector<Eccezione> nonDichiarate = {
     {"cmdInserimentoPratica", "the dossier's purchase, vehicle and owner boxes"},
     {"cmdElaboraGiacenza", "the dossier opened from the list"},
     {"cmdElaboraTotali", "the dossier opened from the list"},
-    {"Command13", "the invoice's customer and description boxes"},
-    {"Command14", "the invoice's customer and description boxes"},
-    {"Command16", "the invoice's customer and description boxes"},
     {"Command23", "the password box: declared, the every-window walk types a valid password and takes "
                   "Modifica Password, which stores it, for an edit button"},
 };

@@ -2,7 +2,8 @@
 // window in each way an operator types or pastes it (or as an older archive
 // holds it), it is found by every plate look-up of the program, however the
 // plate is typed there; every window of the program's list that takes a
-// plate shows a pasted one in its box's form and finds it.
+// plate shows a typed or pasted one in its box's form and finds it, an
+// invoice window for every type whose look-up reads the dossiers.
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
@@ -15,12 +16,14 @@
 #include "CercaPratica.h"
 #include "ContrattiFinestre.h"
 #include "Database.h"
+#include "FormFattura.h"
 #include "LetturaPratica.h"
 #include "NoleggioLogic.h"
 #include "Recordset.h"
 #include "RicercaTarga.h"
 #include "ShellTestUtil.h"
 #include "TextBox.h"
+#include "TipiRegistro.h"
 #include "TutteLeTabelle.h"
 #include "VerificaCaselle.h"
 #include "frmAllegato2.h"
@@ -58,23 +61,23 @@ QList<Ricerca> ricerche()
     };
 }
 
+// Types or pastes `testo` into the box as the operator does.
+void dai(QLineEdit *box, const QString &testo, bool incollato)
+{
+    box->setFocus(Qt::TabFocusReason);
+    box->selectAll();
+    if (incollato) {
+        QApplication::clipboard()->setText(testo);
+        box->paste();
+    } else {
+        QTest::keyClicks(box, testo);
+    }
+    testsupport::pump();
+}
+
 class OgniTarga : public ShellTest
 {
 protected:
-    // Types or pastes `testo` into the box as the operator does.
-    static void dai(QLineEdit *box, const QString &testo, bool incollato)
-    {
-        box->setFocus(Qt::TabFocusReason);
-        box->selectAll();
-        if (incollato) {
-            QApplication::clipboard()->setText(testo);
-            box->paste();
-        } else {
-            QTest::keyClicks(box, testo);
-        }
-        testsupport::pump();
-    }
-
     static QString targaSalvata(int numRif)
     {
         auto rs = Database::open(QStringLiteral("Pratiche.mdb"))
@@ -190,6 +193,9 @@ TEST_F(OgniTarga, LeFinestreTrovanoLaTargaComunqueDigitata)
 
 namespace {
 
+using registrifatture::Sezione;
+using registrifatture::TipoRegistro;
+
 // The boxes of a window that take a plate: those its messages name TARGA.
 QList<QLineEdit *> caselleTarga(QWidget *w)
 {
@@ -201,15 +207,126 @@ QList<QLineEdit *> caselleTarga(QWidget *w)
     return out;
 }
 
-// The form a box of a plate shows a paste in: its declared one, else as
-// pasted, a TAB one blank.
-QString formaMostrata(const QLineEdit *e, const QString &incollata)
+// The form a box of a plate shows a typed or pasted one in: its declared
+// one, else as given, a TAB one blank.
+QString formaMostrata(const QLineEdit *e, const QString &data)
 {
-    QString t = incollata;
+    QString t = data;
     t.replace(QLatin1Char('\t'), QLatin1Char(' '));
     if (identificativoDi(e) == FormaIdentificativo::MaiuscoloSenzaSpazi)
         return t.remove(QLatin1Char(' ')).toUpper();
     return t;
+}
+
+// A plate as the operator gives it.
+struct TargaData {
+    const char *come;
+    QString testo;
+    bool incollata;
+};
+
+// The ways of giving a plate ("ab", "123", "cd"): typed in lower case with
+// blanks, pasted as on the papers, pasted from a spreadsheet with a tab.
+QList<TargaData> modi(const QString &lettere, const QString &cifre, const QString &finali)
+{
+    const QString a = lettere.toLower(), b = finali.toLower();
+    return {{"typed with blanks", QStringLiteral("%1 %2 %3").arg(a, cifre, b), false},
+            {"pasted as on the papers", (lettere + cifre + finali).toUpper(), true},
+            {"pasted with a tab", QStringLiteral("%1\t%2 %3").arg(a, cifre, b), true}};
+}
+
+// The dossiers of the archive, their plates as an older archive holds them:
+// one bought with its VAT, found by a margin-scheme sale, and one bought
+// without, found by every other type.
+struct PraticaCercata {
+    int numRif;
+    const char *targa; // as stored
+    bool ivaAcquisto;
+    QList<TargaData> date;
+};
+
+const PraticaCercata &praticaSenzaIva()
+{
+    static const PraticaCercata p{41, " ab 123 cd", false, modi("AB", "123", "CD")};
+    return p;
+}
+
+const PraticaCercata &praticaConIva()
+{
+    static const PraticaCercata p{42, "ef 456 gh ", true, modi("EF", "456", "GH")};
+    return p;
+}
+
+// The dossier the look-up of an invoice type finds by its plate; nullptr
+// for a type whose look-up reads no dossier (a rental letter, a free invoice).
+const PraticaCercata *praticaDelTipo(const TipoRegistro &t)
+{
+    if (!t.ricerca)
+        return nullptr;
+    switch (t.ricerca->sezione) {
+    case Sezione::Vendita:
+        return t.ricerca->rifiutaMargine ? &praticaSenzaIva() : &praticaConIva();
+    case Sezione::Dossier:
+    case Sezione::Provvigioni:
+    case Sezione::IvaEsente:
+        return &praticaSenzaIva();
+    case Sezione::Noleggio:
+    case Sezione::Libera:
+    case Sezione::Finanziaria:
+        break;
+    }
+    return nullptr;
+}
+
+// A type the operator starts a new invoice of by its option.
+bool conOpzione(const TipoRegistro &t)
+{
+    return t.opzione > 0 && t.stato == registrifatture::StatoOpzione::Attiva;
+}
+
+// Puts the invoice window on an invoice of type `t`, its plate box as the
+// window leaves it: a new one through the type's option (or the window's one
+// type), else the stored one of that type, edited. False when the window
+// shows neither.
+bool suUnaFattura(FormFattura *w, const TipoRegistro &t)
+{
+    const bool nuova = w->config().tipoUnico.isEmpty() ? conOpzione(t) : w->config().tipoUnico == t.codice;
+    if (nuova) {
+        if (w->config().tipoUnico.isEmpty())
+            w->Option(t.opzione)->click();
+        w->cmdInserisci->click();
+    } else {
+        w->datPrimaryRS->moveFirst();
+        for (int i = 0; i < 100 && w->Tipo->text() != t.codice; ++i)
+            w->datPrimaryRS->moveNext();
+        if (w->Tipo->text() == t.codice)
+            w->Command1->click();
+    }
+    testsupport::pump();
+    return w->Tipo->text() == t.codice &&
+           w->stato() == (nuova ? FormFattura::Stato::Aggiunta : FormFattura::Stato::Modifica);
+}
+
+// Gives the plate box `e` the plate in way `m` and leaves it by Tab: it
+// shows the plate in its form, and its look-up finds the dossier, saying
+// nothing (`soloNonTrovata`: nothing of a plate not found; a window may
+// say more of what it found). What went wrong, `dove` naming the window or
+// the type.
+QStringList provaTarga(QLineEdit *e, const TargaData &m, const QString &dove, bool soloNonTrovata)
+{
+    QStringList guasti;
+    messages().clear();
+    dai(e, m.testo, m.incollata);
+    const QString nome = verificacaselle::nomeCasella(e);
+    const QString come = QStringLiteral("%1 %2 \"%3\"").arg(nome, QString::fromUtf8(m.come), m.testo);
+    if (e->text() != formaMostrata(e, m.testo))
+        guasti << QStringLiteral("%1, %2 shows \"%3\"").arg(dove, come, e->text());
+    QTest::keyClick(e, Qt::Key_Tab);
+    testsupport::pump();
+    for (const MsgRecord &r : messages())
+        if (!soloNonTrovata || r.text.contains(QLatin1String("non trovata")))
+            guasti << QStringLiteral("%1, %2: %3").arg(dove, come, r.text);
+    return guasti;
 }
 
 class OgniTargaNelleFinestre : public ShellTest, public ::testing::WithParamInterface<Lanciatore>
@@ -224,12 +341,35 @@ protected:
         testsupport::parametriConcessionario();
         testsupport::intestazioneConcessionario();
         testsupport::addRow(QStringLiteral("Pratiche.mdb"), QStringLiteral("Pratica"),
-                            {{"NumRif", 41},
-                             {"Targa", " ab 123 cd"},
+                            {{"NumRif", praticaSenzaIva().numRif},
+                             {"Targa", praticaSenzaIva().targa},
+                             {"IvaAcquisto", praticaSenzaIva().ivaAcquisto},
                              {"IntCognome", "D'Angelo"},
                              {"IntNome", "Lucìa"},
                              {"Marca", "CITROËN"},
                              {"Modello", "Berlingo"}});
+        testsupport::addRow(QStringLiteral("Pratiche.mdb"), QStringLiteral("Pratica"),
+                            {{"NumRif", praticaConIva().numRif},
+                             {"Targa", praticaConIva().targa},
+                             {"IvaAcquisto", praticaConIva().ivaAcquisto},
+                             {"IntCognome", "Nicolò"},
+                             {"IntNome", "Pierluigi"},
+                             {"Marca", "Škoda"},
+                             {"Modello", "Octavia"}});
+        // An invoice of each type with a plate look-up that no option starts,
+        // as older copies filed them, to be edited.
+        int numero = 0;
+        for (const registrifatture::DatiRegistro &r : registrifatture::registriFatture())
+            for (const TipoRegistro &t : registrifatture::tipiRegistro(r.registro))
+                if (praticaDelTipo(t) && !conOpzione(t))
+                    testsupport::addRow(
+                        r.database, r.tabella,
+                        {{"NumeroFattura", ++numero},
+                         {"TipoFattura", QDate::currentDate().toString(QStringLiteral("yyyy"))},
+                         {"DataFattura", QDate::currentDate()},
+                         {"FlagFattura", t.codice},
+                         {"TipoDocumento", "TD01 - Fattura"},
+                         {"Cliente", "Bianchi Anna"}});
         m = form<MDIForm1>();
         ASSERT_TRUE(m->avvia());
         m->show();
@@ -250,12 +390,50 @@ private:
     std::optional<DialoghiAnnullati> m_guardia;
 };
 
+// Every type of an invoice window whose look-up reads the dossiers, from its
+// register's type table: on an invoice of it, the plate given in each way
+// finds its dossier, whose number RIF. PRAT. then shows where the type fills
+// the invoice from it. How many were tried goes to `provati`.
+QStringList ogniTipo(FormFattura *w, int &provati)
+{
+    QStringList guasti;
+    for (const TipoRegistro &t : registrifatture::tipiRegistro(w->config().registro)) {
+        const PraticaCercata *p = praticaDelTipo(t);
+        if (!p)
+            continue;
+        const QString dove = QStringLiteral("%1, type %2").arg(w->objectName(), t.codice);
+        for (const TargaData &modo : p->date) {
+            if (!suUnaFattura(w, t)) {
+                guasti << dove + QStringLiteral(": no invoice of the type to give a plate to");
+                break;
+            }
+            QLineEdit *targa = w->txtFields(fatture::casellafattura::Targa);
+            const QStringList detti = provaTarga(targa, modo, dove, false);
+            guasti << detti;
+            // Found, the type fills the invoice from the dossier, or one typed by
+            // hand takes its price and sends the operator on to IMPONIBILE.
+            const QString rif = w->txtFields(fatture::casellafattura::RiferimentoPratica)->text();
+            const bool aMano = t.ricerca->sezione == Sezione::IvaEsente;
+            if (detti.isEmpty() && !aMano && rif != QString::number(p->numRif))
+                guasti << QStringLiteral("%1, %2 \"%3\": RIF. PRAT. shows \"%4\", not %5")
+                              .arg(dove, QString::fromUtf8(modo.come), modo.testo, rif)
+                              .arg(p->numRif);
+            if (detti.isEmpty() && aMano && QApplication::focusWidget() != w->txtImponibile)
+                guasti << QStringLiteral("%1, %2 \"%3\": the focus is not sent on to IMPONIBILE")
+                              .arg(dove, QString::fromUtf8(modo.come), modo.testo);
+            ++provati;
+        }
+    }
+    return guasti;
+}
+
 } // namespace
 
-// Every window of the program's list that takes a plate shows a pasted
-// plate in its box's form, and where leaving the box looks the plate up,
-// the look-up finds the dossier an older archive holds after a blank and
-// in lower case, however the plate was pasted.
+// Every window of the program's list that takes a plate shows a typed or
+// pasted plate in its box's form, and where leaving the box looks the plate
+// up, the look-up finds the dossier an older archive holds after a blank
+// and in lower case, however the plate was given: an invoice window for
+// every type whose look-up reads the dossiers, each on an invoice of it.
 TEST_P(OgniTargaNelleFinestre, LaTargaIncollataSiTrova)
 {
     setMsgAnswerer([](const MsgRecord &r) {
@@ -270,9 +448,18 @@ TEST_P(OgniTargaNelleFinestre, LaTargaIncollataSiTrova)
             w = f;
     if (!w)
         GTEST_SKIP() << "no window of its own";
+    QStringList guasti;
+    if (auto *fattura = qobject_cast<FormFattura *>(w)) {
+        int provati = 0;
+        guasti = ogniTipo(fattura, provati);
+        testsupport::closeAllForms();
+        EXPECT_TRUE(guasti.isEmpty()) << guasti.join(QLatin1Char('\n')).toStdString();
+        EXPECT_GT(provati, 0);
+        return;
+    }
     QList<QLineEdit *> caselle = caselleTarga(w);
-    // A window whose plate box opens with a new record (an invoice, a
-    // transport document): its Aggiungi first.
+    // A window whose plate box opens with a new record (a transport
+    // document): its Aggiungi first.
     for (QPushButton *b : w->findChildren<QPushButton *>()) {
         const QString t = b->text().remove(QLatin1Char('&')).trimmed().toLower();
         if (!caselle.isEmpty() || !b->isEnabled() || !b->isVisibleTo(w) ||
@@ -286,28 +473,12 @@ TEST_P(OgniTargaNelleFinestre, LaTargaIncollataSiTrova)
         w->close();
         GTEST_SKIP() << "no plate box";
     }
-    QStringList guasti;
-    for (const QString &incollata : {QStringLiteral("ab\t123 cd"), QStringLiteral("AB123CD")}) {
+    for (const TargaData &modo : praticaSenzaIva().date)
         for (const QPointer<QLineEdit> e : caselle) {
             if (!e || !e->isEnabled() || e->isReadOnly())
                 continue;
-            messages().clear();
-            e->setFocus(Qt::TabFocusReason);
-            e->selectAll();
-            QApplication::clipboard()->setText(incollata);
-            e->paste();
-            testsupport::pump();
-            if (e->text() != formaMostrata(e, incollata))
-                guasti << QStringLiteral("%1 pasted \"%2\" shows \"%3\"")
-                              .arg(verificacaselle::nomeCasella(e), incollata, e->text());
-            QTest::keyClick(e, Qt::Key_Tab);
-            testsupport::pump();
-            for (const MsgRecord &r : messages())
-                if (r.text.contains(QLatin1String("non trovata")))
-                    guasti << QStringLiteral("%1 pasted \"%2\": %3")
-                                  .arg(verificacaselle::nomeCasella(e), incollata, r.text);
+            guasti << provaTarga(e, modo, w->objectName(), true);
         }
-    }
     testsupport::closeAllForms();
     EXPECT_TRUE(guasti.isEmpty()) << guasti.join(QLatin1Char('\n')).toStdString();
 }
