@@ -606,7 +606,6 @@ QList<QWidget *> caselleScrivibili(QWidget *f)
 // text boxes, bound to the record, take the field's length as typed; their
 // pastes are not tried). Each is checked again once its line is gone.
 const std::vector<Eccezione> nonDichiarate = {
-    {"cmdClienti", "the residence, document, card and birth boxes"},
     {"cmdInserimentoPratica", "the dossier's purchase, vehicle and owner boxes"},
     {"cmdElaboraGiacenza", "the dossier opened from the list"},
     {"cmdElaboraTotali", "the dossier opened from the list"},
