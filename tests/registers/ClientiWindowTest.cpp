@@ -555,6 +555,41 @@ TEST_F(ClientiWindow, ARefusedDateSaysTheFormTheBoxWants)
     EXPECT_EQ(regtest::firstValue(kDb, kTab, "ScadenzaCarta").toDate(), QDate(2026, 12, 31));
 }
 
+// A date typed short, as a document or a card shows it, is the day it
+// reads: the box shows it in full once stored, and the register holds that
+// day, whichever page the box stands on.
+TEST_F(ClientiWindow, AShortDateIsShownAndStoredInFull)
+{
+    cliente({{"Cognome", "DE' CONTI"}, {"DataNascita", QDate(1970, 1, 1)}});
+    frmClienti *w = showForm<frmClienti>();
+    const struct {
+        int casella;
+        const char *campo;
+        const char *digitato;
+        const char *mostrato;
+        QDate giorno;
+    } casi[] = {
+        {3, "DataNascita", "3/7/80", "03/07/1980", QDate(1980, 7, 3)},
+        {3, "DataNascita", "29021996", "29/02/1996", QDate(1996, 2, 29)},
+        {14, "ScadenzaDocumento", "1/1/27", "01/01/2027", QDate(2027, 1, 1)},
+        {14, "ScadenzaDocumento", "9.9.29", "09/09/2029", QDate(2029, 9, 9)},
+        {16, "ScadenzaCarta", "311229", "31/12/2029", QDate(2029, 12, 31)},
+        {16, "ScadenzaCarta", "2031-06-30", "30/06/2031", QDate(2031, 6, 30)},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.digitato);
+        w->cmdModifica->click();
+        w->txtFields(c.casella)->selectAll();
+        QTest::keyClicks(w->txtFields(c.casella), c.digitato);
+        messages().clear();
+        w->cmdAggiorna->click();
+        EXPECT_TRUE(messages().isEmpty()) << messages().value(0).text.toStdString();
+        EXPECT_EQ(w->txtFields(c.casella)->text(), QString::fromUtf8(c.mostrato));
+        EXPECT_EQ(regtest::firstValue(kDb, kTab, c.campo).toDate(), c.giorno);
+        EXPECT_TRUE(pulsantiDiUscitaAttivi(w));
+    }
+}
+
 // Keys typed in the list neither edit a customer nor move to another: with
 // a half-typed customer on screen nothing is written and nothing is told.
 TEST_F(ClientiWindow, TypingInTheListNeitherEditsNorMoves)
