@@ -527,7 +527,8 @@ protected:
                                   std::initializer_list<const char *>{"aggiungi", "nuov", "inserisci"}}) {
             if (!w || !boxes.isEmpty())
                 break;
-            QPointer<QAbstractButton> b = pulsante(w, inizi);
+            QPointer<QAbstractButton> b =
+                *inizi.begin() == std::string_view("modifica") ? pulsanteModifica(w) : pulsante(w, inizi);
             if (!b)
                 continue;
             if (*inizi.begin() == std::string_view("aggiungi"))
@@ -612,8 +613,6 @@ const std::vector<Eccezione> nonDichiarate = {
     {"Command13", "the invoice's customer and description boxes"},
     {"Command14", "the invoice's customer and description boxes"},
     {"Command16", "the invoice's customer and description boxes"},
-    {"Command23", "the password box: declared, the every-window walk types a valid password and takes "
-                  "Modifica Password, which stores it, for an edit button"},
 };
 
 // Every box the operator can type into declares its kind and bounds, so
