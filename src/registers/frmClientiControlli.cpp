@@ -277,9 +277,16 @@ void frmClienti::dichiaraCaselle()
 {
     using verificacaselle::Tipo;
     // Each box of the record by its label: a text of its field's length, the
-    // dates a day, the codes in their one form however typed or pasted.
-    for (TextBox *box : txtFields.items()) {
+    // dates a day, the codes in their one form however typed or pasted. In
+    // the order they stand, page by page: a save names the first wrong one
+    // the operator reads.
+    QList<TextBox *> inOrdine;
+    for (int pagina = 0; pagina < SSTab1->count(); ++pagina)
+        inOrdine << SSTab1->widget(pagina)->findChildren<TextBox *>();
+    for (TextBox *box : inOrdine) {
         const int i = txtFields.indexOf(box);
+        if (i < 0)
+            continue;
         const QString nome = verificacaselle::nomeCasella(box);
         if (i == casellacliente::DataNascita || i == casellacliente::ScadenzaDocumento ||
             i == casellacliente::ScadenzaCarta)

@@ -555,6 +555,35 @@ TEST_F(ClientiWindow, ARefusedDateSaysTheFormTheBoxWants)
     EXPECT_EQ(regtest::firstValue(kDb, kTab, "ScadenzaCarta").toDate(), QDate(2026, 12, 31));
 }
 
+// Two wrong boxes on two pages: the save names the first as the window
+// reads, the first page before the second, and once that one is put right
+// the next, its page brought forward.
+TEST_F(ClientiWindow, ASaveNamesTheFirstWrongBoxInReadingOrder)
+{
+    cliente({{"Cognome", "D'ANTONI"}});
+    frmClienti *w = showForm<frmClienti>();
+    w->cmdModifica->click();
+    w->txtFields(16)->setText("13/2026");
+    w->txtFields(26)->setText(QStringLiteral("DNTGNN80A01H50%1").arg(QChar(QChar::ReplacementCharacter)));
+    w->SSTab1->setCurrentIndex(1);
+    messages().clear();
+    w->cmdAggiorna->click();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].text.contains("\"CODICE FISCALE\"")) << messages()[0].text.toStdString();
+    EXPECT_EQ(w->SSTab1->currentIndex(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtFields(26));
+
+    w->txtFields(26)->setText("DNTGNN80A01H501U");
+    messages().clear();
+    w->cmdAggiorna->click();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages()[0].text,
+              "Data non valida (gg/mm/aaaa) nella casella \"SCADENZA CARTA\": 13/2026 !!!");
+    EXPECT_EQ(w->SSTab1->currentIndex(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtFields(16));
+    EXPECT_EQ(stored("CFisc"), QStringList{""});
+}
+
 // A date typed short, as a document or a card shows it, is the day it
 // reads: the box shows it in full once stored, and the register holds that
 // day, whichever page the box stands on.
