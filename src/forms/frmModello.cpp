@@ -89,6 +89,9 @@ verificacaselle::DichiarazioneCasella dichiarazione(const Casella &c)
     switch (c.indice) {
     case DataNascita:
         return {QStringLiteral("DATA DI NASCITA"), Tipo::Data};
+    case Prezzo:
+        // Printed on the certificate as an amount ("1.500,00").
+        return {QString::fromUtf8(c.etichetta), Tipo::Importo};
     case Acquirente:
     case Dichiarazione:
         return {QString::fromUtf8(c.etichetta), Tipo::Memo};
@@ -201,7 +204,8 @@ void frmModello::createDataControls()
     datPrimaryRS->setRecordSource(QStringLiteral("select * from [Modello1]"));
     datPrimaryRS->setCaption(QStringLiteral(" "));
     datPrimaryRS->setVisible(false);
-    datPrimaryRS->addCheck([this] { return controlla(); });
+    // The birth date a real day, the price an amount, before every write of the request.
+    verificacaselle::registra(*datPrimaryRS, this);
     datPrimaryRS->setQuestion(QStringLiteral("Salvare ???"));
     datPrimaryRS->setSave([this] { return salva(); });
 
@@ -390,17 +394,6 @@ void frmModello::modifica()
     AbilitaCampi();
     statoPulsanti(true);
     txtFields(Ufficio)->setFocus(Qt::OtherFocusReason);
-}
-
-bool frmModello::controlla()
-{
-    // The birth date is printed on the request: a real day or nothing.
-    const QString nascita = testo(DataNascita).trimmed();
-    if (nascita.isEmpty() || parseDate(nascita))
-        return true;
-    MsgBox(dataconv::notADate(QStringLiteral("DATA DI NASCITA"), nascita), vb::Exclamation);
-    txtFields(DataNascita)->setFocus(Qt::OtherFocusReason);
-    return false;
 }
 
 bool frmModello::salva()

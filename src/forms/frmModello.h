@@ -93,8 +93,6 @@ private:
     void createBindings();
     void createConnections();
     void statoPulsanti(bool modifica);
-    // The birth date, checked before every write of the request.
-    bool controlla();
     void invio(int casella);
 
     EvidenziaCampo *m_evidenzia = nullptr;

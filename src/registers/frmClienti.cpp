@@ -15,6 +15,7 @@
 #include "ReferenceTables.h"
 #include "SSTab.h"
 #include "SqlTranslate.h"
+#include "VerificaCaselle.h"
 #include "frmClientiListe.h"
 #include "frmClientiNascita.h"
 
@@ -100,6 +101,8 @@ void frmClienti::createDataControls()
     });
     // The electronic invoice reads the country's code from the entry: only entries of the list are kept.
     datPrimaryRS->addCheck([this] { return nazioneDellElenco(); });
+    // Every declared box, the dates first of all, refused by name before the table sees it.
+    verificacaselle::registra(*datPrimaryRS, this);
     registerDataControl(datPrimaryRS);
 }
 

@@ -148,6 +148,8 @@ private:
     void createControls();
     void createTabCliente(QWidget *pagina);
     void createTabNoleggio(QWidget *pagina);
+    // Every box the operator types into declares its kind and bounds.
+    void dichiaraCaselle();
     void createDataControls();
     void createBindings();
     void createConnections();

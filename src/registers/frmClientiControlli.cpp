@@ -81,6 +81,7 @@ void frmClienti::createControls()
     createTabCliente(SSTab1->addPage(QStringLiteral("CLIENTI")));
     createTabNoleggio(SSTab1->addPage(QStringLiteral("DATI NOLEGGIO")));
     tabContabile = SSTab1->addPage(QStringLiteral("CONTABILE"));
+    dichiaraCaselle();
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(scorrevole(SSTab1, this));
@@ -110,15 +111,6 @@ void frmClienti::createTabCliente(QWidget *pagina)
     coppia(g, 0, 0, QStringLiteral("NAZIONE"), Combo1);
     coppia(g, 0, 1, QStringLiteral("PARTITA IVA"), casella(casellacliente::PIva, 16, dati));
     coppia(g, 0, 2, QStringLiteral("CODICE FISCALE"), casella(casellacliente::CFisc, 16, dati));
-    // The codes in their one form, however typed or pasted.
-    verificacaselle::dichiara(txtFields(casellacliente::PIva),
-                              {QStringLiteral("PARTITA IVA"),
-                               verificacaselle::Tipo::Testo,
-                               {0, 16, 0, FormaIdentificativo::CifreSenzaSpazi}});
-    verificacaselle::dichiara(txtFields(casellacliente::CFisc),
-                              {QStringLiteral("CODICE FISCALE"),
-                               verificacaselle::Tipo::Testo,
-                               {0, 16, 0, FormaIdentificativo::MaiuscoloSenzaSpazi}});
     coppia(g, 0, 3, QStringLiteral("CODICE DESTINATARIO"), casella(casellacliente::CodiceDest, 7, dati));
     coppia(g, 1, 0, QStringLiteral("DENOMINAZIONE"), casella(casellacliente::Denominazione, 80, dati), 3);
     coppia(g, 1, 3, QStringLiteral("CODICE EORI"), casella(casellacliente::CodiceEori, 17, dati));
@@ -279,4 +271,43 @@ void frmClienti::createTabNoleggio(QWidget *pagina)
     auto *layout = new QVBoxLayout(pagina);
     layout->addWidget(dati);
     layout->addStretch(1);
+}
+
+void frmClienti::dichiaraCaselle()
+{
+    using verificacaselle::Tipo;
+    // Each box of the record by its label: a text of its field's length, the
+    // dates a day, the codes in their one form however typed or pasted. In
+    // the order they stand, page by page: a save names the first wrong one
+    // the operator reads.
+    QList<TextBox *> inOrdine;
+    for (int pagina = 0; pagina < SSTab1->count(); ++pagina)
+        inOrdine << SSTab1->widget(pagina)->findChildren<TextBox *>();
+    for (TextBox *box : inOrdine) {
+        const int i = txtFields.indexOf(box);
+        if (i < 0)
+            continue;
+        const QString nome = verificacaselle::nomeCasella(box);
+        if (i == casellacliente::DataNascita || i == casellacliente::ScadenzaDocumento ||
+            i == casellacliente::ScadenzaCarta)
+            verificacaselle::dichiara(box, {nome, Tipo::Data});
+        else if (i == casellacliente::PIva)
+            verificacaselle::dichiara(box,
+                                      {nome, Tipo::Testo, {0, 16, 0, FormaIdentificativo::CifreSenzaSpazi}});
+        else if (i == casellacliente::CFisc)
+            verificacaselle::dichiara(
+                box, {nome, Tipo::Testo, {0, 16, 0, FormaIdentificativo::MaiuscoloSenzaSpazi}});
+        else
+            verificacaselle::dichiara(box, {nome, Tipo::Testo, {0, box->maxLength()}});
+    }
+    verificacaselle::dichiara(txtNascita, {QStringLiteral("COMUNE DI NASCITA"), Tipo::Testo, {0, 100}});
+    verificacaselle::dichiara(RicercaTxt, {QStringLiteral("INSERIRE IL DATO"), Tipo::Testo, {0, 40}});
+    // The card shows the last computation and is no part of the record:
+    // its boxes keep their own lengths and never hold up a save.
+    const std::pair<TextBox *, const char *> carta[] = {
+        {txtCognome, "Cognome"},      {txtNome, "Nome"},    {Text4, "Sesso"},
+        {Text1, "Comune di nascita"}, {Text2, "Provincia"}, {txtDataNascita, "Data di nascita"},
+    };
+    for (const auto &[box, nome] : carta)
+        verificacaselle::dichiara(box, {QString::fromUtf8(nome), Tipo::Testo});
 }

@@ -11,6 +11,7 @@
 #include "PasswordFile.h"
 #include "Settings.h"
 #include "TextBox.h"
+#include "VerificaCaselle.h"
 
 namespace {
 
@@ -73,6 +74,10 @@ void frmGestPass::createControls()
     txtPassword = new QLineEdit(Frame1);
     txtPassword->setObjectName(QStringLiteral("txtPassword"));
     mostraComePassword(txtPassword);
+    // As long as the log-in box takes; a longer one typed is refused at the change.
+    verificacaselle::dichiara(
+        txtPassword,
+        {QStringLiteral("Password"), verificacaselle::Tipo::Testo, {0, programma::PasswordFile::maxLength}});
     txtPassword->setFont(arial(true));
     txtPassword->setGeometry(tw(1260), tw(120), tw(2130), tw(360));
 

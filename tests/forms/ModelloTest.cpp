@@ -4,9 +4,12 @@
 #include <QKeyEvent>
 #include <functional>
 #include <QPlainTextEdit>
+#include <QTest>
 
 #include "DBGrid.h"
 #include "FormsTestUtil.h"
+#include "Parse.h"
+#include "StorageFaults.h"
 #include "frmModello.h"
 #include "frmUtility.h"
 #include "frmUtility1.h"
@@ -94,21 +97,51 @@ TEST_F(Modello, AddEditSaveAndDeleteARequest)
     EXPECT_FALSE(w->cmdAggiorna->isEnabled());
 }
 
+// A price that is no amount is refused by its box's name, and a request
+// the table refuses is told so: either way the request stays on screen, in
+// edit, as typed. The price is stored as an amount and shown as one.
 TEST_F(Modello, AValueTheTableRefusesKeepsTheRequestOnScreen)
 {
     w->cmdInserisci->click();
-    w->setTesto(3, "ROSSI");
-    w->setTesto(19, "non è un prezzo");
+    w->setTesto(3, "D'ANNUNZIO");
+    const struct {
+        const char *prezzo;
+        const char *messaggio;
+    } rifiutati[] = {
+        {"non è un prezzo", "Importo non valido nella casella \"PREZZO\": non è un prezzo !!!"},
+        {"-1.500,50", "Importo negativo non ammesso nella casella \"PREZZO\": -1.500,50 !!!"},
+        {"1.000.000.000.000,00", "Importo troppo grande (al massimo 999.999.999.999,99) nella casella "
+                                 "\"PREZZO\": 1.000.000.000.000,00 !!!"},
+    };
+    for (const auto &r : rifiutati) {
+        SCOPED_TRACE(r.prezzo);
+        messages().clear();
+        w->setTesto(19, QString::fromUtf8(r.prezzo));
+        w->cmdAggiorna->click();
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_EQ(messages()[0].text, QString::fromUtf8(r.messaggio));
+        EXPECT_EQ(w->focusWidget(), w->txtFields(19));
+        EXPECT_EQ(w->testo(19), QString::fromUtf8(r.prezzo));
+        EXPECT_TRUE(richieste().isEmpty());
+        EXPECT_TRUE(w->cmdAggiorna->isEnabled());
+        EXPECT_EQ(w->testo(3), "D'ANNUNZIO");
+    }
+
+    w->setTesto(19, "12500000,5");
+    testsupport::refuseWrites("Modelli.mdb", "Modello1");
+    messages().clear();
     w->cmdAggiorna->click();
     ASSERT_FALSE(messages().isEmpty());
     EXPECT_TRUE(messages().last().text.startsWith("Salvataggio non riuscito"));
     EXPECT_TRUE(richieste().isEmpty());
     EXPECT_TRUE(w->cmdAggiorna->isEnabled());
-    EXPECT_EQ(w->testo(3), "ROSSI");
-    w->setTesto(19, "1.500,50");
+    EXPECT_EQ(w->testo(3), "D'ANNUNZIO");
+
+    Database::open("Modelli.mdb")->execute("DROP TRIGGER rifiuta_ins_Modello1");
     w->cmdAggiorna->click();
     ASSERT_EQ(richieste().size(), 1);
-    EXPECT_EQ(w->testo(19), "1500,5");
+    EXPECT_EQ(richieste()[0]["Prezzo"].toDouble(), 12500000.5);
+    EXPECT_EQ(w->testo(19), "12.500.000,50");
 }
 
 TEST_F(Modello, EnterMovesThroughTheBoxesAndOnlyThePlateLooksUp)
@@ -192,7 +225,7 @@ TEST_F(Modello, ThePrintButtonsLayTheRequestOutOnTheirOwnLayout)
     ASSERT_TRUE(formLoaded<frmUtility>());
     frmUtility *u = form<frmUtility>();
     EXPECT_TRUE(u->isVisible());
-    EXPECT_EQ(u->Label(9)->text(), "v7");
+    EXPECT_EQ(u->Label(9)->text(), "V7"); // the fiscal code stored in its one form
     EXPECT_EQ(u->Label(9)->geometry().topLeft(), QPoint(tw(600), tw(4005)));
     EXPECT_EQ(u->Label(2)->text(), "v0");
     EXPECT_EQ(u->Label(1)->text(), "v21");
@@ -212,6 +245,45 @@ TEST_F(Modello, ThePrintButtonsLayTheRequestOutOnTheirOwnLayout)
     w->cmdStampa->click();
     EXPECT_EQ(u->Label(9)->geometry().topLeft(), QPoint(tw(600), tw(4005)));
     EXPECT_EQ(u->Label(21)->text(), "");
+}
+
+// What the certificate prints is stored in its one form, however typed: a
+// short birth date in full (never "il 9/9/99"), the fiscal code in capitals
+// without blanks, the price as an amount; the layout shows the same.
+TEST_F(Modello, WhatTheCertificatePrintsIsStoredInItsOneForm)
+{
+    const struct {
+        int casella;
+        const char *campo; // nullptr: an amount, read back as a number
+        int etichetta;     // its label on the layout
+        const char *digitato;
+        const char *mostrato;
+    } casi[] = {
+        {9, "DataNascita", 12, "9/9/99", "09/09/1999"},
+        {9, "DataNascita", 12, "010280", "01/02/1980"},
+        {7, "CodiceFiscale", 9, "rss mra 80a01 h501u", "RSSMRA80A01H501U"},
+        {19, nullptr, 21, "1500", "1.500,00"},
+        {19, nullptr, 21, "99999999,9", "99.999.999,90"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.digitato);
+        w->cmdInserisci->click();
+        w->setTesto(3, QStringLiteral("SANTORO D'ARAGONA"));
+        QTest::keyClicks(w->txtFields(c.casella), QString::fromUtf8(c.digitato));
+        messages().clear();
+        w->cmdAggiorna->click();
+        ASSERT_TRUE(messages().isEmpty()) << messages().first().text.toStdString();
+        const QVariantMap salvata = richieste().last();
+        if (c.campo)
+            EXPECT_EQ(salvata[c.campo].toString(), QString::fromUtf8(c.mostrato));
+        else
+            EXPECT_EQ(salvata["Prezzo"].toDouble(),
+                      dataconv::parseNumber(QString::fromUtf8(c.mostrato)).value());
+        EXPECT_EQ(w->testo(c.casella), QString::fromUtf8(c.mostrato));
+        w->cmdStampa->click();
+        EXPECT_EQ(form<frmUtility>()->Label(c.etichetta)->text(), QString::fromUtf8(c.mostrato));
+        form<frmUtility>()->close();
+    }
 }
 
 namespace {

@@ -178,13 +178,14 @@ TEST_F(ClientiWindow, RefusedOrInvalidSaveSaysSoAndKeepsWhatIsStored)
     cliente({{"Cognome", "ROSSI"}, {"DataNascita", QDate(1970, 1, 1)}});
     frmClienti *w = showForm<frmClienti>();
 
-    // A birth date that is no date.
+    // A birth date that is no date: refused by its box's name before the table sees it.
     w->cmdModifica->click();
     w->txtFields(3)->setText("31/02/1980");
     w->cmdAggiorna->click();
     ASSERT_EQ(messages().size(), 1);
-    EXPECT_TRUE(messages()[0].text.startsWith("Salvataggio non riuscito"))
-        << messages()[0].text.toStdString();
+    EXPECT_EQ(messages()[0].text,
+              "Data non valida (gg/mm/aaaa) nella casella \"DATA NASCITA\": 31/02/1980 !!!");
+    EXPECT_EQ(QApplication::focusWidget(), w->txtFields(3));
     EXPECT_EQ(regtest::firstValue(kDb, kTab, "DataNascita").toDate(), QDate(1970, 1, 1));
     EXPECT_FALSE(pulsantiDiUscitaAttivi(w));
     EXPECT_EQ(w->txtFields(3)->text(), "31/02/1980");
@@ -512,6 +513,7 @@ TEST_F(ClientiWindow, TabFollowsTheLayoutAndLeavesTheBoxesForTheButtons)
 
 // A date the customer's boxes refuse is told with the form they want: a
 // card expiry typed as on the card ("12/2026") is no date of the register.
+// The box comes into view with the focus, on whichever page it stands.
 TEST_F(ClientiWindow, ARefusedDateSaysTheFormTheBoxWants)
 {
     cliente({{"Cognome", "ROSSI"}});
@@ -520,25 +522,28 @@ TEST_F(ClientiWindow, ARefusedDateSaysTheFormTheBoxWants)
         int casella;
         const char *testo;
         const char *etichetta;
+        int pagina;
     } casi[] = {
-        {16, "12/2026", "SCADENZA CARTA"},
-        {16, "13/2026", "SCADENZA CARTA"},
-        {14, "31/02/2026", "SCADENZA DOCUMENTO"},
-        {3, "1980", "DATA NASCITA"},
+        {16, "12/2026", "SCADENZA CARTA", 1},
+        {16, "13/2026", "SCADENZA CARTA", 1},
+        {14, "31/02/2026", "SCADENZA DOCUMENTO", 1},
+        {3, "1980", "DATA NASCITA", 0},
     };
     w->cmdModifica->click();
     for (const auto &c : casi) {
         SCOPED_TRACE(c.testo);
         w->txtFields(c.casella)->setText(QString::fromUtf8(c.testo));
+        // Salva is on the first page; the box may stand on another.
+        w->SSTab1->setCurrentIndex(c.pagina == 0 ? 1 : 0);
         messages().clear();
         w->cmdAggiorna->click();
         ASSERT_EQ(messages().size(), 1);
-        EXPECT_EQ(
-            messages()[0].text.toStdString(),
-            QStringLiteral("Salvataggio non riuscito: Data non valida (gg/mm/aaaa) nella casella \"%2\": "
-                           "%1 !!!\nIl cliente non è stato salvato.")
-                .arg(QString::fromUtf8(c.testo), QString::fromUtf8(c.etichetta))
-                .toStdString());
+        EXPECT_EQ(messages()[0].text.toStdString(),
+                  QStringLiteral("Data non valida (gg/mm/aaaa) nella casella \"%2\": %1 !!!")
+                      .arg(QString::fromUtf8(c.testo), QString::fromUtf8(c.etichetta))
+                      .toStdString());
+        EXPECT_EQ(w->SSTab1->currentIndex(), c.pagina);
+        EXPECT_EQ(QApplication::focusWidget(), w->txtFields(c.casella));
         EXPECT_EQ(w->txtFields(c.casella)->text(), QString::fromUtf8(c.testo));
         EXPECT_FALSE(pulsantiDiUscitaAttivi(w));
         w->txtFields(c.casella)->clear();
@@ -548,6 +553,70 @@ TEST_F(ClientiWindow, ARefusedDateSaysTheFormTheBoxWants)
     w->cmdAggiorna->click();
     EXPECT_TRUE(messages().isEmpty()) << messages().value(0).text.toStdString();
     EXPECT_EQ(regtest::firstValue(kDb, kTab, "ScadenzaCarta").toDate(), QDate(2026, 12, 31));
+}
+
+// Two wrong boxes on two pages: the save names the first as the window
+// reads, the first page before the second, and once that one is put right
+// the next, its page brought forward.
+TEST_F(ClientiWindow, ASaveNamesTheFirstWrongBoxInReadingOrder)
+{
+    cliente({{"Cognome", "D'ANTONI"}});
+    frmClienti *w = showForm<frmClienti>();
+    w->cmdModifica->click();
+    w->txtFields(16)->setText("13/2026");
+    w->txtFields(26)->setText(QStringLiteral("DNTGNN80A01H50%1").arg(QChar(QChar::ReplacementCharacter)));
+    w->SSTab1->setCurrentIndex(1);
+    messages().clear();
+    w->cmdAggiorna->click();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].text.contains("\"CODICE FISCALE\"")) << messages()[0].text.toStdString();
+    EXPECT_EQ(w->SSTab1->currentIndex(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtFields(26));
+
+    w->txtFields(26)->setText("DNTGNN80A01H501U");
+    messages().clear();
+    w->cmdAggiorna->click();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages()[0].text,
+              "Data non valida (gg/mm/aaaa) nella casella \"SCADENZA CARTA\": 13/2026 !!!");
+    EXPECT_EQ(w->SSTab1->currentIndex(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtFields(16));
+    EXPECT_EQ(stored("CFisc"), QStringList{""});
+}
+
+// A date typed short, as a document or a card shows it, is the day it
+// reads: the box shows it in full once stored, and the register holds that
+// day, whichever page the box stands on.
+TEST_F(ClientiWindow, AShortDateIsShownAndStoredInFull)
+{
+    cliente({{"Cognome", "DE' CONTI"}, {"DataNascita", QDate(1970, 1, 1)}});
+    frmClienti *w = showForm<frmClienti>();
+    const struct {
+        int casella;
+        const char *campo;
+        const char *digitato;
+        const char *mostrato;
+        QDate giorno;
+    } casi[] = {
+        {3, "DataNascita", "3/7/80", "03/07/1980", QDate(1980, 7, 3)},
+        {3, "DataNascita", "29021996", "29/02/1996", QDate(1996, 2, 29)},
+        {14, "ScadenzaDocumento", "1/1/27", "01/01/2027", QDate(2027, 1, 1)},
+        {14, "ScadenzaDocumento", "9.9.29", "09/09/2029", QDate(2029, 9, 9)},
+        {16, "ScadenzaCarta", "311229", "31/12/2029", QDate(2029, 12, 31)},
+        {16, "ScadenzaCarta", "2031-06-30", "30/06/2031", QDate(2031, 6, 30)},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.digitato);
+        w->cmdModifica->click();
+        w->txtFields(c.casella)->selectAll();
+        QTest::keyClicks(w->txtFields(c.casella), c.digitato);
+        messages().clear();
+        w->cmdAggiorna->click();
+        EXPECT_TRUE(messages().isEmpty()) << messages().value(0).text.toStdString();
+        EXPECT_EQ(w->txtFields(c.casella)->text(), QString::fromUtf8(c.mostrato));
+        EXPECT_EQ(regtest::firstValue(kDb, kTab, c.campo).toDate(), c.giorno);
+        EXPECT_TRUE(pulsantiDiUscitaAttivi(w));
+    }
 }
 
 // Keys typed in the list neither edit a customer nor move to another: with
@@ -664,7 +733,7 @@ TEST_F(ClientiWindow, ARefusedSaveFocusesTheNamedBoxAndTheListKeepsTheCustomer)
         w->cmdAggiorna->click();
         testsupport::pump();
         ASSERT_EQ(messages().size(), 1);
-        EXPECT_TRUE(messages()[0].text.startsWith("Salvataggio non riuscito"));
+        EXPECT_TRUE(messages()[0].text.startsWith("Data non valida")) << messages()[0].text.toStdString();
         EXPECT_EQ(QApplication::focusWidget(), w->txtFields(c.casella));
         EXPECT_EQ(w->txtFields(c.casella)->text(), QString::fromUtf8(c.testo));
         EXPECT_EQ(w->txtFields(30)->text(), cognome);

@@ -527,7 +527,8 @@ protected:
                                   std::initializer_list<const char *>{"aggiungi", "nuov", "inserisci"}}) {
             if (!w || !boxes.isEmpty())
                 break;
-            QPointer<QAbstractButton> b = pulsante(w, inizi);
+            QPointer<QAbstractButton> b =
+                *inizi.begin() == std::string_view("modifica") ? pulsanteModifica(w) : pulsante(w, inizi);
             if (!b)
                 continue;
             if (*inizi.begin() == std::string_view("aggiungi"))
@@ -606,12 +607,9 @@ QList<QWidget *> caselleScrivibili(QWidget *f)
 // text boxes, bound to the record, take the field's length as typed; their
 // pastes are not tried). Each is checked again once its line is gone.
 const std::vector<Eccezione> nonDichiarate = {
-    {"cmdClienti", "the residence, document, card and birth boxes"},
     {"cmdInserimentoPratica", "the dossier's purchase, vehicle and owner boxes"},
     {"cmdElaboraGiacenza", "the dossier opened from the list"},
     {"cmdElaboraTotali", "the dossier opened from the list"},
-    {"Command23", "the password box: declared, the every-window walk types a valid password and takes "
-                  "Modifica Password, which stores it, for an edit button"},
 };
 
 // Every box the operator can type into declares its kind and bounds, so

@@ -424,11 +424,11 @@ protected:
         const QPointer<Form> w = finestra;
         QList<QPointer<QLineEdit>> boxes = caselle(w);
         digita(boxes, v);
-        for (const auto &inizi : {std::initializer_list<const char *>{"modifica"},
-                                  std::initializer_list<const char *>{"aggiungi", "nuov", "inserisci"}}) {
+        for (const bool modifica : {true, false}) {
             if (!w || toccata(w))
                 break;
-            if (QAbstractButton *b = pulsante(w, inizi)) {
+            if (QAbstractButton *b =
+                    modifica ? pulsanteModifica(w) : pulsante(w, {"aggiungi", "nuov", "inserisci"})) {
                 b->click();
                 testsupport::pump();
                 if (!w)

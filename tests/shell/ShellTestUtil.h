@@ -190,6 +190,27 @@ inline QAbstractButton *pulsante(QWidget *w, std::initializer_list<const char *>
     return primo;
 }
 
+// The edit button of the window's record ("M&odifica", "MODIFICA"): its
+// caption is Modifica alone. A command that only begins with the word
+// ("&Modifica Password", "Modifica/Stampa Esenzione") does something of its
+// own, stores a password or opens another window, and edits no record.
+inline QAbstractButton *pulsanteModifica(QWidget *w)
+{
+    for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
+        if (!qobject_cast<QPushButton *>(b) && !qobject_cast<QToolButton *>(b))
+            continue;
+        if (qobject_cast<DataControl *>(b->parentWidget()))
+            continue;
+        if (inVistaGirandoSchede(b, w) && b->isEnabled() &&
+            b->text()
+                    .remove(QLatin1Char('&'))
+                    .trimmed()
+                    .compare(QLatin1String("modifica"), Qt::CaseInsensitive) == 0)
+            return b;
+    }
+    return nullptr;
+}
+
 // A window that adds a record of a type the operator chooses first (the
 // invoice windows): the free type where there is one, which takes every
 // amount as typed, else the first.
