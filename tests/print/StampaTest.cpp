@@ -125,6 +125,12 @@ TEST_F(StampaTest, TextInABoxNeverCrossesTheBox)
     const QString operazione = "OP-2026/000000000000000000000000000000000000123"; // 47 characters
     const QString segno(QChar(0x2026));
     const auto senzaBianchi = [](QString t) { return t.remove(u' ').remove(u'\n').remove(u'\r'); };
+    // Three names, any two wider than the box even at 6 points, together
+    // narrower than its two lines.
+    const QString nomi = "Giovanbattista Ermenegildo Bartolomeo";
+    s.Fontsize(6);
+    const float perDueRighe = s.TextWidth(nomi) * 0.55f;
+    s.Fontsize(10);
     const struct {
         const char *caso;
         QString testo;
@@ -158,6 +164,9 @@ TEST_F(StampaTest, TextInABoxNeverCrossesTheBox)
          F::Identificativo,
          {},
          true},
+        // Whole words that need more lines than the box has at 6 points:
+        // the lines filled to their ends, the words broken there.
+        {"names filled to the ends of the lines", nomi, perDueRighe, A::Left, 2, F::Shrink, {}, true},
         // Too long for its lines even at 6 points: marked, the layout's fault.
         {"too long even at the smallest size", banca, 30, A::Left, 1, F::Shrink, {}, true},
         {"one long word past its lines", QString(60, u'W'), 20, A::Left, 2, F::Shrink, {}, true},
