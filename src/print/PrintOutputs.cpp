@@ -72,7 +72,12 @@ QString newPdfName(const QString &dir, const PrintJobName &job)
     PrintJobName named = job;
     if (named.time.isEmpty())
         named.time = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    const QString stem = named.fileStem();
+    // A disk with shorter names than most (a memory stick's, an encrypted
+    // folder's) takes the name shortened to its measure, with room for
+    // ".pdf" and a number.
+    const long nameMax = ::pathconf(QFile::encodeName(dir).constData(), _PC_NAME_MAX);
+    const qsizetype room = nameMax > 0 ? std::min<qsizetype>(200, nameMax - 8) : 200;
+    const QString stem = named.fileStem(room);
     QString name = QDir(dir).filePath(stem + QStringLiteral(".pdf"));
     for (int n = 2; QFileInfo::exists(name); ++n)
         name = QDir(dir).filePath(QStringLiteral("%1-%2.pdf").arg(stem).arg(n));

@@ -1104,6 +1104,18 @@ TEST(PrintJobNameTest, FileNamesKeepSafeCharactersOnly)
         EXPECT_EQ(n.fileStem(), QString::fromUtf8(c.stem));
         EXPECT_FALSE(n.fileStem().contains(u'/'));
     }
+    // A disk with shorter names: the name to its measure, the time kept.
+    for (const qsizetype massimo : {110, 64, 48}) {
+        SCOPED_TRACE(massimo);
+        const PrintJobName n{QStringLiteral("Ordine d'acquisto Dell'Acqua Sforza Visconti di Modrone "
+                                            "Castelbarco Sant'Angelo de' Medici Pallavicino Trivulzio è"),
+                             QStringLiteral("20261214-141800")};
+        const QString stem = n.fileStem(massimo);
+        EXPECT_LE(stem.toUtf8().size(), massimo);
+        EXPECT_GE(stem.toUtf8().size(), massimo - 2) << stem.toStdString();
+        EXPECT_TRUE(stem.startsWith(QStringLiteral("Ordine dacquisto DellAcqua "))) << stem.toStdString();
+        EXPECT_TRUE(stem.endsWith(QStringLiteral(" 20261214-141800"))) << stem.toStdString();
+    }
     // A name of a printout longer than a file name holds: shortened to 200
     // bytes whatever its letters, the time kept.
     for (const QString &lungo :
