@@ -16,6 +16,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <climits>
+#include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "Desktop.h"
@@ -69,50 +72,89 @@ QString newPdfName(const QString &dir, const PrintJobName &job)
     PrintJobName named = job;
     if (named.time.isEmpty())
         named.time = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    const QString stem = named.fileStem();
+    // A disk with shorter names than most (a memory stick's, an encrypted
+    // folder's) takes the name shortened to its measure, with room for
+    // ".pdf" and a number.
+    const long nameMax = ::pathconf(QFile::encodeName(dir).constData(), _PC_NAME_MAX);
+    const qsizetype room = nameMax > 0 ? std::min<qsizetype>(200, nameMax - 8) : 200;
+    const QString stem = named.fileStem(room);
     QString name = QDir(dir).filePath(stem + QStringLiteral(".pdf"));
     for (int n = 2; QFileInfo::exists(name); ++n)
         name = QDir(dir).filePath(QStringLiteral("%1-%2.pdf").arg(stem).arg(n));
     return name;
 }
 
-// What the system said, in Italian with its own words in brackets.
-QString systemReason(int err)
+// The longest name or path (bytes) the file system of `folder` takes.
+long nameLimit(const QByteArray &folder, int which, long otherwise)
 {
-    const QString own = QString::fromLocal8Bit(std::strerror(err));
-    const char *italiano = nullptr;
-    switch (err) {
-    case ENOSPC:
-        italiano = "spazio esaurito sul disco";
-        break;
-    case EDQUOT:
-        italiano = "spazio concesso sul disco esaurito";
-        break;
-    case EFBIG:
-        italiano = "file troppo grande per il disco";
-        break;
-    case EACCES:
-    case EPERM:
-        italiano = "permesso negato";
-        break;
-    case EROFS:
-        italiano = "disco in sola lettura";
-        break;
-    case EIO:
-        italiano = "errore di lettura o scrittura sul disco";
-        break;
-    case ENOENT:
-        italiano = "cartella inesistente";
-        break;
-    default:
-        return own;
-    }
-    return QStringLiteral("%1 (%2)").arg(QString::fromUtf8(italiano), own);
+    const long limit = ::pathconf(folder.constData(), which);
+    return limit > 0 ? limit : otherwise;
 }
 
-QString writeFailure(const QString &path, const QString &reason)
+} // namespace
+
+QString pdfRefusalReason(const QString &path, int err)
 {
-    return QStringLiteral("Impossibile scrivere il file %1: %2").arg(native(path), reason);
+    const QString own = err != 0 ? QString::fromLocal8Bit(std::strerror(err)) : QString();
+    const auto said = [&own](const QString &italiano) {
+        return own.isEmpty() ? italiano : QStringLiteral("%1 (%2)").arg(italiano, own);
+    };
+    switch (err) {
+    case ENOSPC:
+        return said(QStringLiteral("spazio esaurito sul disco"));
+    case EDQUOT:
+        return said(QStringLiteral("spazio concesso sul disco esaurito"));
+    case EFBIG:
+        return said(QStringLiteral("file troppo grande per il disco"));
+    case EROFS:
+        return said(QStringLiteral("disco in sola lettura"));
+    case EIO:
+        return said(QStringLiteral("errore di lettura o scrittura sul disco"));
+    default:
+        break;
+    }
+    // The rest is told by what the folder and the name show: a disk that
+    // refuses a name may answer only that there is no such file.
+    const QFileInfo file(path);
+    const QString folder = file.absolutePath();
+    if (!QFileInfo(folder).isDir())
+        return said(QStringLiteral("la cartella %1 non esiste").arg(native(folder)));
+    const QByteArray folderName = QFile::encodeName(folder);
+    const qsizetype nameBytes = QFile::encodeName(file.fileName()).size();
+    const qsizetype pathBytes = QFile::encodeName(file.absoluteFilePath()).size();
+    const long nameMax = nameLimit(folderName, _PC_NAME_MAX, 255);
+    const long pathMax = nameLimit(folderName, _PC_PATH_MAX, PATH_MAX);
+    if (nameBytes > nameMax)
+        return said(QStringLiteral("nome del file troppo lungo per il disco (%1 byte, al massimo %2)")
+                        .arg(nameBytes)
+                        .arg(nameMax));
+    if (pathBytes >= pathMax)
+        return said(QStringLiteral("percorso del file troppo lungo (%1 byte, al massimo %2)")
+                        .arg(pathBytes)
+                        .arg(pathMax - 1));
+    if (err == ENAMETOOLONG)
+        return said(QStringLiteral("nome del file troppo lungo per il disco (%1 byte)").arg(nameBytes));
+    errno = 0;
+    const bool writable = ::faccessat(AT_FDCWD, folderName.constData(), W_OK | X_OK, AT_EACCESS) == 0;
+    if (!writable && errno == EROFS)
+        return said(QStringLiteral("disco in sola lettura"));
+    if (err == EACCES || err == EPERM || !writable)
+        return said(QStringLiteral("permesso negato nella cartella %1").arg(native(folder)));
+    struct statvfs disk {
+    };
+    if (err == 0 && ::statvfs(folderName.constData(), &disk) == 0 && disk.f_bavail == 0)
+        return said(QStringLiteral("spazio esaurito sul disco"));
+    if (err == 0 || err == ENOENT || err == EINVAL || err == EILSEQ)
+        return said(QStringLiteral("nome del file non ammesso dal disco"));
+    return own;
+}
+
+namespace {
+
+QString writeFailure(const QString &path, int err)
+{
+    return QStringLiteral("Impossibile scrivere il file %1: %2")
+        .arg(native(path), pdfRefusalReason(path, err));
 }
 
 // Writes all of `data`: 0, or the system's error number.
@@ -129,13 +171,26 @@ int writeAll(int fd, const char *data, qsizetype size)
     return 0;
 }
 
+// A file being written into `folder`, under a short name of its own: the
+// disk takes it whatever the printout's name, so that a name the disk
+// refuses fails at the rename, which says why.
+QString partTemplate(const QString &folder)
+{
+    return QDir(folder).filePath(QStringLiteral("Stampa in corso.XXXXXX.part"));
+}
+
 // A complete temporary file put on disk, then under its name: 0, or the
 // system's error number (the temporary file then goes with `part`).
 int settle(QTemporaryFile &part, const QString &path)
 {
     if (::fsync(part.handle()) != 0)
         return errno;
-    if (::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+    // Drawn into a file without a name, it takes one only now.
+    errno = 0;
+    const QString partName = part.fileName();
+    if (partName.isEmpty())
+        return errno != 0 ? errno : ENOENT;
+    if (::rename(QFile::encodeName(partName).constData(), QFile::encodeName(path).constData()) != 0)
         return errno;
     part.setAutoRemove(false);
     return 0;
@@ -146,7 +201,7 @@ int settle(QTemporaryFile &part, const QString &path)
 // system's own.
 bool writeWhole(const QString &path, const QByteArray &data, QString *error)
 {
-    QTemporaryFile part(path + QStringLiteral(".XXXXXX.part"));
+    QTemporaryFile part(partTemplate(QFileInfo(path).absolutePath()));
     errno = 0;
     const bool opened = part.open();
     int err = errno;
@@ -158,7 +213,7 @@ bool writeWhole(const QString &path, const QByteArray &data, QString *error)
             return true;
     }
     if (error)
-        *error = writeFailure(path, err != 0 ? systemReason(err) : part.errorString());
+        *error = writeFailure(path, err);
     return false;
 }
 
@@ -390,8 +445,7 @@ class PdfFile : public QIODevice
 {
 public:
     PdfFile(const QString &dir, const PrintJobName &name)
-        : m_dir(dir), m_name(name),
-          m_part(QDir(dir).filePath(name.fileStem() + QStringLiteral(".pdf.XXXXXX.part")))
+        : m_dir(dir), m_name(name), m_part(partTemplate(dir))
     {
         m_pending.reserve(chunk);
     }
@@ -403,8 +457,7 @@ public:
             return true;
         const int err = errno;
         if (error)
-            *error =
-                writeFailure(newPdfName(m_dir, m_name), err != 0 ? systemReason(err) : m_part.errorString());
+            *error = writeFailure(newPdfName(m_dir, m_name), err);
         return false;
     }
 
@@ -417,7 +470,7 @@ public:
             m_err = settle(m_part, path);
         if (m_err != 0) {
             if (error)
-                *error = writeFailure(path, systemReason(m_err));
+                *error = writeFailure(path, m_err);
             return false;
         }
         *file = path;

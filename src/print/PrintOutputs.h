@@ -23,6 +23,14 @@
 // Page size of a Windows paper code (A4 for an unknown code).
 QPageSize pageSizeFor(int code);
 
+// Why the disk did not take the PDF `path`, in Italian with the system's own
+// words (err, 0 when not known) in brackets: the folder missing, no
+// permission, the name or the path too long, a name the disk does not allow,
+// the disk full or read-only. What the folder and the name show decides where
+// the system's number alone would mislead (a disk that refuses a name may
+// answer that there is no such file).
+QString pdfRefusalReason(const QString &path, int err);
+
 class PainterOutput : public PrintDevice
 {
 public:

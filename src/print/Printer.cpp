@@ -156,7 +156,7 @@ QString PrintJobName::full() const
     return time.isEmpty() ? printout : printout + QLatin1Char(' ') + time;
 }
 
-QString PrintJobName::fileStem() const
+QString PrintJobName::fileStem(qsizetype maxBytes) const
 {
     QString stem;
     for (const QChar c : full()) {
@@ -170,13 +170,12 @@ QString PrintJobName::fileStem() const
     stem = stem.simplified();
     while (stem.startsWith(u'.'))
         stem.remove(0, 1);
-    // A file name holds 255 bytes: a long printout's name is shortened, its
-    // time kept, leaving room for ".pdf", a number and a part file's ending.
-    constexpr qsizetype kByteMassimi = 200;
-    if (stem.toUtf8().size() > kByteMassimi) {
+    // A file name holds 255 bytes on most disks (the default leaves room for
+    // ".pdf" and a number): a long printout's name is shortened, its time kept.
+    if (stem.toUtf8().size() > maxBytes) {
         const QString coda = time.isEmpty() ? QString() : QLatin1Char(' ') + time;
         QString testa = stem.endsWith(coda) ? stem.chopped(coda.size()) : stem;
-        while (!testa.isEmpty() && (testa + coda).toUtf8().size() > kByteMassimi)
+        while (!testa.isEmpty() && (testa + coda).toUtf8().size() > maxBytes)
             testa.chop(testa.size() > 1 && testa.back().isLowSurrogate() ? 2 : 1);
         stem = testa.trimmed() + coda;
     }

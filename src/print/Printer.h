@@ -80,8 +80,10 @@ struct PrintJobName {
     QString time;     // "20261214-141800"
     QString full() const;
     // The name as a file name: letters, digits, blanks, dots, dashes and
-    // underscores only ("/" becomes "-"), never empty, never a hidden file.
-    QString fileStem() const;
+    // underscores only ("/" becomes "-"), never empty, never a hidden file;
+    // at most maxBytes bytes (UTF-8), a long printout's name shortened, its
+    // time kept.
+    QString fileStem(qsizetype maxBytes = 200) const;
 };
 
 // The face that prints for a name, empty when no such font exists.

@@ -613,6 +613,29 @@ QStringList Stampa::ADisposizione(const QString &testo, float larghezza, int rig
     return out;
 }
 
+QStringList Stampa::Riempite(const QString &testo, float larghezza)
+{
+    QStringList out;
+    for (const QString &paragrafo : Righe(testo)) {
+        qsizetype inizio = 0;
+        do {
+            while (inizio < paragrafo.size() && paragrafo.at(inizio) == u' ')
+                ++inizio;
+            // As many characters as the line holds, one at least.
+            qsizetype fine = inizio;
+            while (fine < paragrafo.size()) {
+                const qsizetype dopo = fine + (paragrafo.at(fine).isHighSurrogate() ? 2 : 1);
+                if (fine > inizio && LarghezzaRiga(paragrafo.mid(inizio, dopo - inizio)) > larghezza)
+                    break;
+                fine = dopo;
+            }
+            out.append(trimBlanks(paragrafo.mid(inizio, fine - inizio)));
+            inizio = fine;
+        } while (inizio < paragrafo.size());
+    }
+    return out;
+}
+
 bool Stampa::StaNelBox(const PrintStyle &stile, float Larghezza, float Altezza, const QString &Testo)
 {
     Printer &p = Printer::instance();
@@ -680,6 +703,11 @@ QStringList Stampa::Disponi(float w, const QString &Testo, int righeMax, BoxFit 
                 // A word longer than its line even at the smallest size (an
                 // operation number, an IBAN) breaks at the line's end.
                 righe = ADisposizione(Testo, w, senzaLimite, true, &tutto);
+                // Whole words need more lines than the box has: every line
+                // is filled to its end, words broken there, before anything
+                // is cut.
+                if (righe.size() > righeMax)
+                    righe = Riempite(Testo, w);
                 if (righe.size() > righeMax)
                     segna(); // too long even so: readable, and marked as cut
             }

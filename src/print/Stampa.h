@@ -104,6 +104,8 @@ public:
     //    when it still does not fit, it prints smaller, as large as lets its
     //    whole words fit, down to kPuntiMinimi; a word longer than its line
     //    even there (an operation number, an IBAN) breaks at the line's end.
+    //    When its whole words need more lines than the box has even at
+    //    kPuntiMinimi, every line is filled to its end, words broken there.
     //    Only a value too long for the lines even so ends in "…": the layout
     //    is at fault and gives it room (more lines where it has room below,
     //    found with RigheBox).
@@ -192,6 +194,9 @@ private:
     // broken (spezza false: it is left whole, and counts as not fitting).
     static QStringList ADisposizione(const QString &testo, float larghezza, int righeMax, bool spezza,
                                      bool *tutto);
+    // The text in lines filled to the width, words broken at the lines'
+    // ends: a value whose whole words need more lines than its box has.
+    static QStringList Riempite(const QString &testo, float larghezza);
     // The lines of a box and the size they print in (*punti); the face is
     // left as it was.
     QStringList Disponi(float w, const QString &Testo, int righeMax, BoxFit Adatta, double *punti) const;

@@ -1,6 +1,7 @@
 #include "OrdineAcquisto.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "CondizioniGenerali.h"
 #include "Importo.h"
@@ -67,7 +68,9 @@ void StampaOrdineAcquisto(Stampa &s, const DatiOrdine &d)
     s.FontBold(false);
     s.FontItalic(false);
     s.FontName(QStringLiteral("Arial"));
-    s.PrintLeft(x, 70, d.cittaAzienda + " " + oggi(d));
+    // The company's town is never cut: a long one wraps above the customer.
+    s.PrintBox(x, 70, d.larghezzaUtile, d.cittaAzienda + " " + oggi(d), Stampa::BoxAlign::Left, 2,
+               Stampa::BoxFit::Shrink);
     // The customer's sentences wrap onto a second line, which the 10 mm
     // between them leave room for; a name or a code is never cut.
     const auto frase = [&](float y, const QString &testo) {
@@ -165,13 +168,17 @@ bool StampaCondizioniGenerali(Stampa &s, const DatiOrdine &d)
 
     s.Fontsize(9);
     s.SpaziaturaLinea(1);
+    // The clauses' lines end 15 mm from the paper's right edge: the one that
+    // names the vehicle, the only one of variable length, prints smaller
+    // there and, past 6 points, ends in "…".
+    const auto larghezza = qint16(std::floor(s.PageWidth() - 20 - 15));
     int pagina = 2;
     for (const Clausola &c : condizioniGenerali(d.contratto[Marca])) {
         if (c.pagina != pagina) {
             s.NewPage();
             pagina = c.pagina;
         }
-        s.PrintLeft(20, c.y, c.righe.join(QLatin1Char('\r')));
+        s.PrintLeft(20, c.y, c.righe.join(QLatin1Char('\r')), 0, larghezza);
     }
 
     const QString data = QStringLiteral("Data  ") + oggi(d);

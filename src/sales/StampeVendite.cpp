@@ -200,7 +200,7 @@ void vendite::registraStampeVendite()
         d.ditta = c.ditta;
         for (const auto &[casella, valore] : caselleOrdineCampione(c))
             d.contratto.caselle.insert(casella, valore);
-        d.cittaAzienda = c.citta;
+        d.cittaAzienda = c.ditta.citta; // the company's town, as the window takes it
         d.oggi = dataconv::parseDate(c.data).value_or(QDate());
         StampaOrdineAcquisto(s, d);
         StampaCondizioniGenerali(s, d);

@@ -11,11 +11,15 @@
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 #include <csignal>
+#include <iostream>
+#include <optional>
+#include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include "Desktop.h"
 #include "PdfText.h"
+#include "PrintOutputs.h"
 #include "Printer.h"
 #include "Settings.h"
 #include "Stampa.h"
@@ -452,6 +456,225 @@ TEST_F(StampaPdfTest, EachTextKeepsItsFaceAndColourWhateverWasDrawnBefore)
     EXPECT_FALSE(inked(80));
     EXPECT_FALSE(inked(100));
     EXPECT_TRUE(inked(120));
+}
+
+// The PDF draws every text as wide as the print layer measured it, in every
+// face a printout asks for and at the fractional sizes a box shrinks a value
+// to: a text placed by its right end ends there, one kept inside a box stays
+// inside it, on the PDF as on the recording printer.
+TEST_F(StampaPdfTest, EachTextIsAsWideOnThePdfAsItWasMeasured)
+{
+    struct Caso {
+        const char *faccia;
+        qint16 punti;
+        bool grassetto, corsivo;
+        const char *testo;
+    };
+    const Caso casi[] = {
+        {"Arial", 10, false, false, "SanValentinoinAbruzzoCiterioreCepagattiRosciano"},
+        {"Arial", 6, false, false, "IT60X0542811101000000123456"},
+        {"Arial", 16, true, true, "ORDINE"},
+        {"MS Sans Serif", 8, false, false, "Trinitàd’AgultueVignola"},
+        {"Tahoma", 9, true, false, "PÀÈÉÌÒÙàèéìòù€"},
+        {"Arial Narrow", 7, false, true, "Mercedes-BenzVeicoliCommerciali"},
+        {"Times New Roman", 9, false, true, "Sant’EgidioallaVibrata1234/B"},
+        {"Courier New", 11, true, false, "999.999.999,99"},
+    };
+    Stampa s;
+    QList<double> larghezze;
+    float y = 20;
+    for (const Caso &c : casi) {
+        s.FontName(QString::fromUtf8(c.faccia));
+        s.Fontsize(c.punti);
+        s.FontBold(c.grassetto);
+        s.FontItalic(c.corsivo);
+        larghezze << s.TextWidth(QString::fromUtf8(c.testo));
+        s.PrintRight(195, y, QString::fromUtf8(c.testo));
+        y += 12;
+    }
+    // Boxes too narrow for their value: the size goes down in quarter points.
+    s.FontName(QStringLiteral("Arial"));
+    s.FontBold(false);
+    s.FontItalic(false);
+    s.Fontsize(10);
+    const QString iban = QStringLiteral("IT02L1234512345123456789012");
+    const float scatole[] = {50, 47.3f, 41.1f, 35.7f};
+    for (const float larga : scatole) {
+        s.PrintBox(20, y, larga, iban, Stampa::BoxAlign::Left, 1, Stampa::BoxFit::Identificativo);
+        s.PrintBox(20, y + 6, larga, iban, Stampa::BoxAlign::Right, 1, Stampa::BoxFit::Identificativo);
+        y += 14;
+    }
+    ASSERT_TRUE(s.EndDoc());
+
+    const QList<Word> list = words(Printer::instance().lastPdfFile());
+    constexpr double tolleranza = 0.05; // mm
+    for (int i = 0; i < int(std::size(casi)); ++i) {
+        SCOPED_TRACE(casi[i].faccia);
+        const Word *w = find(list, QString::fromUtf8(casi[i].testo));
+        ASSERT_NE(w, nullptr) << casi[i].testo;
+        EXPECT_NEAR(w->xMax, 195, tolleranza);
+        EXPECT_NEAR(w->xMax - w->xMin, larghezze.at(i), tolleranza);
+    }
+    QList<Word> inScatola;
+    for (const Word &w : list)
+        if (w.text == iban)
+            inScatola << w;
+    ASSERT_EQ(inScatola.size(), 2 * int(std::size(scatole)));
+    for (int i = 0; i < inScatola.size(); ++i) {
+        const float larga = scatole[i / 2];
+        SCOPED_TRACE(larga);
+        EXPECT_GE(inScatola[i].xMin, 20 - tolleranza);
+        EXPECT_LE(inScatola[i].xMax, 20 + larga + tolleranza);
+        if (i % 2 == 1) {
+            EXPECT_NEAR(inScatola[i].xMax, 20 + larga, tolleranza);
+        }
+        // Shrunk no further than needed: within a quarter point's width.
+        EXPECT_GT(inScatola[i].xMax - inScatola[i].xMin, larga * 0.9);
+    }
+}
+
+// While it lives, the files this thread makes and opens are made and opened
+// as the user "nobody", root's right to pass over permissions set aside.
+struct ComeNessuno {
+    ComeNessuno() { riuscito = ::setfsuid(65534) >= 0 && ::setfsuid(65534) == 65534; }
+    ~ComeNessuno() { ::setfsuid(0); }
+    bool riuscito = false;
+};
+
+// A file the disk does not take is told with the true reason, the file
+// named: the folder gone while the printout was drawn, a path longer than
+// the disk takes, a folder the operator may not write into, a read-only
+// disk. Nothing is left behind, and the next printout goes on.
+TEST_F(StampaPdfTest, AFileTheDiskRefusesIsToldWithItsTrueReason)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the refusals are set up as root";
+    struct Caso {
+        const char *nome;
+        const char *motivo; // %1: the Stampe folder
+    };
+    const Caso casi[] = {
+        {"cartella tolta", "la cartella %1 non esiste (No such file or directory)"},
+        {"percorso lungo", "percorso del file troppo lungo ("},
+        {"senza permesso", "permesso negato nella cartella %1 (Permission denied)"},
+        {"sola lettura", "disco in sola lettura (Read-only file system)"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        const QString caso = QString::fromUtf8(c.nome);
+        testsupport::messages().clear();
+        QTemporaryDir cartella;
+        ASSERT_TRUE(cartella.isValid());
+        QString dati = cartella.path();
+        if (caso == QStringLiteral("percorso lungo")) {
+            // Folders of 200 characters, down to where a printout's name no longer fits.
+            while (dati.toUtf8().size() < 3900)
+                dati += QLatin1Char('/') + QString(200, QChar(char16_t(u'a' + dati.size() % 26)));
+        }
+        const QString stampe = dati + QStringLiteral("/Stampe");
+        ASSERT_TRUE(QDir().mkpath(stampe));
+        QFile::setPermissions(cartella.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                   QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                                   QFile::ExeOther);
+        Settings::instance().setDataFolder(dati);
+        bool montata = false;
+        if (caso == QStringLiteral("sola lettura")) {
+            montata =
+                QProcess::execute(QStringLiteral("mount"),
+                                  {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                   QStringLiteral("ro,size=64k"), QStringLiteral("tmpfs"), stampe}) == 0;
+            if (!montata) {
+                std::cout << "[ SALTATO  ] " << c.nome << ": nessun disco in sola lettura qui" << std::endl;
+                continue;
+            }
+        }
+        std::optional<ComeNessuno> nessuno;
+        if (caso == QStringLiteral("senza permesso")) {
+            nessuno.emplace();
+            if (!nessuno->riuscito) {
+                nessuno.reset();
+                std::cout << "[ SALTATO  ] " << c.nome << ": setfsuid non riesce qui" << std::endl;
+                continue;
+            }
+        }
+        Stampa s;
+        s.Titolo(QStringLiteral("Ordine d'acquisto Dell'Acqua Sforza Visconti di Modrone Castelbarco"));
+        s.PrintLeft(10, 10, "uno", 0, 0);
+        if (caso == QStringLiteral("cartella tolta")) {
+            ASSERT_TRUE(QDir(stampe).removeRecursively());
+        }
+        s.PrintLeft(10, 20, "due", 0, 0);
+        EXPECT_FALSE(s.EndDoc());
+        nessuno.reset();
+        ASSERT_EQ(testsupport::messages().size(), 1);
+        const QString testo = testsupport::messages()[0].text;
+        const QString motivo =
+            QString::fromUtf8(c.motivo).replace(QStringLiteral("%1"), QDir::toNativeSeparators(stampe));
+        EXPECT_TRUE(testo.startsWith(
+            QStringLiteral("Impossibile scrivere il file ") + QDir::toNativeSeparators(stampe) +
+            QStringLiteral("/Ordine dacquisto DellAcqua Sforza Visconti di Modrone Castelbarco ")))
+            << testo.toStdString();
+        EXPECT_TRUE(testo.contains(QStringLiteral(".pdf: ") + motivo)) << testo.toStdString();
+        if (QFileInfo(stampe).isDir()) {
+            EXPECT_TRUE(QDir(stampe).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        }
+        if (montata)
+            QProcess::execute(QStringLiteral("umount"), {stampe});
+        Settings::instance().setDataFolder(dir.path());
+    }
+    // The next printout, to a folder that takes it, is written.
+    Stampa s;
+    s.PrintLeft(10, 10, "tre", 0, 0);
+    EXPECT_TRUE(s.EndDoc());
+    EXPECT_EQ(pdfs().size(), 1);
+}
+
+// What only another kind of disk answers (a shared folder, a memory stick,
+// a file system with short names): the reason follows the folder and the
+// name, not the system's number alone.
+TEST_F(StampaPdfTest, AReasonIsTheFoldersAndTheNamesWhateverTheNumberSays)
+{
+    const QString cartella = dir.path();
+    const QString manca = dir.filePath(QStringLiteral("Stampe tolta"));
+    const QString nome = QStringLiteral("/Fattura 3-2026 20261214-141800.pdf");
+    const QString lungo = QLatin1Char('/') + QString(150, u'è') + QStringLiteral(".pdf");
+    struct Caso {
+        QString percorso;
+        int numero;
+        QString motivo;
+    };
+    const Caso casi[] = {
+        // A disk that refuses a name may say only that it is not there.
+        {cartella + nome, ENOENT,
+         QStringLiteral("nome del file non ammesso dal disco (No such file or directory)")},
+        {cartella + nome, EINVAL, QStringLiteral("nome del file non ammesso dal disco (Invalid argument)")},
+        {cartella + nome, EILSEQ,
+         QStringLiteral(
+             "nome del file non ammesso dal disco (Invalid or incomplete multibyte or wide character)")},
+        {manca + nome, ENOENT,
+         QStringLiteral("la cartella %1 non esiste (No such file or directory)")
+             .arg(QDir::toNativeSeparators(manca))},
+        // A file drawn without a name that could not take its own: no number.
+        {cartella + lungo, 0,
+         QStringLiteral("nome del file troppo lungo per il disco (304 byte, al massimo 255)")},
+        {cartella + lungo, ENOENT,
+         QStringLiteral("nome del file troppo lungo per il disco (304 byte, al massimo 255) (No such file or "
+                        "directory)")},
+        // Shorter names than this disk's: the disk's own word.
+        {cartella + nome, ENAMETOOLONG,
+         QStringLiteral("nome del file troppo lungo per il disco (34 byte) (File name too long)")},
+        {cartella + nome, EACCES,
+         QStringLiteral("permesso negato nella cartella %1 (Permission denied)")
+             .arg(QDir::toNativeSeparators(cartella))},
+        {cartella + nome, ENOSPC, QStringLiteral("spazio esaurito sul disco (No space left on device)")},
+        {cartella + nome, EDQUOT, QStringLiteral("spazio concesso sul disco esaurito (Disk quota exceeded)")},
+        {cartella + nome, EROFS, QStringLiteral("disco in sola lettura (Read-only file system)")},
+        {cartella + nome, EIO,
+         QStringLiteral("errore di lettura o scrittura sul disco (Input/output error)")},
+    };
+    for (const Caso &c : casi)
+        EXPECT_EQ(pdfRefusalReason(c.percorso, c.numero), c.motivo)
+            << c.percorso.toStdString() << " " << c.numero;
 }
 
 } // namespace

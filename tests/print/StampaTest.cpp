@@ -125,6 +125,12 @@ TEST_F(StampaTest, TextInABoxNeverCrossesTheBox)
     const QString operazione = "OP-2026/000000000000000000000000000000000000123"; // 47 characters
     const QString segno(QChar(0x2026));
     const auto senzaBianchi = [](QString t) { return t.remove(u' ').remove(u'\n').remove(u'\r'); };
+    // Three names, any two wider than the box even at 6 points, together
+    // narrower than its two lines.
+    const QString nomi = "Giovanbattista Ermenegildo Bartolomeo";
+    s.Fontsize(6);
+    const float perDueRighe = s.TextWidth(nomi) * 0.55f;
+    s.Fontsize(10);
     const struct {
         const char *caso;
         QString testo;
@@ -158,6 +164,9 @@ TEST_F(StampaTest, TextInABoxNeverCrossesTheBox)
          F::Identificativo,
          {},
          true},
+        // Whole words that need more lines than the box has at 6 points:
+        // the lines filled to their ends, the words broken there.
+        {"names filled to the ends of the lines", nomi, perDueRighe, A::Left, 2, F::Shrink, {}, true},
         // Too long for its lines even at 6 points: marked, the layout's fault.
         {"too long even at the smallest size", banca, 30, A::Left, 1, F::Shrink, {}, true},
         {"one long word past its lines", QString(60, u'W'), 20, A::Left, 2, F::Shrink, {}, true},
@@ -1094,6 +1103,18 @@ TEST(PrintJobNameTest, FileNamesKeepSafeCharactersOnly)
         const PrintJobName n{QString::fromUtf8(c.printout), QString::fromUtf8(c.time)};
         EXPECT_EQ(n.fileStem(), QString::fromUtf8(c.stem));
         EXPECT_FALSE(n.fileStem().contains(u'/'));
+    }
+    // A disk with shorter names: the name to its measure, the time kept.
+    for (const qsizetype massimo : {110, 64, 48}) {
+        SCOPED_TRACE(massimo);
+        const PrintJobName n{QStringLiteral("Ordine d'acquisto Dell'Acqua Sforza Visconti di Modrone "
+                                            "Castelbarco Sant'Angelo de' Medici Pallavicino Trivulzio è"),
+                             QStringLiteral("20261214-141800")};
+        const QString stem = n.fileStem(massimo);
+        EXPECT_LE(stem.toUtf8().size(), massimo);
+        EXPECT_GE(stem.toUtf8().size(), massimo - 2) << stem.toStdString();
+        EXPECT_TRUE(stem.startsWith(QStringLiteral("Ordine dacquisto DellAcqua "))) << stem.toStdString();
+        EXPECT_TRUE(stem.endsWith(QStringLiteral(" 20261214-141800"))) << stem.toStdString();
     }
     // A name of a printout longer than a file name holds: shortened to 200
     // bytes whatever its letters, the time kept.

@@ -501,7 +501,9 @@ TEST_F(OgniStampa, ValoriOrdinariRestanoNeiLoroRiquadriESullaCarta)
 // A handful of the list's printouts, with every value one word as long as
 // its box takes, printed on the PDF printer and read back from the file:
 // every word lies on its page and is 6 points high or more (a word's box is
-// its face's ascent and descent, never less than its size).
+// its face's ascent and descent, never less than its size). Each is printed
+// through its window, as the operator prints it, and from the list's values,
+// which go past what a window's boxes take.
 TEST_F(OgniStampa, ValoriDiUnaParolaSulPdfStannoSullaCartaA6PuntiOPiu)
 {
     CampioneStampa campione = unaParolaSola();
@@ -509,50 +511,53 @@ TEST_F(OgniStampa, ValoriDiUnaParolaSulPdfStannoSullaCartaA6PuntiOPiu)
     Settings::instance().setPrinterName(QString::fromLatin1(pdfPrinterName));
     const QDir stampe(QDir(Settings::instance().dataFolder()).filePath(QStringLiteral("Stampe")));
     constexpr double seiPunti = 6 * pdftext::mmPerPt;
-    // Known faults, reported until mended.
-    const QMap<QString, QString> noti = {
-        {QStringLiteral("Ordine d'acquisto"), QStringLiteral("un luogo di una parola oltre il bordo destro")},
-    };
     for (const char *nome : {"Contratto di noleggio", "Prima nota", "Scadenze", "Documento di trasporto",
                              "Fattura veicoli", "Ordine d'acquisto"}) {
-        SCOPED_TRACE(nome);
         const auto voce = std::find_if(tutte().cbegin(), tutte().cend(), [&](const StampaRegistrata &v) {
             return v.nome == QString::fromUtf8(nome);
         });
-        ASSERT_NE(voce, tutte().cend());
-        const QStringList prima = stampe.entryList({QStringLiteral("*.pdf")}, QDir::Files);
-        Stampa s;
-        voce->stampa(s, campione);
-        QStringList nuovi = stampe.entryList({QStringLiteral("*.pdf")}, QDir::Files);
-        for (const QString &f : prima)
-            nuovi.removeAll(f);
-        ASSERT_FALSE(nuovi.isEmpty()) << testsupport::messageTexts().join(" | ").toStdString();
-        QStringList errori;
-        for (const QString &file : std::as_const(nuovi)) {
-            SCOPED_TRACE(file.toStdString());
-            const QString pdf = stampe.filePath(file);
-            const QList<QSizeF> pagine = pdftext::pageSizes(pdf);
-            const QList<pdftext::Word> parole = pdftext::words(pdf);
-            ASSERT_FALSE(pagine.isEmpty());
-            EXPECT_GT(parole.size(), 5);
-            for (const pdftext::Word &p : parole) {
-                ASSERT_TRUE(p.page >= 1 && p.page <= pagine.size());
-                const QSizeF carta = pagine.at(p.page - 1);
-                if (!(p.xMin >= 0 && p.yMin >= 0 && p.xMax <= carta.width() && p.yMax <= carta.height()))
-                    errori << QStringLiteral("fuori dalla carta: %1 a %2, %3 pag. %4")
-                                  .arg(p.text)
-                                  .arg(p.xMin)
-                                  .arg(p.yMin)
-                                  .arg(p.page);
-                if (p.yMax - p.yMin < seiPunti - 0.02)
-                    errori << QStringLiteral("sotto 6 punti: %1 pag. %2").arg(p.text).arg(p.page);
+        ASSERT_NE(voce, tutte().cend()) << nome;
+        for (const DallaFinestra finestra : {DallaFinestra::Si, DallaFinestra::No}) {
+            const bool conPercorso = percorsi().contains(voce->nome);
+            if (finestra == DallaFinestra::Si && !conPercorso)
+                continue;
+            SCOPED_TRACE(std::string(nome) +
+                         (finestra == DallaFinestra::Si ? " dalla finestra" : " dai valori"));
+            testsupport::messages().clear();
+            const QStringList prima = stampe.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+            if (finestra == DallaFinestra::Si)
+                percorsi().value(voce->nome)(campione);
+            else {
+                Stampa s;
+                voce->stampa(s, campione);
             }
-        }
-        if (noti.contains(QString::fromUtf8(nome))) {
-            std::cout << "[ DIFETTO NOTO ] " << nome << ": " << errori.join(u'\n').toStdString() << std::endl;
-            EXPECT_FALSE(errori.isEmpty()) << "ora passa: va tolta dalla tabella dei difetti noti";
-        } else
+            QStringList nuovi = stampe.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+            for (const QString &f : prima)
+                nuovi.removeAll(f);
+            ASSERT_FALSE(nuovi.isEmpty()) << testsupport::messageTexts().join(" | ").toStdString();
+            QStringList errori;
+            for (const QString &file : std::as_const(nuovi)) {
+                SCOPED_TRACE(file.toStdString());
+                const QString pdf = stampe.filePath(file);
+                const QList<QSizeF> pagine = pdftext::pageSizes(pdf);
+                const QList<pdftext::Word> parole = pdftext::words(pdf);
+                ASSERT_FALSE(pagine.isEmpty());
+                EXPECT_GT(parole.size(), 5);
+                for (const pdftext::Word &p : parole) {
+                    ASSERT_TRUE(p.page >= 1 && p.page <= pagine.size());
+                    const QSizeF carta = pagine.at(p.page - 1);
+                    if (!(p.xMin >= 0 && p.yMin >= 0 && p.xMax <= carta.width() && p.yMax <= carta.height()))
+                        errori << QStringLiteral("fuori dalla carta: %1 a %2, %3 pag. %4")
+                                      .arg(p.text)
+                                      .arg(p.xMin)
+                                      .arg(p.yMin)
+                                      .arg(p.page);
+                    if (p.yMax - p.yMin < seiPunti - 0.02)
+                        errori << QStringLiteral("sotto 6 punti: %1 pag. %2").arg(p.text).arg(p.page);
+                }
+            }
             EXPECT_TRUE(errori.isEmpty()) << errori.join(u'\n').toStdString();
+        }
     }
 }
 

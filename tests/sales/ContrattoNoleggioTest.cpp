@@ -298,6 +298,35 @@ TEST(ContrattoNoleggio, NamesLongerThanTheirRowMakeItTallerAndTheRowsBelowMoveDo
     }
 }
 
+// A name longer than its box takes (written into the archive by another
+// program) that even filled lines at 6 points cannot hold in the row grown
+// to the blank band's height: its last line ends in "…", inside the row, and
+// the rows below keep clear of it.
+TEST(ContrattoNoleggio, ANameLongerThanTheRowsRoomEndsInAMarkInsideTheRow)
+{
+    namespace k = noleggio::casellanoleggio;
+    vendite::DatiContrattoNoleggio d = esempio();
+    d.caselle[k::NomeGuidatore] = QString(160, u'W');
+    ScopedPrintRecorder rec;
+    Stampa s;
+    ASSERT_TRUE(vendite::StampaContrattoNoleggio(s, d));
+    const PrintItem *sotto = rec.findText(QStringLiteral("v27")); // the guide's birth date, the row below
+    ASSERT_NE(sotto, nullptr);
+    QStringList righe;
+    for (const PrintItem &i : rec.jobs().first().items)
+        if (i.kind == PrintItem::Text && i.page == 1 && std::abs(i.xMm - 168) < 0.01 && i.yMm > 60 &&
+            i.yMm < sotto->yMm) {
+            righe << i.text;
+            EXPECT_GE(i.fontSize, kPuntiMinimi);
+            EXPECT_LE(i.xMm + i.wMm, 168 + 38 + 0.01) << i.text.toStdString();
+            EXPECT_LT(i.yMm + i.hMm, sotto->yMm - 1) << i.text.toStdString();
+        }
+    ASSERT_EQ(righe.size(), 6);
+    EXPECT_TRUE(righe.last().endsWith(QChar(0x2026)));
+    EXPECT_TRUE(QString(160, u'W').startsWith(righe.join(QString()).chopped(1)));
+    EXPECT_EQ(testsupport::testiSovrapposti(rec.items(), QSizeF(210, 297)), QStringList());
+}
+
 class ContrattoFinestra : public SalesTest
 {
 };
@@ -504,5 +533,67 @@ TEST_F(ContrattoFinestra, LongTypedValuesPrintWholeOrMarked)
             ++letti;
         EXPECT_TRUE(letti == d.size() || testo.contains(d.left(letti) + QChar(0x2026)))
             << "descrizione tagliata senza segno: " << t.toStdString();
+    }
+}
+
+// Every name the letter's name boxes take, up to their length, prints whole
+// in the names' row, however little of it a line holds: the widest letter
+// as one word, and words so wide that no two share a line, whose whole
+// words need more lines than the row can grow to (their lines are filled,
+// the words broken at the lines' ends).
+TEST_F(ContrattoFinestra, EveryNameTheBoxesTakePrintsWholeInTheNamesRow)
+{
+    namespace k = noleggio::casellanoleggio;
+    const struct {
+        int casella;
+        float x, larghezza;
+    } riquadri[] = {
+        {k::Cognome, 15, 45}, {k::Nome, 63, 49}, {k::CognomeGuidatore, 120, 45}, {k::NomeGuidatore, 168, 38}};
+    const struct {
+        const char *caso;
+        QString nome;
+    } casi[] = {
+        {"la lettera più larga, una parola", QString(300, u'W')},
+        {"parole che non stanno in due su una riga", QStringLiteral("WWWWWWWWWWWW ").repeated(25)},
+        {"un nome in maiuscolo",
+         QStringLiteral("MAXIMILIAN WOLFGANG WALDEMAR WENDELIN WILLIBALD WUNIBALD WOLFRAM MÜLLER-WESTERMANN "
+                        "DI WÜRTTEMBERG ÆTHELWULF")},
+    };
+    frmPraticaNolo *w = form<frmPraticaNolo>();
+    w->show();
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        ASSERT_TRUE(w->nuovaLettera());
+        QStringList tenuti;
+        for (const auto &r : riquadri) {
+            auto *e = qobject_cast<QLineEdit *>(w->casella(r.casella));
+            ASSERT_NE(e, nullptr);
+            ASSERT_GT(maxLengthOf(e), 0);
+            e->selectAll();
+            e->insert(primiCaratteri(c.nome, maxLengthOf(e)).trimmed());
+            tenuti << w->testo(r.casella);
+            EXPECT_EQ(tenuti.last().size(), std::min<qsizetype>(maxLengthOf(e), c.nome.trimmed().size()));
+        }
+        ASSERT_TRUE(w->salva());
+        ScopedPrintRecorder rec;
+        w->Command1->click();
+        ASSERT_EQ(rec.jobs().size(), 1);
+        const QList<PrintItem> &items = rec.jobs().first().items;
+        for (int i = 0; i < int(std::size(riquadri)); ++i) {
+            const auto &r = riquadri[i];
+            QStringList righe;
+            for (const PrintItem &t : items)
+                if (t.kind == PrintItem::Text && t.page == 1 && std::abs(t.xMm - r.x) < 0.01 && t.yMm > 60 &&
+                    t.yMm < 82) {
+                    righe << t.text;
+                    EXPECT_GE(t.fontSize, kPuntiMinimi);
+                    EXPECT_LE(t.xMm + t.wMm, r.x + r.larghezza + 0.01) << t.text.toStdString();
+                }
+            EXPECT_FALSE(righe.join(QString()).contains(QChar(0x2026))) << righe.join(u'|').toStdString();
+            EXPECT_EQ(righe.join(QString()).remove(u' '), QString(tenuti.at(i)).remove(u' '))
+                << righe.join(u'|').toStdString();
+        }
+        EXPECT_EQ(testsupport::testiSovrapposti(items, QSizeF(210, 297)), QStringList());
+        EXPECT_EQ(testsupport::testiSulBordo(items, QSizeF(210, 297)), QStringList());
     }
 }
