@@ -38,6 +38,12 @@ public:
     WriteScope() = default;
     WriteScope(Database::Impl *d, const QString *sql) : d_(d), sql_(sql) {}
     const WriteFootprint &footprint() const; // (RecordsetWrites.cpp)
+    // The footprint as kept for the statement; null when not told apart.
+    std::shared_ptr<const WriteFootprint> kept() const
+    {
+        footprint();
+        return made_;
+    }
 
 private:
     Database::Impl *d_ = nullptr;
@@ -300,14 +306,25 @@ struct Database::Impl : public SqlNames {
     TableCount stamps();
     // Around a statement about to write (`sql`): an UPDATE that changed its
     // own rows alone (no trigger's row, no row put aside by REPLACE, nothing
-    // of another connection) leaves every whole table's count as it was.
+    // of another connection) leaves every whole table's count as it was, and
+    // every count under a condition that reads none of the columns it wrote.
     struct CountsAcross {
         bool update = false;
         TableCount before;
         quint64 names = 0;
+        std::shared_ptr<const dataimpl::WriteFootprint> writes; // null: not told apart
     };
     CountsAcross countsBefore(const QString &sql);
     void countsAfter(const CountsAcross &c);
+    // The tables and "table.column"s (case folded) a count's condition reads,
+    // as SQLite's authorizer tells them, by the count's key; null when its
+    // statement does not compile.
+    struct ConditionReads {
+        QSet<QString> reads;
+        quint64 generation = 0;
+    };
+    QHash<QString, std::shared_ptr<const ConditionReads>> conditionReads;
+    std::shared_ptr<const ConditionReads> readsOfCount(const QString &countKey); // (RecordsetWrites.cpp)
     qint64 replaceSchema = -1; // PRAGMA schema_version when asked
     bool schemaReplaces = true;
     // The version of the file as of this connection's last read (moved by

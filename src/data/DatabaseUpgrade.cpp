@@ -282,6 +282,23 @@ void Database::Impl::upgrade()
         throw DbError(QStringLiteral("Il file %1 è di sola lettura: impossibile aggiornarne la struttura.")
                           .arg(QDir::toNativeSeparators(path)),
                       3027);
+    // An index is made by sorting its keys: with temporary storage in memory
+    // SQLite sorts them in one list, with a page cache as large as the
+    // program's in lists as large, merged by walking records scattered
+    // across memory. As SQLite sorts by default (files, 2 MB lists),
+    // a large table's indexes cost less. Both set back once made.
+    struct ComePrima {
+        sqlite3 *db;
+        QByteArray pragmi;
+        ~ComePrima() { sqlite3_exec(db, pragmi.constData(), nullptr, nullptr, nullptr); }
+    } comePrima{db, {}};
+    for (const char *p : {"temp_store", "cache_size"}) {
+        Stmt v(this, QStringLiteral("PRAGMA ") + QLatin1String(p));
+        if (v.step())
+            comePrima.pragmi += QByteArray("PRAGMA ") + p + '=' + QByteArray::number(v.int64(0)) + ';';
+    }
+    exec(QStringLiteral("PRAGMA temp_store=FILE"));
+    exec(QStringLiteral("PRAGMA cache_size=-2000"));
     exec(QStringLiteral("BEGIN IMMEDIATE"));
     try {
         // An index over a large table takes minutes: the start-up shows it.

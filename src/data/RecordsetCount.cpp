@@ -112,8 +112,33 @@ Database::Impl::CountsAcross Database::Impl::countsBefore(const QString &sql)
     c.update = true;
     c.before = stamps();
     c.names = namesGeneration;
+    c.writes = dataimpl::WriteScope(this, &sql).kept();
     return c;
 }
+
+namespace {
+
+// Whether a count whose condition reads `reads` may change when `w` is
+// written: a column it reads, a row of a table it reads added or removed,
+// or a table's rowid moved (read under its alias or not).
+bool writeReachesCondition(const dataimpl::WriteFootprint &w, const QSet<QString> &reads)
+{
+    if (w.any)
+        return true;
+    for (const QString &t : w.rowsOf)
+        if (reads.contains(t))
+            return true;
+    for (const QString &col : w.columns) {
+        if (reads.contains(col))
+            return true;
+        const qsizetype dot = col.lastIndexOf(QLatin1Char('.'));
+        if (col.mid(dot + 1) == QLatin1String("rowid") && reads.contains(col.left(dot)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 void Database::Impl::countsAfter(const CountsAcross &c)
 {
@@ -125,9 +150,17 @@ void Database::Impl::countsAfter(const CountsAcross &c)
         now.changes - c.before.changes != sqlite3_changes64(db))
         return;
     for (auto it = tableCounts.begin(); it != tableCounts.end(); ++it) {
-        // (a count under a condition may lose or gain the updated rows)
-        if (it.key().contains(QChar(0)) || !it->sameStamps(c.before))
+        if (!it->sameStamps(c.before))
             continue;
+        // (a count under a condition loses or gains the updated rows when
+        // the write reaches a column the condition reads)
+        if (it.key().contains(QChar(0))) {
+            if (!c.writes)
+                continue;
+            const auto reads = readsOfCount(it.key());
+            if (!reads || writeReachesCondition(*c.writes, reads->reads))
+                continue;
+        }
         it->version = now.version;
         it->changes = now.changes;
         it->fileVersion = now.fileVersion;

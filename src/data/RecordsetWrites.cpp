@@ -105,6 +105,28 @@ const dataimpl::WriteFootprint &dataimpl::WriteScope::footprint() const
     return *made_;
 }
 
+std::shared_ptr<const Database::Impl::ConditionReads> Database::Impl::readsOfCount(const QString &countKey)
+{
+    const QString from = countKey.section(QChar(0), 0, 0);
+    const QString where = countKey.section(QChar(0), 1, 1);
+    const QString sql = QStringLiteral("SELECT count(*) FROM ") + from + QStringLiteral(" WHERE ") + where;
+    std::shared_ptr<const ConditionReads> kept = conditionReads.value(sql);
+    if (kept && kept->generation == namesGeneration)
+        return kept;
+    auto made = std::make_shared<ConditionReads>();
+    Collected c;
+    c.foot.any = false;
+    c.reads = &made->reads;
+    // (anything but reads, a function or a table not told apart: not kept)
+    if (!compileCollecting(db, sql, c) || c.foot.any)
+        return nullptr;
+    made->generation = namesGeneration;
+    if (conditionReads.size() > 256)
+        conditionReads.clear(); // (searches typed again and again)
+    conditionReads.insert(sql, made);
+    return made;
+}
+
 bool Recordset::Impl::writeMayMoveRows(const dataimpl::WriteScope &scope)
 {
     if (!shape || !info)

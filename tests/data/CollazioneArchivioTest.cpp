@@ -189,6 +189,36 @@ int reversed(void *, int na, const void *a, int nb, const void *b)
     return -collazione::confronta(static_cast<const char *>(a), na, static_cast<const char *>(b), nb);
 }
 
+// The indexes are sorted as SQLite sorts by default; the connection then
+// keeps its pages and temporary storage as at any other start.
+TEST_F(CollazioneArchivio, AfterTheIndexesAreMadeTheConnectionIsAsAtAnyStart)
+{
+    for (const char *name : {"D'Annunzio", "Ñandù", "Öztürk", "Zàccaro"})
+        addCliente(QString::fromUtf8(name), QStringLiteral("Forlì"));
+    reopen();
+    const auto impostazioni = [this] {
+        return QVariantList{db->scalar(QStringLiteral("PRAGMA temp_store")),
+                            db->scalar(QStringLiteral("PRAGMA cache_size"))};
+    };
+    const QVariantList comeSempre = impostazioni();
+    const QSet<QString> twins = collatedIndexes(file());
+    closeProgram();
+    {
+        sqlite3 *h = nullptr;
+        ASSERT_EQ(sqlite3_open(file().toUtf8().constData(), &h), SQLITE_OK);
+        for (const QString &n : twins)
+            ASSERT_EQ(
+                sqlite3_exec(h, ("DROP INDEX \"" + n + "\"").toUtf8().constData(), nullptr, nullptr, nullptr),
+                SQLITE_OK);
+        sqlite3_close(h);
+    }
+    db = Database::open(QStringLiteral("Prova.mdb"));
+    EXPECT_EQ(collatedIndexes(file()), twins);
+    EXPECT_EQ(impostazioni(), comeSempre);
+    EXPECT_EQ(texts(*db, byName),
+              QString::fromUtf8("D'Annunzio|Ñandù|Öztürk|Zàccaro").split(QLatin1Char('|')));
+}
+
 TEST_F(CollazioneArchivio, IndexesOnAnotherVersionOfTheCollationAreMadeAnew)
 {
     for (const char *name : {"Rossi", "Àlfa", "Zeta"})

@@ -3,8 +3,10 @@
 // are those of the whole order, in the same places, and no read sorts them
 // all.
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <sqlite3.h>
 #include <vector>
@@ -1511,6 +1513,98 @@ TEST_F(OrderWalkTest, AWholeTableCountOutlivesAnUpdateThatAddsNoRow)
     }
     EXPECT_EQ(contaPiano("Registro"), 1);
     EXPECT_EQ(contaPiano("Voci"), kRows - 1);
+}
+
+// A count under a condition is kept across an update of this program that
+// writes none of the columns the condition reads, and counted again after
+// one that writes any (a row then leaves or joins the rows kept), after a
+// trigger's write, a rollback, a statement behind the program's back and
+// another connection's commit. Every count is plain SQLite's.
+TEST_F(OrderWalkTest, ACountUnderAConditionOutlivesAnUpdateOfColumnsItDoesNotRead)
+{
+    db->execute(QStringLiteral("CREATE TABLE Registro (N INTEGER)"));
+    db->execute(QStringLiteral("CREATE TRIGGER Annota AFTER UPDATE OF Giorno ON Voci "
+                               "BEGIN INSERT INTO Registro (N) VALUES (new.N); END"));
+    const struct {
+        const char *sorgente;
+        const char *piano;
+    } elenchi[] = {
+        {"select * from Voci where Gruppo <> 2 order by Testo",
+         "SELECT count(*) FROM Voci WHERE Gruppo <> 2"},
+        {"select * from Voci where Testo like 'v1*' order by Gruppo",
+         "SELECT count(*) FROM Voci WHERE Testo LIKE 'v1%'"},
+        {"select * from Voci where N in (select N from Registro) order by Testo",
+         "SELECT count(*) FROM Voci WHERE N IN (SELECT N FROM Registro)"},
+    };
+    const auto salva = [this](int n, const char *campo, const QVariant &valore) {
+        auto rs = db->openRecordset(QStringLiteral("select * from Voci order by Testo"));
+        ASSERT_TRUE(rs->findFirst(QStringLiteral("[N] = ?"), {n}));
+        rs->edit();
+        rs->setValue(QString::fromUtf8(campo), valore);
+        rs->update();
+    };
+    const struct {
+        const char *cosa;
+        std::function<void()> scrivi;
+        bool tenuto[3]; // each list's count still kept
+    } scritture[] = {
+        {"un testo salvato, il gruppo no",
+         [&] { salva(11, "Testo", QStringLiteral("NICOLÒ D'ANNUNZIO")); },
+         {true, false, true}},
+        {"un testo entra fra i v1",
+         [&] { salva(12, "Testo", QStringLiteral("v1ÀNCORA")); },
+         {true, false, true}},
+        {"un gruppo salvato: la voce esce dall'elenco", [&] { salva(8, "Gruppo", 2); }, {false, true, true}},
+        {"un gruppo cambiato da un'istruzione del programma: la voce rientra",
+         [this] { db->execute(QStringLiteral("UPDATE Voci SET Gruppo = 4 WHERE N = ?"), {8}); },
+         {false, true, true}},
+        {"un giorno cambiato, annotato dal trigger",
+         [this] {
+             db->execute(QStringLiteral("UPDATE Voci SET Giorno = ? WHERE N = ?"), {QDate(2026, 12, 18), 21});
+         },
+         {false, false, false}},
+        {"un testo cambiato e poi annullato",
+         [this] {
+             Database::Transaction tx(*db);
+             db->execute(QStringLiteral("UPDATE Voci SET Testo = ? WHERE N = ?"),
+                         {QStringLiteral("v1ß"), 30});
+         },
+         {false, false, false}},
+        {"un gruppo cambiato sulla connessione, fuori dal programma",
+         [this] {
+             ASSERT_EQ(sqlite3_exec(db->handle(), "UPDATE Voci SET Gruppo = 2 WHERE N = 33", nullptr, nullptr,
+                                    nullptr),
+                       SQLITE_OK);
+         },
+         {false, false, false}},
+        {"un gruppo cambiato da un'altra connessione, poi un testo",
+         [this] {
+             scriviDaAltraConnessione("UPDATE Voci SET Gruppo = 2 WHERE N = 34");
+             db->execute(QStringLiteral("UPDATE Voci SET Testo = ? WHERE N = ?"),
+                         {QStringLiteral("ÆRØ"), 35});
+         },
+         {false, false, false}},
+    };
+    for (const auto &w : scritture) {
+        SCOPED_TRACE(w.cosa);
+        for (const auto &e : elenchi) // each counted before the write
+            ASSERT_EQ(db->openRecordset(QString::fromUtf8(e.sorgente))->recordCount(),
+                      datatest::plainInts(*db, e.piano).front());
+        w.scrivi();
+        for (size_t i = 0; i < std::size(elenchi); ++i) {
+            SCOPED_TRACE(elenchi[i].sorgente);
+            auto rs = db->openRecordset(QString::fromUtf8(elenchi[i].sorgente));
+            int n = -1;
+            const auto piani = testsupport::everyPlanOf(db->handle(), QStringLiteral("Voci"),
+                                                        [&] { n = rs->recordCount(); });
+            EXPECT_EQ(n, datatest::plainInts(*db, elenchi[i].piano).front());
+            const bool contato = std::any_of(piani.begin(), piani.end(), [](const testsupport::Plan &p) {
+                return p.sql.contains(QStringLiteral("count("), Qt::CaseInsensitive);
+            });
+            EXPECT_EQ(contato, !w.tenuto[i]);
+        }
+    }
+    EXPECT_EQ(datatest::plainInts(*db, "SELECT count(*) FROM Registro").front(), 1);
 }
 
 // A row saved into the first or the last rows of a whole list shown is

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <array>
+#include <functional>
 
 #include "DBGrid.h"
 #include "DataControl.h"
@@ -603,6 +604,61 @@ TEST_F(ListInc, SavingTheDossierRedrawsOnlyTheListThatOpenedIt)
     EXPECT_EQ(giacenza->DBGrid1->cellText(0, 14), "Sì");
     Q_EMIT giacenza->DBGrid1->horizontalHeader()->sectionClicked(0);
     EXPECT_EQ(giacenza->DBGrid1->rowCountShown(), 0);
+}
+
+// The unsold list closed and opened again after a dossier saved from it
+// shows the unsold dossiers as stored: all of them after a new make, one
+// fewer after a sale.
+TEST_F(ListInc, TheUnsoldListOpenedAgainAfterASaveShowsTheUnsoldAsStored)
+{
+    const char *marche[] = {"FIAT", "ŠKODA", "ALFA ROMEO", "CITROËN", "LANCIA", "ÀBARTH", "D'ANGELO"};
+    for (int i = 1; i <= 21; ++i)
+        addPratica({{"NumRif", i}, {"Marca", QString::fromUtf8(marche[i % 7])}, {"Venduta", i % 3 == 0}});
+    const auto invenduteOra = [] {
+        QList<int> out;
+        auto rs = Database::open(pratiche())
+                      ->openRecordset(QStringLiteral("select NumRif from Pratica where Venduta = false"),
+                                      RecordsetType::Snapshot);
+        for (; !rs->eof(); rs->moveNext())
+            out << rs->value(QStringLiteral("NumRif")).toInt();
+        return ordinati(out);
+    };
+    const struct {
+        const char *cosa;
+        std::function<void(frmPratica *)> cambia;
+        int invendute; // the unsold after the save
+    } salvataggi[] = {
+        {"una marca nuova", [](frmPratica *p) { p->Combo(5)->setCurrentText(QString::fromUtf8("Škoda")); },
+         14},
+        {"un'altra marca nuova",
+         [](frmPratica *p) { p->Combo(5)->setCurrentText(QString::fromUtf8("ÀLFA")); }, 14},
+        {"venduta a un cliente",
+         [](frmPratica *p) { p->txtCognome()->setText(QStringLiteral("D'ANNUNZIO")); }, 13},
+        {"venduta anche la seguente",
+         [](frmPratica *p) { p->txtCognome()->setText(QStringLiteral("NICOLÒ")); }, 12},
+    };
+    ASSERT_EQ(invenduteOra().size(), 14);
+    for (const auto &s : salvataggi) {
+        SCOPED_TRACE(s.cosa);
+        frmListIncGiac *w = apriLista<frmListIncGiac>();
+        ASSERT_EQ(ordinati(numeri(w)), invenduteOra());
+        ASSERT_TRUE(w->DataList->setAbsolutePosition(0));
+        const int numero = corrente(w, "NumRif").toInt();
+        w->Command(12)->click();
+        frmPratica *p = form<frmPratica>();
+        s.cambia(p);
+        ASSERT_TRUE(p->salva()) << messaggi();
+        w->Command(0)->click();
+        testsupport::pump();
+        ASSERT_FALSE(formLoaded<frmListIncGiac>());
+
+        w = apriLista<frmListIncGiac>();
+        const QList<int> mostrate = numeri(w);
+        EXPECT_EQ(mostrate.size(), s.invendute);
+        EXPECT_EQ(ordinati(mostrate), invenduteOra());
+        EXPECT_EQ(mostrate.contains(numero), s.invendute == 14);
+    }
+    EXPECT_TRUE(messages().isEmpty()) << messaggi();
 }
 
 TEST_F(ListInc, SavingTheMakeMovesTheDossierToItsPlaceInTheWholeListsOrder)
