@@ -60,6 +60,11 @@ void AllegatiPanel::createControls()
     place(new QLabel(QStringLiteral("Tempo acquisizione:"), this), "lblTempo", 6000, 3600, 1800, 255);
     lblEnd = place(new QLabel(this), "lblEnd", 7860, 3600, 1200, 255);
 
+    // A document's name becomes a file's: how long it may be depends on the
+    // plate, and the import says so.
+    verificacaselle::dichiara(Text13, {Allegati::kCasellaImportato, verificacaselle::Tipo::Testo});
+    verificacaselle::dichiara(Text11, {Allegati::kCasellaScansione, verificacaselle::Tipo::Testo});
+
     setMinimumSize(tw(11640), tw(5880));
 }
 

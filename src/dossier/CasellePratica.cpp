@@ -31,6 +31,7 @@ void dichiaraCaselleFattura(QWidget *tab, QAbstractButton *salva)
     using verificacaselle::DichiarazioneCasella;
     using verificacaselle::Tipo;
     auto box = [tab](const QString &name) { return tab->findChild<QLineEdit *>(name); };
+    auto casella = [tab](const QString &name) { return tab->findChild<QWidget *>(name); };
     // The invoice number's bound is the numbering's, as in the invoice windows.
     DichiarazioneCasella numero{QStringLiteral("FATTURA N°"), Tipo::Numero};
     numero.limiti.massimo = regolefatture::kNumeroFatturaMassimo;
@@ -44,12 +45,18 @@ void dichiaraCaselleFattura(QWidget *tab, QAbstractButton *salva)
     };
     for (int i = 0; i < 5; ++i)
         caselle.append({prezzoRiga(i), {QStringLiteral("PREZZO riga %1").arg(i + 1), Tipo::ImportoConSegno}});
+    // The descriptions and the payment go to memo fields: no bound.
+    caselle.append({casellaDescrizione(0), {QStringLiteral("DESCRIZIONE"), Tipo::Memo}});
+    for (int i = 1; i < 5; ++i)
+        caselle.append(
+            {casellaDescrizione(i), {QStringLiteral("DESCRIZIONE riga %1").arg(i + 1), Tipo::Testo}});
+    caselle.append({nome(PagamentoFattura), {QStringLiteral("TIPO DI PAGAMENTO"), Tipo::Memo}});
     caselle.append({Imponibile, {QStringLiteral("IMPONIBILE"), Tipo::ImportoConSegno}});
     caselle.append({Iva, {QStringLiteral("IVA"), Tipo::ImportoConSegno}});
     caselle.append({Totale, {QStringLiteral("TOTALE"), Tipo::ImportoConSegno}});
     for (auto &[name, d] : caselle) {
         d.azione = salva;
-        verificacaselle::dichiara(box(name), d);
+        verificacaselle::dichiara(casella(name), d);
     }
 }
 

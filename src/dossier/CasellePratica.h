@@ -151,7 +151,8 @@ QString casellaDescrizione(int i);
 QString prezzoRiga(int i);
 // Declares the invoice tab's boxes in the shared box module, under `tab`:
 // the number and its year (each required with the other), DEL, the five
-// prices and the totals, with the names the tab's messages give them. They
+// descriptions and prices, the payment and the totals, with the names the
+// tab's messages give them. They
 // are checked by `salva` ("Salva Fattura"), which stores them, never by the
 // dossier's SALVA, which does not.
 void dichiaraCaselleFattura(QWidget *tab, QAbstractButton *salva);

@@ -230,19 +230,32 @@ std::optional<verificacaselle::DichiarazioneCasella> dichiarazioneDi(const Casel
         return verificacaselle::DichiarazioneCasella{captionCasella(c.box), Tipo::ImportoConSegno, {14, 0}};
     if (c.genere == Genere::Data || c.genere == Genere::DataTesto)
         return dichiarazioneData(c.box);
-    // The dossier's plate is kept upper case without blanks; fiscal codes and
-    // VAT numbers in their one form. The box keeps its field's length.
+    if (c.genere != Genere::Testo && c.genere != Genere::Memo)
+        return std::nullopt;
+    // A text takes what its field holds, no more.
+    const TableDef *tabella = Schema::table(QStringLiteral("Pratiche.mdb"), QStringLiteral("Pratica"));
+    const FieldDef *campo = tabella ? tabella->field(c.field) : nullptr;
+    const int caratteri = campo && campo->type == FieldType::Text ? campo->size : 0;
+    if (c.genere == Genere::Memo)
+        return verificacaselle::DichiarazioneCasella{c.caption, Tipo::Memo, {0, caratteri}};
+    if (c.box == tf(C::Km))
+        return verificacaselle::DichiarazioneCasella{c.caption, Tipo::Chilometri, {0, caratteri}};
+    // Plates (the dossier's, the former one, the trade-in's, which becomes a
+    // dossier of its own) and fiscal codes are kept upper case without
+    // blanks, VAT numbers in their one form; the deed's drafter is either.
     static const QHash<QString, FormaIdentificativo> identificativi = {
         {tf(C::Targa), FormaIdentificativo::MaiuscoloSenzaSpazi},
+        {tf(C::GiaTarga), FormaIdentificativo::MaiuscoloSenzaSpazi},
+        {tf(C::TargaPermuta), FormaIdentificativo::MaiuscoloSenzaSpazi},
         {tf(C::CFFornitore), FormaIdentificativo::MaiuscoloSenzaSpazi},
         {C::CodFiscIntestatario, FormaIdentificativo::MaiuscoloSenzaSpazi},
+        {C::CfNotaio, FormaIdentificativo::MaiuscoloSenzaSpazi},
         {tf(C::PiFornitore), FormaIdentificativo::CifreSenzaSpazi},
         {tf(C::PIvaRivenditore), FormaIdentificativo::CifreSenzaSpazi},
         {C::PIvaIntestatario, FormaIdentificativo::CifreSenzaSpazi},
     };
-    if (const auto it = identificativi.constFind(c.box); it != identificativi.cend())
-        return verificacaselle::DichiarazioneCasella{c.caption, Tipo::Testo, {0, 0, 0, *it}};
-    return std::nullopt;
+    return verificacaselle::DichiarazioneCasella{
+        c.caption, Tipo::Testo, {0, caratteri, 0, identificativi.value(c.box, FormaIdentificativo::Libera)}};
 }
 
 verificacaselle::DichiarazioneCasella dichiarazioneData(const QString &box)
@@ -492,10 +505,15 @@ DatiPermuta datiPermuta(const PraticaSnapshot &p)
 QList<CampoValore> campiPermuta(const DatiPermuta &dati, int numRif, const QDate &oggi)
 {
     auto testo = [](const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); };
+    // The trade-in's plate becomes a dossier's: in the form its TARGA keeps.
+    QString targa = dati.targa;
+    if (const Casella *c = casella(tf(C::Targa)))
+        if (const auto d = dichiarazioneDi(*c))
+            targa = verificacaselle::normalizza(d->tipo, targa, d->limiti).value_or(targa);
     QList<CampoValore> campi = {
         {QStringLiteral("NumRif"), numRif},           {QStringLiteral("DataPratica"), oggi},
         {QStringLiteral("Marca"), testo(dati.marca)}, {QStringLiteral("Modello"), testo(dati.modello)},
-        {QStringLiteral("Targa"), testo(dati.targa)},
+        {QStringLiteral("Targa"), testo(targa)},
     };
     if (const auto d = parseDate(dati.scadenzaBollo.trimmed()))
         campi.append({QStringLiteral("DataScadenzaBollo"), *d});

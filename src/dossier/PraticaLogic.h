@@ -46,8 +46,10 @@ const Casella *casella(const QString &box);
 // The box's caption for messages (the box name when it has none).
 QString captionCasella(const QString &box);
 // The kind and bounds the box declares (VerificaCaselle.h): an amount takes
-// the whole digits its Currency field holds, a date is a real day; nullopt
-// for a box of no such kind.
+// the whole digits its Currency field holds, a date is a real day, a text or
+// the kilometres what its field holds, a plate, a fiscal code or a VAT number
+// in its one form; nullopt for a number or a check box. Needs
+// declareDossierTables().
 std::optional<verificacaselle::DichiarazioneCasella> dichiarazioneDi(const Casella &c);
 // What a date box of the dossier (named `box`, bound or not) declares.
 verificacaselle::DichiarazioneCasella dichiarazioneData(const QString &box);

@@ -325,6 +325,8 @@ void frmPratica::createBindings()
         } else if (auto *check = qobject_cast<QCheckBox *>(w)) {
             m_datPrimaryRS->bind(check, c.field);
         } else if (auto *righe = qobject_cast<QPlainTextEdit *>(w)) {
+            if (const auto d = pratica::dichiarazioneDi(c))
+                verificacaselle::dichiara(righe, *d);
             m_datPrimaryRS->bind(righe, c.field);
         }
     }
@@ -570,10 +572,11 @@ bool frmPratica::controlla()
     pratica::EsitoCaselle controllo = pratica::aggiornaDate(testo);
     if (controllo.ok)
         controllo = pratica::controllaCaselle(testo);
-    if (controllo.ok) {
-        verificacaselle::scriviIdentificativi(this);
-        return true;
-    }
+    // Then every declared box by its kind: the kilometres, a text's length,
+    // the identifiers written in their one form; a date's text twin keeps
+    // what was typed.
+    if (controllo.ok)
+        return verificacaselle::controllaFinestra(this, verificacaselle::Riscrittura::SoloIdentificativi);
     MsgBox(controllo.messaggio, vb::OKOnly | vb::Exclamation, kTitolo);
     verificacaselle::vaiAllaCasella(control<QWidget>(controllo.box));
     return false;

@@ -1,6 +1,10 @@
 #include "TextBox.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOptionFrame>
@@ -275,15 +279,84 @@ QString messaggioIncollatura(const QString &casella, const TestoAdattato &a, int
 
 namespace {
 
+const char *const kMostratoPrima = "rukMostratoPrima"; // what a masked box showed before an edit
+const char *const kDigitato = "rukDigitato";           // a key other than a paste is being typed
+const char *const kTrascinato = "rukTrascinato";       // the text of a drop going in
+
+// What a masked box would show once `inserito` went in where the selection
+// `sel` of what it showed (`prima`) was: the mask's own placing.
+QString dopoInserimento(const QString &maschera, const QString &prima, QPoint sel, const QString &inserito)
+{
+    QLineEdit prova;
+    prova.setInputMask(maschera);
+    prova.setText(prima);
+    prova.setCursorPosition(sel.x());
+    if (sel.y() > 0)
+        prova.setSelection(sel.x(), sel.y());
+    prova.insert(inserito);
+    return prova.displayText();
+}
+
+// A paste into a masked box of a kind with a form: the mask places what
+// fits and drops the rest, so the paste is judged before that, as the
+// box's text with the pasted text over the places it covers. Refused
+// whole, the box as it was; taken, in the kind's form. False when the edit
+// was no paste (a key, an undo) or the box has no form to keep.
+bool incollaInMaschera(MaskEdBox *m)
+{
+    const std::optional<verificacaselle::DichiarazioneCasella> d = verificacaselle::dichiarazione(m);
+    if (!d || d->tipo == verificacaselle::Tipo::Testo || d->tipo == verificacaselle::Tipo::Memo ||
+        m->property(kDigitato).toBool() || !m->property(kSelezione).isValid())
+        return false;
+    const QPoint sel = m->property(kSelezione).toPoint();
+    const QString prima = m->property(kMostratoPrima).toString();
+    // What came in: the text dropped, else the clipboard's or the
+    // selection's, the one whose placing gives what the box shows now.
+    QStringList fonti;
+    if (const QVariant t = m->property(kTrascinato); t.isValid())
+        fonti << t.toString();
+    fonti << QApplication::clipboard()->text(QClipboard::Clipboard);
+    if (QApplication::clipboard()->supportsSelection())
+        fonti << QApplication::clipboard()->text(QClipboard::Selection);
+    std::optional<QString> incollato;
+    for (const QString &f : fonti)
+        if (contaCaratteri(f) > 1 && dopoInserimento(m->inputMask(), prima, sel, f) == m->displayText()) {
+            incollato = f;
+            break;
+        }
+    if (!incollato)
+        return false;
+    const QString tenuto = suUnaRiga(*incollato, true, true);
+    const int coperti = std::max(sel.y(), int(tenuto.size()));
+    const auto senzaPrompt = [m](QString t) { return t.remove(m->promptChar()); };
+    const QString testo =
+        senzaPrompt(prima.left(sel.x())) + tenuto + senzaPrompt(prima.mid(sel.x() + coperti));
+    if (const auto no = verificacaselle::incollaturaRifiutata(m, testo)) {
+        m->setText(prima);
+        m->setCursorPosition(std::min<int>(sel.x(), int(prima.size())));
+        diRifiuto(m, *no);
+        return true;
+    }
+    const QString forma = verificacaselle::mostrato(m, testo.trimmed());
+    if (m->formattedText() != forma && (!forma.isEmpty() || !m->isBlank()))
+        m->setText(forma);
+    return true;
+}
+
 // An edit of the operator in a one-line box: adapted to the box, and a
 // paste into a box of a kind with a form (an amount, a date) refused whole
 // when what the box would hold is no value of that kind.
 void modifica(QLineEdit *box, const QString &edited, const QString &previous, int maxLength)
 {
+    // A masked box's edit that was no paste (an undo) is judged at the save.
+    auto *m = qobject_cast<MaskEdBox *>(box);
+    const bool maschera = m && !m->mask().isEmpty();
+    if (maschera && incollaInMaschera(m))
+        return;
     bool incollato = false;
     const auto adattato =
         adatta(edited, previous, maxLength, identificativoDi(box), box->property(kSelezione), &incollato);
-    if (incollato && !(adattato && adattato->rifiuto != TestoAdattato::Rifiuto::Nessuno))
+    if (incollato && !maschera && !(adattato && adattato->rifiuto != TestoAdattato::Rifiuto::Nessuno))
         if (const auto no = verificacaselle::incollaturaRifiutata(box, adattato ? adattato->testo : edited)) {
             // The cursor where the paste went in.
             const QVariant sel = box->property(kSelezione);
@@ -424,17 +497,22 @@ MaskEdBox::MaskEdBox(QWidget *parent) : QLineEdit(parent)
     // Without a mask (or at a place that takes any character) a paste
     // would keep its control characters.
     scartaControlli(this);
+    // What it showed before an edit, for a paste to be judged on. The edit
+    // is heard of (textEdited) before this changes.
+    setProperty(kMostratoPrima, displayText());
+    connect(this, &QLineEdit::textChanged, this, [this] { setProperty(kMostratoPrima, displayText()); });
 }
 
 void MaskEdBox::setMask(const QString &mask)
 {
     m_mask = mask;
-    if (mask.isEmpty()) {
+    if (mask.isEmpty())
         setInputMask(QString());
-        return;
+    else {
+        QList<bool> places;
+        setInputMask(toQtMask(mask, m_prompt, &places));
     }
-    QList<bool> places;
-    setInputMask(toQtMask(mask, m_prompt, &places));
+    setProperty(kMostratoPrima, displayText());
 }
 
 void MaskEdBox::setPromptChar(QChar prompt)
@@ -445,6 +523,21 @@ void MaskEdBox::setPromptChar(QChar prompt)
         setMask(m_mask);
         QLineEdit::setText(kept);
     }
+}
+
+void MaskEdBox::keyPressEvent(QKeyEvent *e)
+{
+    // A key typed is no paste: the paste keys are.
+    setProperty(kDigitato, !e->matches(QKeySequence::Paste));
+    QLineEdit::keyPressEvent(e);
+    setProperty(kDigitato, QVariant());
+}
+
+void MaskEdBox::dropEvent(QDropEvent *e)
+{
+    setProperty(kTrascinato, e->mimeData() ? e->mimeData()->text() : QString());
+    QLineEdit::dropEvent(e);
+    setProperty(kTrascinato, QVariant());
 }
 
 QString MaskEdBox::text() const

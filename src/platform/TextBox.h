@@ -97,6 +97,11 @@ void mostraComePassword(QLineEdit *box);
 // any character, > capitals, < small letters, \ next character literal;
 // '.' and ',' stand for the decimal comma and the thousands point; any
 // other character is a literal.
+// A paste (from the clipboard, the selection or a drop) is one typed value,
+// as in any other box: in a box of a kind with a form, declared in
+// VerificaCaselle.h, the box's text with the paste over the places it
+// covers must be a value of that kind, shown in its form; otherwise the
+// paste is refused whole, never cut to the places.
 class MaskEdBox : public QLineEdit
 {
     Q_OBJECT
@@ -120,6 +125,10 @@ public:
     QString formattedText() const;
     // Nothing typed at any place.
     bool isBlank() const;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
 
 private:
     QString m_mask;

@@ -130,12 +130,15 @@ std::optional<qint64> intero(const QString &t)
     return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
-Esito chilometri(const QString &t, const QString &cosa)
+Esito chilometri(const QString &t, const QString &cosa, const Limiti &l)
 {
-    // Stored as a whole number of the archive: no more than it holds.
+    // Stored as a whole number of the archive: no more than it holds; kept
+    // as typed in a text field, no longer than the field.
     const std::optional<qint64> n = intero(t);
     if (!n || *n > std::numeric_limits<qint32>::max())
         return rifiutato(cosa);
+    if (l.caratteri > 0 && contaCaratteri(t) > l.caratteri)
+        return rifiutato(QStringLiteral("%1 (al massimo %2 caratteri)").arg(cosa).arg(l.caratteri));
     return {t, {}};
 }
 
@@ -246,9 +249,9 @@ Esito valuta(Tipo tipo, const QString &testo_, const Limiti &l)
     case Tipo::MeseAnno:
         return meseAnno(t);
     case Tipo::Chilometri:
-        return chilometri(t, QStringLiteral("Chilometri non validi"));
+        return chilometri(t, QStringLiteral("Chilometri non validi"), l);
     case Tipo::Quantita:
-        return chilometri(t, QStringLiteral("Numero non valido"));
+        return chilometri(t, QStringLiteral("Numero non valido"), l);
     case Tipo::Peso:
         return peso(t);
     case Tipo::Percentuale:
@@ -528,9 +531,6 @@ std::optional<QString> incollaturaRifiutata(const QWidget *box, const QString &t
     const auto it = dichiarazioni().constFind(box);
     if (it == dichiarazioni().cend() || !haForma(it->d.tipo))
         return std::nullopt;
-    // A masked box keeps its places: what it holds is checked at Salva.
-    if (const auto *m = qobject_cast<const MaskEdBox *>(box); m && !m->mask().isEmpty())
-        return std::nullopt;
     if (normalizza(it->d.tipo, testo, it->d.limiti))
         return std::nullopt;
     return QStringLiteral("Testo incollato non preso. ") +
@@ -639,8 +639,9 @@ void vaiAllaCasella(QWidget *box)
 
 namespace {
 
-// The check of controllaFinestra on `caselle`, in their order.
-bool controllaCaselle(const QList<QWidget *> &caselle)
+// The check of controllaFinestra on `caselle`, in their order; `forme`
+// false writes back the identifiers alone.
+bool controllaCaselle(const QList<QWidget *> &caselle, bool forme = true)
 {
     QList<std::pair<QWidget *, QString>> valori;
     for (QWidget *box : caselle) {
@@ -658,7 +659,7 @@ bool controllaCaselle(const QList<QWidget *> &caselle)
             return false;
         }
         // A blank box stays as it is: emptying it would count as a change.
-        if ((haForma(d.tipo) || d.limiti.identificativo != FormaIdentificativo::Libera) &&
+        if (((forme && haForma(d.tipo)) || d.limiti.identificativo != FormaIdentificativo::Libera) &&
             !(v->isEmpty() && t.trimmed().isEmpty()))
             valori.append({box, *v});
     }
@@ -669,13 +670,13 @@ bool controllaCaselle(const QList<QWidget *> &caselle)
 
 } // namespace
 
-bool controllaFinestra(QWidget *finestra)
+bool controllaFinestra(QWidget *finestra, Riscrittura riscrittura)
 {
     QList<QWidget *> proprie;
     for (QWidget *box : caselleDichiarate(finestra))
         if (!dichiarazione(box)->azione)
             proprie << box;
-    return controllaCaselle(proprie);
+    return controllaCaselle(proprie, riscrittura == Riscrittura::NellaForma);
 }
 
 void scriviIdentificativi(QWidget *finestra)

@@ -45,8 +45,8 @@ enum class Tipo {
 
 // The bounds of a kind: the whole digits of an amount (0: twelve, which
 // 999.999.999.999,99 takes and any amount column holds, sign included),
-// the characters of a text or a memo (0: no bound), the highest number of a
-// numbering (0: what a Long column holds).
+// the characters of a text, a memo or kilometres kept in a text field (0:
+// no bound), the highest number of a numbering (0: what a Long column holds).
 // A text box of an identifier (a fiscal code, a VAT number, a plate kept
 // without blanks) takes it in its one form, as TextBox.h says.
 struct Limiti {
@@ -132,8 +132,10 @@ QList<QWidget *> caselleDichiarate(const QWidget *finestra);
 // Checks the declared boxes of `finestra` that can be typed into (enabled,
 // not read-only) and belong to its own save (no `azione`), in order: the first wrong one is named to the
 // operator, its tab comes forward and it takes the focus; false then, and every box keeps its text. Otherwise
-// each valid value is written back in its stored form and true comes back.
-bool controllaFinestra(QWidget *finestra);
+// each valid value is written back in its stored form and true comes back; with SoloIdentificativi, the
+// identifiers alone (a window that stores a date's text as typed beside the date).
+enum class Riscrittura { NellaForma, SoloIdentificativi };
+bool controllaFinestra(QWidget *finestra, Riscrittura riscrittura = Riscrittura::NellaForma);
 // Writes each identifier box of `finestra` that holds a valid value in its
 // one form (a plate the window copied as typed from another box), before a
 // window with checks of its own stores it.

@@ -26,6 +26,9 @@ inline QString piuLungo(verificacaselle::Tipo tipo, const verificacaselle::Limit
         return QStringLiteral("12/9999");
     case Tipo::Chilometri:
     case Tipo::Quantita:
+        // Kilometres kept in a text field: as many digits as it holds.
+        if (limiti.caratteri > 0 && limiti.caratteri < 10)
+            return QString(limiti.caratteri, QLatin1Char('9'));
         return QStringLiteral("2.147.483.647");
     case Tipo::Peso:
         return verificacaselle::massimoConCifre(6, 2);

@@ -183,3 +183,17 @@ TEST_F(PraticaPermuta, TheListsBehindTheDossierShowTheNewOne)
     EXPECT_TRUE(targhe.contains("AB123CD"));
     EXPECT_EQ(tutte->DataList->recordset()->value("IdPratica"), correnteTutte);
 }
+
+// A trade-in's plate an earlier program stored as typed goes into the new
+// dossier in the form of its TARGA, which every plate look-up finds.
+TEST_F(PraticaPermuta, TheTradeInsPlateGoesInInTheFormOfTheDossiersPlate)
+{
+    const QVariant venduta = addPratica(
+        {{"NumRif", 7}, {"Targa", "XY000XY"}, {"TargaPermuta", "ef 456 gh"}, {"MarcaPermuta", "FIAT"}});
+    frmPratica *w = apri(venduta);
+    EXPECT_EQ(w->txtFields(19)->text(), "ef 456 gh");
+    messages().clear();
+    premi(w);
+    ASSERT_EQ(messages().size(), 2) << messaggi();
+    EXPECT_EQ(ultimaPratica({"Targa"}).value("Targa").toString(), "EF456GH");
+}

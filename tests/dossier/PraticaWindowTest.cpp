@@ -18,6 +18,7 @@
 #include "MsgBox.h"
 #include "PraticaTestUtil.h"
 #include "SSTab.h"
+#include "VerificaCaselle.h"
 
 using namespace praticatest;
 using testsupport::messages;
@@ -327,6 +328,86 @@ TEST_F(PraticaWindow, APastedLineBreakLeavesNoOneLineBoxButStaysInAMemo)
     ASSERT_TRUE(w->salva()) << messaggi();
     EXPECT_EQ(campo(id, "Modello"), QVariant(QStringLiteral("Giulietta Veloce")));
     EXPECT_EQ(campo(id, "Accessori"), QVariant(QStringLiteral("Clima\r\nRadio")));
+}
+
+// Every box takes a value as its kind and field allow: kilometres a whole
+// number as long as the field, plates and codes in their one form, texts
+// the field's length, a pasted TAB a blank. What does not fit is refused
+// naming the box, at the paste or at SALVA, never stored cut.
+TEST_F(PraticaWindow, EachBoxStoresItsKindOrRefusesByName)
+{
+    struct Caso {
+        const char *box;
+        bool incollato;
+        QString dato;
+        const char *campo;
+        QVariant salvato;     // what the field holds once SALVA stored it
+        QString rifiuto = {}; // else the message, the box as it was
+    };
+    const QString lungo = QString(70, QLatin1Char('W'));
+    const Caso casi[] = {
+        {"txtFields(55)", false, "120.000", "Km", QString("120.000")},
+        {"txtFields(55)",
+         false,
+         "12mila",
+         "Km",
+         {},
+         "Chilometri non validi nella casella \"KM\": 12mila !!!"},
+        {"txtFields(55)",
+         true,
+         "1.234.567",
+         "Km",
+         {},
+         "Testo incollato non preso. Chilometri non validi (al massimo 7 caratteri) nella casella \"KM\": "
+         "1.234.567 !!!"},
+        {"txtFields(19)", true, "ef 456 gh", "TargaPermuta", QString("EF456GH")},
+        {"txtFields(10)", false, "rm 123456", "GiaTarga", QString("RM123456")},
+        {"Text14", true, "rss mra 80a01 h501u", "CfNotaio", QString("RSSMRA80A01H501U")},
+        {"txtFields(54)", true, "01234 567 897", "PIvaRivenditore", QString("01234567897")},
+        {"txtFields(22)", true, lungo, "MarcaPermuta", QString(lungo)},
+        {"txtFields(22)",
+         true,
+         lungo + "W",
+         "MarcaPermuta",
+         {},
+         "Il testo incollato è troppo lungo: non incollato nella casella \"VEICOLO MARCA\", che tiene al "
+         "massimo 70 caratteri (sarebbero 71) !!!"},
+        {"txtFields(11)", true, "Autosalone\tPaglia S.r.l.", "IntestatarioPermuta",
+         QString("Autosalone Paglia S.r.l.")},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.dato.toStdString());
+        const QVariant id = addPratica({{"NumRif", 1}, {"Targa", "AB123CD"}, {"Marca", "CITROËN"}});
+        frmPratica *w = apri(id);
+        w->show();
+        QApplication::setActiveWindow(w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        auto *box = w->findChild<QLineEdit *>(QString::fromLatin1(c.box));
+        ASSERT_NE(box, nullptr);
+        verificacaselle::vaiAllaCasella(box);
+        box->selectAll();
+        messages().clear();
+        if (c.incollato) {
+            QGuiApplication::clipboard()->setText(c.dato);
+            QTest::keySequence(box, QKeySequence::Paste);
+        } else {
+            QTest::keyClicks(box, c.dato);
+        }
+        testsupport::pump();
+        salva(w);
+        testsupport::pump();
+        if (c.rifiuto.isEmpty()) {
+            EXPECT_TRUE(messages().isEmpty()) << messaggi();
+            EXPECT_EQ(campo(id, c.campo), c.salvato);
+        } else {
+            ASSERT_FALSE(messages().isEmpty());
+            EXPECT_EQ(messages().first().text, c.rifiuto);
+            EXPECT_EQ(QApplication::focusWidget(), box);
+            EXPECT_EQ(campo(id, c.campo), QVariant());
+        }
+        testsupport::closeAllForms();
+        Database::open(pratiche())->execute("delete from Pratica");
+    }
 }
 
 // --- Leaving the dossier with typed changes --------------------------------------------

@@ -313,6 +313,115 @@ TEST(VerificaCaselle, APasteThatIsNoValueOfItsBoxIsRefusedWholeAtThePaste)
     }
 }
 
+// A masked date box's places take what fits and drop the rest, so a paste
+// is judged before they do: the box's text with the paste over the places
+// it covers must be a date, shown in its form, else the paste is refused
+// whole, the box as it was, naming it, the focus in it. By the context
+// menu's paste or by Ctrl+V alike; typing is no paste.
+TEST(VerificaCaselle, APasteIntoAMaskedBoxIsJudgedBeforeItsPlacesCutIt)
+{
+    struct Caso {
+        const char *caso;
+        QString prima; // what the box shows before
+        QPoint sopra;  // the places pasted over (start, how many)
+        bool tasti;    // pasted with Ctrl+V, else as the menu does
+        QString incollato;
+        QString dopo;  // what the box shows after
+        QString detto; // the refused text quoted, empty when taken
+    };
+    const QString vuota = QStringLiteral("__/__/____");
+    const Caso casi[] = {
+        {"a digit more, which the places would drop",
+         "18/12/2026",
+         {0, 10},
+         false,
+         "31/12/20990",
+         "18/12/2026",
+         "31/12/20990"},
+        {"the same by Ctrl+V", "18/12/2026", {0, 10}, true, "31/12/20990", "18/12/2026", "31/12/20990"},
+        {"23 digits into an empty box",
+         vuota,
+         {0, 10},
+         false,
+         "12345678901234567890123",
+         vuota,
+         "12345678901234567890123"},
+        {"digits of a date and two more", vuota, {0, 0}, true, "0101202799", vuota, "0101202799"},
+        {"a day that does not exist", "18/12/2026", {0, 10}, false, "31022027", "18/12/2026", "31022027"},
+        {"half a date over a whole one", "18/12/2026", {0, 10}, false, "05/01", "18/12/2026", "05/01"},
+        {"a date from a spreadsheet cell", vuota, {0, 10}, true, "\t31/12/2099\r\n", "31/12/2099", ""},
+        {"a short date, in its form", "18/12/2026", {0, 10}, false, "5/1/2027", "05/01/2027", ""},
+        {"digits alone", vuota, {0, 0}, false, "05012027", "05/01/2027", ""},
+        {"the year over the year", "05/01/2026", {6, 4}, false, "2027", "05/01/2027", ""},
+        {"a day over a day", "05/01/2026", {0, 2}, true, "28", "28/01/2026", ""},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.caso);
+        Form w;
+        auto *l = new QVBoxLayout(&w);
+        auto *data = new MaskEdBox;
+        data->setMask(QStringLiteral("##/##/####"));
+        auto *altra = new TextBox;
+        l->addWidget(data);
+        l->addWidget(altra);
+        verificacaselle::dichiara(data, {QStringLiteral("DATA"), Tipo::Data});
+        w.show();
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        data->setText(c.prima);
+        ASSERT_EQ(data->text(), c.prima);
+        data->setFocus();
+        data->setCursorPosition(c.sopra.x());
+        if (c.sopra.y() > 0)
+            data->setSelection(c.sopra.x(), c.sopra.y());
+        QStringList detti;
+        setMsgAnswerer([&detti](const MsgRecord &r) {
+            detti << r.text;
+            return int(vb::OK);
+        });
+        QGuiApplication::clipboard()->setText(c.incollato);
+        if (c.tasti)
+            QTest::keySequence(data, QKeySequence::Paste);
+        else
+            data->paste();
+        testsupport::pump();
+        testsupport::initHeadless();
+        EXPECT_EQ(data->text(), c.dopo);
+        if (c.detto.isEmpty()) {
+            EXPECT_EQ(detti, QStringList());
+            continue;
+        }
+        EXPECT_EQ(detti, QStringList{QStringLiteral("Testo incollato non preso. Data non valida (gg/mm/aaaa) "
+                                                    "nella casella \"DATA\": %1 !!!")
+                                         .arg(c.detto)});
+        EXPECT_EQ(QApplication::focusWidget(), data);
+    }
+
+    // Typed key by key, with a date on the clipboard: no paste to judge.
+    Form w;
+    auto *l = new QVBoxLayout(&w);
+    auto *data = new MaskEdBox;
+    data->setMask(QStringLiteral("##/##/####"));
+    l->addWidget(data);
+    verificacaselle::dichiara(data, {QStringLiteral("DATA"), Tipo::Data});
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QStringList detti;
+    setMsgAnswerer([&detti](const MsgRecord &r) {
+        detti << r.text;
+        return int(vb::OK);
+    });
+    QGuiApplication::clipboard()->setText(QStringLiteral("05"));
+    data->setFocus();
+    data->setCursorPosition(0);
+    QTest::keyClicks(data, QStringLiteral("0501"));
+    testsupport::pump();
+    testsupport::initHeadless();
+    EXPECT_EQ(data->text(), QStringLiteral("05/01/____"));
+    EXPECT_EQ(detti, QStringList());
+}
+
 // A bounded multi-line box takes no key beyond its bound, and keeps a
 // longer text the window put in it.
 TEST(VerificaCaselle, AMemoTakesNoKeyBeyondItsBound)

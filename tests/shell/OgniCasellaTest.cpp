@@ -5,9 +5,10 @@
 // stored and shown exactly as typed, or refused by a message naming the
 // box, with the focus in it, its tab in front, and nothing stored. A paste
 // (one character longer than the box, with a TAB, with a line break, an
-// identifier in lower case with blanks) is taken in the box's form or
-// refused whole at once, the box unchanged. A box that shows an amount or a
-// date and declares nothing is named too.
+// identifier in lower case with blanks, a date with a digit more) into any
+// one-line box, masked ones too, is taken in the box's form or refused
+// whole at once, the box unchanged. A box that shows an amount or a date
+// and declares nothing is named too.
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -97,17 +98,20 @@ enum class Giro {
     IncollatoLungo,   // a paste one character longer than the box
     IncollatoTab,     // a paste with a TAB between two words
     IncollatoACapo,   // a paste with a line break between two words
-    Identificativo    // an identifier in lower case with blanks, pasted
+    Identificativo,   // an identifier in lower case with blanks, pasted
+    DataUnaCifraInPiu // a date pasted with one digit more, which a mask would cut to a valid one
 };
 
-const Giro giri[] = {Giro::PiuLungo,       Giro::UnoDiPiu,     Giro::Incollate23,     Giro::Negativo,
-                     Giro::Lettere,        Giro::Controlli,    Giro::DataInesistente, Giro::PrimaDellaCoppia,
-                     Giro::IncollatoLungo, Giro::IncollatoTab, Giro::IncollatoACapo,  Giro::Identificativo};
+const Giro giri[] = {Giro::PiuLungo,         Giro::UnoDiPiu,         Giro::Incollate23,
+                     Giro::Negativo,         Giro::Lettere,          Giro::Controlli,
+                     Giro::DataInesistente,  Giro::PrimaDellaCoppia, Giro::IncollatoLungo,
+                     Giro::IncollatoTab,     Giro::IncollatoACapo,   Giro::Identificativo,
+                     Giro::DataUnaCifraInPiu};
 
 bool incollatura(Giro g)
 {
     return g == Giro::IncollatoLungo || g == Giro::IncollatoTab || g == Giro::IncollatoACapo ||
-           g == Giro::Identificativo;
+           g == Giro::Identificativo || g == Giro::DataUnaCifraInPiu;
 }
 
 const char *nomeGiro(Giro g)
@@ -137,6 +141,8 @@ const char *nomeGiro(Giro g)
         return "a paste with a line break";
     case Giro::Identificativo:
         return "an identifier in lower case with blanks";
+    case Giro::DataUnaCifraInPiu:
+        return "a date pasted with one digit more";
     }
     return "";
 }
@@ -200,6 +206,11 @@ std::optional<Valore> valoreIncollato(Giro g, const DichiarazioneCasella &d, int
             return std::nullopt;
         return Valore{s, true, formaIncollata(d, lunghezza, s)};
     }
+    case Giro::DataUnaCifraInPiu:
+        // "31/12/2099" and a digit: no date, whatever places a box has.
+        if (d.tipo == Tipo::Data)
+            return Valore{QStringLiteral("31/12/20990"), true, std::nullopt};
+        return std::nullopt;
     default:
         break;
     }
@@ -295,6 +306,7 @@ std::optional<Valore> valore(Giro g, const DichiarazioneCasella &d)
     case Giro::IncollatoTab:
     case Giro::IncollatoACapo:
     case Giro::Identificativo:
+    case Giro::DataUnaCifraInPiu:
         break; // valoreIncollato
     }
     return std::nullopt;
@@ -505,12 +517,14 @@ protected:
         });
     }
 
-    // The declared boxes the operator can type into now.
+    // The declared boxes the operator can type into now: in view, their tab
+    // turned to (a box the window hid, as a filter without dates hides
+    // them, is none).
     static QList<QWidget *> dichiarate(Form *w)
     {
         QList<QWidget *> out;
         for (QWidget *b : verificacaselle::caselleDichiarate(w))
-            if (scrivibile(b))
+            if (scrivibile(b) && inVistaGirandoSchede(b, w))
                 out << b;
         return out;
     }
@@ -603,24 +617,12 @@ QList<QWidget *> caselleScrivibili(QWidget *f)
     return out;
 }
 
-// KNOWN EXCEPTIONS: windows with boxes that declare nothing yet (their
-// text boxes, bound to the record, take the field's length as typed; their
-// pastes are not tried). Each is checked again once its line is gone.
-const std::vector<Eccezione> nonDichiarate = {
-    {"cmdInserimentoPratica", "the dossier's purchase, vehicle and owner boxes"},
-    {"cmdElaboraGiacenza", "the dossier opened from the list"},
-    {"cmdElaboraTotali", "the dossier opened from the list"},
-};
-
 // Every box the operator can type into declares its kind and bounds, so
 // that the rounds above try it: a box with no declaration is named here.
 TEST_P(OgniCasella, OgniCasellaScrivibileDichiarata)
 {
     if (eccezione())
         GTEST_SKIP() << m_perche.toStdString();
-    for (const Eccezione &e : nonDichiarate)
-        if (GetParam().nome == QLatin1String(e.lanciatore))
-            GTEST_SKIP() << "undeclared yet: " << e.perche;
     Form *w = apri();
     if (!w)
         GTEST_SKIP() << "no window of its own";
@@ -632,6 +634,33 @@ TEST_P(OgniCasella, OgniCasellaScrivibileDichiarata)
             senza << QStringLiteral("%1 \"%2\"").arg(b->objectName(), verificacaselle::nomeCasella(b));
     chiudi(f);
     EXPECT_TRUE(senza.isEmpty()) << "boxes with no declaration: " << senza.join(", ").toStdString();
+}
+
+// Every masked box the operator can type into, in every window (those
+// whose other boxes are not all declared yet too), declares a kind with a
+// form, so that the paste rounds try it: its places alone would cut a
+// paste to whatever fits them.
+TEST_P(OgniCasella, OgniMascheraConLaSuaForma)
+{
+    if (eccezione())
+        GTEST_SKIP() << m_perche.toStdString();
+    Form *w = apri();
+    if (!w)
+        GTEST_SKIP() << "no window of its own";
+    QPointer<Form> f = w;
+    record(f);
+    QStringList senza;
+    for (QWidget *b : f ? caselleScrivibili(f) : QList<QWidget *>()) {
+        const auto *maschera = qobject_cast<const MaskEdBox *>(b);
+        if (!maschera || maschera->mask().isEmpty())
+            continue;
+        const std::optional<DichiarazioneCasella> d = verificacaselle::dichiarazione(b);
+        if (!d || d->tipo == Tipo::Testo || d->tipo == Tipo::Memo)
+            senza << QStringLiteral("%1 \"%2\" (%3)")
+                         .arg(b->objectName(), verificacaselle::nomeCasella(b), maschera->mask());
+    }
+    chiudi(f);
+    EXPECT_TRUE(senza.isEmpty()) << "masked boxes of no kind with a form: " << senza.join(", ").toStdString();
 }
 
 // Boxes that show an amount or a date when their window opens declare
@@ -778,13 +807,15 @@ bool OgniCasella::provaESalva(Giro giro, QPointer<Form> &f, const QList<QWidget 
     for (QWidget *b : boxes) {
         const DichiarazioneCasella d = *verificacaselle::dichiarazione(b);
         auto *riga = qobject_cast<QLineEdit *>(b);
-        // A paste into a one-line box: masked boxes keep their places.
-        if (incollatura(giro) && (!riga || qobject_cast<MaskEdBox *>(riga)))
+        // A paste into a one-line box, masked ones too.
+        if (incollatura(giro) && !riga)
             continue;
         const int lunghezza = riga ? maxLengthOf(riga) : 0;
         const std::optional<Valore> v =
             incollatura(giro) ? valoreIncollato(giro, d, lunghezza) : valore(giro, d);
-        if (!v || !f)
+        // A box locked since the round began (the invoice tab once its
+        // invoice is made) takes nothing.
+        if (!v || !f || !scrivibile(b))
             continue;
         if (giro == Giro::PrimaDellaCoppia && d.nonPrimaDi && scrivibile(d.nonPrimaDi)) {
             scrivi(d.nonPrimaDi, valoreDellaCoppia(d.tipo), false);
@@ -795,11 +826,10 @@ bool OgniCasella::provaESalva(Giro giro, QPointer<Form> &f, const QList<QWidget 
         scrivi(b, v->testo, v->incollato);
         Valore dato = *v;
         // A paste the box cannot take is refused at once: a value of a kind
-        // with a form that is none, a text longer than a multi-line box.
-        const auto *maschera = qobject_cast<MaskEdBox *>(riga);
+        // with a form that is none (a masked box's places never cut it to
+        // one), a text longer than a multi-line box.
         const bool memo = qobject_cast<QPlainTextEdit *>(b) && d.limiti.caratteri > 0;
-        const bool rifiutoAllIncollo =
-            v->incollato && !v->mostrato && (memo || (riga && (!maschera || maschera->mask().isEmpty())));
+        const bool rifiutoAllIncollo = v->incollato && !v->mostrato && (memo || riga);
         if (incollatura(giro) || rifiutoAllIncollo) {
             const int tiene = memo ? d.limiti.caratteri : lunghezza;
             const bool testuale = d.tipo == Tipo::Testo || d.tipo == Tipo::Memo;
@@ -824,7 +854,10 @@ bool OgniCasella::provaESalva(Giro giro, QPointer<Form> &f, const QList<QWidget 
                               .arg(tiene)
                               .arg(v->testo, testoDi(b), prima,
                                    detto ? QStringLiteral("with") : QStringLiteral("without"),
-                                   b->hasFocus() ? QStringLiteral("in it") : QStringLiteral("elsewhere"));
+                                   b->hasFocus() ? QStringLiteral("in it")
+                                   : QApplication::focusWidget()
+                                       ? QStringLiteral("in ") + QApplication::focusWidget()->objectName()
+                                       : QStringLiteral("nowhere"));
             else if (v->mostrato && testoDi(b) != *v->mostrato)
                 guasti << QStringLiteral("[%1] %2 given \"%3\" shows \"%4\", not \"%5\"")
                               .arg(nome, d.nome, v->testo, testoDi(b), *v->mostrato);
