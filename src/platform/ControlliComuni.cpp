@@ -1,7 +1,9 @@
 #include "ControlliComuni.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -82,14 +84,16 @@ bool estraneoAImporto(QObject *watched, const QKeyEvent *ke)
 }
 
 // Alt with a letter is a window's access key: where none answers to it,
-// it never types the letter into a box.
+// it never types the letter into a box, nor moves a list to an entry
+// starting with it.
 bool tastoDiAccesso(QObject *watched, const QKeyEvent *ke)
 {
     const Qt::KeyboardModifiers m = ke->modifiers();
     if (!(m & Qt::AltModifier) || (m & (Qt::ControlModifier | Qt::MetaModifier)) || ke->text().isEmpty())
         return false;
     return qobject_cast<QLineEdit *>(watched) || qobject_cast<QPlainTextEdit *>(watched) ||
-           qobject_cast<QTextEdit *>(watched);
+           qobject_cast<QTextEdit *>(watched) || qobject_cast<QComboBox *>(watched) ||
+           qobject_cast<QAbstractSpinBox *>(watched);
 }
 
 bool premeIlPulsante(const QKeyEvent *ke)

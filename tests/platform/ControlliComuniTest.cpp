@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 #include <functional>
@@ -476,4 +477,67 @@ TEST(ControlliComuni, AltWithALetterNeverTypesIntoABox)
     // Typed without Alt, the letter goes in.
     QTest::keyClick(box, Qt::Key_S);
     EXPECT_EQ(box->text(), QStringLiteral("1/1/27s"));
+}
+
+// A list, editable or not, and a number box are no place for Alt with a
+// letter either: the list never moves to an entry starting with it (a
+// customer's nation turned to "DD - GERMANIA" by the key of Modifica), and
+// the window's button with that key is pressed all the same.
+TEST(ControlliComuni, AltWithALetterNeverChangesAListOrANumberBox)
+{
+    const QStringList nazioni{QStringLiteral("IT - ITALIA"),
+                              QStringLiteral("DD - GERMANIA (REPUBBLICA DEMOCRATICA)"),
+                              QStringLiteral("DE - GERMANIA"), QStringLiteral("GR - GRECIA")};
+    struct Caso {
+        const char *nome;
+        std::function<QWidget *(QWidget *)> crea;
+        std::function<QString(QWidget *)> valore;
+    };
+    const auto lista = [&nazioni](bool scrivibile) {
+        return [&nazioni, scrivibile](QWidget *w) -> QWidget * {
+            auto *c = new QComboBox(w);
+            c->setEditable(scrivibile);
+            c->addItems(nazioni);
+            c->setCurrentIndex(0);
+            return c;
+        };
+    };
+    const auto testoLista = [](QWidget *c) { return static_cast<QComboBox *>(c)->currentText(); };
+    const Caso casi[] = {
+        {"box", [](QWidget *w) -> QWidget * { return new QLineEdit(QStringLiteral("Via Po"), w); },
+         [](QWidget *c) { return static_cast<QLineEdit *>(c)->text(); }},
+        {"editable list", lista(true), testoLista},
+        {"list", lista(false), testoLista},
+        {"number box",
+         [](QWidget *w) -> QWidget * {
+             auto *s = new QSpinBox(w);
+             s->setRange(0, 9999);
+             s->setValue(7);
+             return s;
+         },
+         [](QWidget *c) { return QString::number(static_cast<QSpinBox *>(c)->value()); }},
+    };
+    for (const Caso &caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        Form w;
+        w.resize(400, 200);
+        QWidget *controllo = caso.crea(&w);
+        controllo->setGeometry(0, 0, 300, 25);
+        auto *modifica = new QPushButton(QStringLiteral("Mo&difica"), &w);
+        modifica->setGeometry(0, 120, 100, 30);
+        int premuto = 0;
+        QObject::connect(modifica, &QPushButton::clicked, &w, [&premuto] { ++premuto; });
+        attiva(&w);
+        controllo->setFocus(Qt::TabFocusReason);
+        const QString prima = caso.valore(controllo);
+        // G answers to nothing, D to Modifica, 5 to nothing.
+        for (const Qt::Key k : {Qt::Key_G, Qt::Key_D, Qt::Key_5})
+            QTest::keyClick(QApplication::focusWidget(), k, Qt::AltModifier);
+        testsupport::pump();
+        EXPECT_EQ(caso.valore(controllo), prima);
+        // An access key presses its button as a click shown, a moment later.
+        for (int i = 0; i < 50 && premuto == 0; ++i)
+            QTest::qWait(10);
+        EXPECT_EQ(premuto, 1);
+    }
 }

@@ -2,7 +2,8 @@
 // entries of "Altre funzioni"), opened on an archive whose grids hold rows,
 // used from the keyboard alone: Tab reaches every box and button and leaves
 // every grid, a paste leaves no line break or control character in any
-// one-line box, and Enter on a focused button presses it. A window added
+// one-line box, Enter on a focused button presses it, and Alt with a letter
+// no button answers changes no box, list or number box. A window added
 // to the list later is covered without touching this test.
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -11,12 +12,14 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMap>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
@@ -208,6 +211,64 @@ void controllaInvio(Form *f, const QString &caso)
     }
 }
 
+// What a box, list or number box shows.
+QString valore(QWidget *w)
+{
+    if (auto *c = qobject_cast<QComboBox *>(w))
+        return QString::number(c->currentIndex()) + QLatin1Char(' ') + c->currentText();
+    if (auto *s = qobject_cast<QAbstractSpinBox *>(w))
+        return s->text();
+    if (auto *b = qobject_cast<QLineEdit *>(w))
+        return b->text();
+    if (auto *m = qobject_cast<QPlainTextEdit *>(w))
+        return m->toPlainText();
+    if (auto *t = qobject_cast<QTextEdit *>(w))
+        return t->toPlainText();
+    return {};
+}
+
+// Alt with a letter that no button, caption or page of the window answers,
+// pressed in each of its boxes, lists and number boxes: nothing changes.
+void controllaAlt(Form *f, const QString &caso)
+{
+    QSet<QString> usati;
+    for (QWidget *w : f->findChildren<QWidget *>()) {
+        if (auto *b = qobject_cast<QAbstractButton *>(w))
+            usati << QKeySequence::mnemonic(b->text()).toString();
+        else if (auto *l = qobject_cast<QLabel *>(w))
+            usati << QKeySequence::mnemonic(l->text()).toString();
+        else if (auto *t = qobject_cast<QTabBar *>(w))
+            for (int i = 0; i < t->count(); ++i)
+                usati << QKeySequence::mnemonic(t->tabText(i)).toString();
+    }
+    for (QMenu *m : f->findChildren<QMenu *>())
+        for (QAction *a : m->actions())
+            usati << QKeySequence::mnemonic(a->text()).toString();
+    Qt::Key libero = Qt::Key_unknown;
+    for (int k = Qt::Key_A; k <= Qt::Key_Z && libero == Qt::Key_unknown; ++k)
+        if (!usati.contains(QKeySequence(Qt::ALT | Qt::Key(k)).toString()))
+            libero = Qt::Key(k);
+    ASSERT_NE(libero, Qt::Key_unknown) << caso.toStdString();
+    QApplication::setActiveWindow(f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f)) << caso.toStdString();
+    for (QWidget *w : fermate(f)) {
+        if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QAbstractItemView *>(w) || !w->isVisible() ||
+            !w->isEnabled())
+            continue;
+        w->setFocus(Qt::TabFocusReason);
+        testsupport::pump();
+        if (QApplication::focusWidget() != w)
+            continue;
+        const QString prima = valore(w);
+        QTest::keyClick(w, libero, Qt::AltModifier);
+        testsupport::pump();
+        if (!w->isVisible())
+            continue;
+        EXPECT_EQ(valore(w), prima) << caso.toStdString() << ", " << nome(w).toStdString() << ", Alt+"
+                                    << char(libero);
+    }
+}
+
 } // namespace
 
 TEST_F(TastieraFinestre, EveryWindowWorksFromTheKeyboardAndTakesNoPastedLineBreak)
@@ -231,6 +292,7 @@ TEST_F(TastieraFinestre, EveryWindowWorksFromTheKeyboardAndTakesNoPastedLineBrea
             ++finestre;
             controllaTab(f, caso);
             controllaIncolla(f, caso);
+            controllaAlt(f, caso);
             controllaInvio(f, caso);
         }
         testsupport::closeAllForms();
