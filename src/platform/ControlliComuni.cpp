@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTextCursor>
@@ -50,11 +51,56 @@ void scartaControlliMemo(QTextDocument *documento)
                      });
 }
 
+const char *const kDalPrincipio = "rukDalPrincipio";
+
+// The control the last key was typed into: the program's own rewriting of
+// what is typed (a place completed, a code in its form) keeps the caret.
+QPointer<QObject> &inDigitazione()
+{
+    static QPointer<QObject> controllo;
+    return controllo;
+}
+
+// A value the program puts in a box narrower than it shows from its start,
+// as a value the operator reads: the make before the model, the surname
+// before the name. Typing keeps the caret where it is.
+void mostraDalPrincipio(QLineEdit *box)
+{
+    // A box with a mask holds a short form of its own (a date) and keeps
+    // its caret where its mask puts it.
+    const QObject *tasto = inDigitazione();
+    if (box->hasFocus() || box->hasSelectedText() || !box->inputMask().isEmpty() ||
+        (tasto &&
+         (tasto == box || (tasto->isWidgetType() && static_cast<const QWidget *>(tasto)->isAncestorOf(box)))))
+        return;
+    box->setCursorPosition(0);
+    box->setProperty(kDalPrincipio, true);
+}
+
+// A key typed into a box shown from its start by the program, with the
+// caret not moved since, goes where Qt leaves the caret after a new value:
+// at its end.
+void riprendiLaFine(QObject *watched)
+{
+    QLineEdit *box = qobject_cast<QLineEdit *>(watched);
+    if (auto *lista = qobject_cast<QComboBox *>(watched))
+        box = lista->lineEdit();
+    else if (auto *numero = qobject_cast<QAbstractSpinBox *>(watched))
+        box = numero->findChild<QLineEdit *>();
+    if (!box || !box->property(kDalPrincipio).toBool())
+        return;
+    box->setProperty(kDalPrincipio, false);
+    if (box->cursorPosition() == 0 && !box->hasSelectedText())
+        box->end(false);
+}
+
 // A control seen for the first time, before it is first shown.
 void preparaControllo(QWidget *w)
 {
     if (auto *box = qobject_cast<QLineEdit *>(w)) {
         scartaControlli(box);
+        mostraDalPrincipio(box);
+        QObject::connect(box, &QLineEdit::textChanged, box, [box] { mostraDalPrincipio(box); });
     } else if (auto *memo = qobject_cast<QPlainTextEdit *>(w)) {
         memo->setTabChangesFocus(true);
         scartaControlliMemo(memo->document());
@@ -118,10 +164,18 @@ protected:
         if (event->type() == QEvent::Polish) {
             if (watched->isWidgetType())
                 preparaControllo(static_cast<QWidget *>(watched));
+        } else if (event->type() == QEvent::FocusIn) {
+            watched->setProperty(kDalPrincipio, QVariant());
         } else if (event->type() == QEvent::KeyRelease) {
             const auto *ke = static_cast<const QKeyEvent *>(event);
             m_rilascio = {ke->nativeScanCode(), ke->timestamp()};
         } else if (event->type() == QEvent::KeyPress) {
+            // A key the box leaves goes on to its parents: still the box's.
+            const QObject *prima = inDigitazione();
+            if (!prima || !watched->isWidgetType() || !prima->isWidgetType() ||
+                !static_cast<QWidget *>(watched)->isAncestorOf(static_cast<const QWidget *>(prima)))
+                inDigitazione() = watched;
+            riprendiLaFine(watched);
             // A tool button takes only the space bar of its own, and a push
             // button made after its window was first shown is no default.
             const auto *ke = static_cast<QKeyEvent *>(event);

@@ -541,3 +541,41 @@ TEST(ControlliComuni, AltWithALetterNeverChangesAListOrANumberBox)
         EXPECT_EQ(premuto, 1);
     }
 }
+
+// A value longer than its box, put there by the program, shows from its
+// start, whether the box was filled before its window was shown or after,
+// alone or inside a list; what the operator types keeps the caret at its end.
+TEST(ControlliComuni, AValueTheProgramPutsInANarrowBoxShowsFromItsStart)
+{
+    const QString veicolo =
+        QStringLiteral("Mercedes-Benz Classe V 250 d Automatic Premium Long Extralong Nero Ossidiana");
+    Form w;
+    w.resize(500, 200);
+    auto *prima = new QLineEdit(&w);
+    auto *dopo = new QLineEdit(&w);
+    auto *lista = new QComboBox(&w);
+    lista->setEditable(true);
+    auto *scritta = new QLineEdit(&w);
+    int y = 0;
+    for (QWidget *c : {static_cast<QWidget *>(prima), static_cast<QWidget *>(dopo),
+                       static_cast<QWidget *>(lista), static_cast<QWidget *>(scritta)}) {
+        c->setGeometry(0, y, 120, 25);
+        y += 30;
+    }
+    prima->setObjectName(QStringLiteral("prima"));
+    dopo->setObjectName(QStringLiteral("dopo"));
+    prima->setText(veicolo);
+    // The operator's box has the focus when the window comes.
+    scritta->setFocus();
+    attiva(&w);
+    dopo->setText(veicolo);
+    lista->setEditText(veicolo);
+    for (QLineEdit *box : {prima, dopo, lista->lineEdit()}) {
+        ASSERT_GT(box->fontMetrics().horizontalAdvance(box->text()), box->width());
+        EXPECT_EQ(box->cursorPosition(), 0) << box->objectName().toStdString();
+    }
+    scritta->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(scritta, veicolo);
+    EXPECT_EQ(scritta->text(), veicolo);
+    EXPECT_EQ(scritta->cursorPosition(), veicolo.size());
+}
