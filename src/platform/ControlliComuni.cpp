@@ -4,13 +4,17 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -94,6 +98,49 @@ void riprendiLaFine(QObject *watched)
         box->end(false);
 }
 
+// A dialog wider than the screen (a chooser whose entries name a long make,
+// model and owner) is narrowed to it: its lists take a line's width and
+// show each entry in their drop-down, its texts wrap; then it is moved
+// wholly inside the screen, its buttons in reach.
+void dentroLoSchermo(QWidget *finestra)
+{
+    const QScreen *schermo = finestra->screen();
+    if (!schermo)
+        return;
+    const QRect area = schermo->availableGeometry();
+    // The window manager's frame, as far as the window knows it before it
+    // is first shown: a few pixels kept for it.
+    const QSize cornice = finestra->frameGeometry().size() - finestra->geometry().size();
+    const int larghezza = area.width() - std::max(cornice.width(), 16);
+    if (finestra->sizeHint().width() > larghezza || finestra->width() > larghezza) {
+        for (QComboBox *lista : finestra->findChildren<QComboBox *>()) {
+            lista->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            lista->setMinimumContentsLength(40);
+            // Its least width, measured from the entries before, is kept
+            // by the list until its items change: given outright.
+            lista->setMinimumWidth(std::min(
+                lista->fontMetrics().horizontalAdvance(QString(40, QLatin1Char('X'))), larghezza / 2));
+        }
+        for (QLabel *testo : finestra->findChildren<QLabel *>())
+            testo->setWordWrap(true);
+        finestra->setMaximumWidth(larghezza);
+        // The layout took its least size from the lists' old width.
+        if (QLayout *disposizione = finestra->layout()) {
+            disposizione->invalidate();
+            disposizione->activate();
+        }
+        finestra->adjustSize();
+        finestra->resize(std::min(finestra->width(), larghezza), finestra->height());
+    }
+    QRect dove = finestra->frameGeometry();
+    if (area.contains(dove))
+        return;
+    dove.moveCenter(area.center());
+    dove.moveLeft(std::max(dove.left(), area.left()));
+    dove.moveTop(std::max(dove.top(), area.top()));
+    finestra->move(dove.topLeft());
+}
+
 // A control seen for the first time, before it is first shown.
 void preparaControllo(QWidget *w)
 {
@@ -161,7 +208,11 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Polish) {
+        if (event->type() == QEvent::Show) {
+            if (watched->isWidgetType() && qobject_cast<QDialog *>(watched) &&
+                static_cast<QWidget *>(watched)->isWindow())
+                dentroLoSchermo(static_cast<QWidget *>(watched));
+        } else if (event->type() == QEvent::Polish) {
             if (watched->isWidgetType())
                 preparaControllo(static_cast<QWidget *>(watched));
         } else if (event->type() == QEvent::FocusIn) {

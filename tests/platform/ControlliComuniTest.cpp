@@ -6,11 +6,13 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -578,4 +580,55 @@ TEST(ControlliComuni, AValueTheProgramPutsInANarrowBoxShowsFromItsStart)
     QTest::keyClicks(scritta, veicolo);
     EXPECT_EQ(scritta->text(), veicolo);
     EXPECT_EQ(scritta->cursorPosition(), veicolo.size());
+}
+
+// A chooser whose entries name a long make, model and owner, and a question
+// listing them in its text, open wholly inside the screen with their
+// buttons in reach; a short one keeps its own size.
+TEST(ControlliComuni, ADialogOpensInsideTheScreenHoweverLongItsEntries)
+{
+    const QString lunga = QStringLiteral("Pratica n° 5 - Volkswagen Veicoli Commerciali Transporter T6.1 "
+                                         "Kombi 2.0 TDI 150 CV DSG 4Motion Passo "
+                                         "Lungo Highline - Dell'Acqua Bianchi Sforza Visconti di Castelnuovo "
+                                         "Berardenga e Montalcino Pierangelo "
+                                         "Maria Giuseppe Benedetto Nicolò Ferdinando Zaccaria");
+    struct Caso {
+        const char *nome;
+        std::function<void(QInputDialog &)> prepara;
+    };
+    const Caso casi[] = {
+        {"chooser",
+         [&](QInputDialog &d) {
+             d.setLabelText(QStringLiteral("Più pratiche con questa targa: scegliere la pratica"));
+             d.setComboBoxItems({QStringLiteral("Pratica n° 4 - Mercedes-Benz Classe V 250 d"), lunga});
+         }},
+        {"question listing them",
+         [&](QInputDialog &d) {
+             d.setLabelText(
+                 QStringLiteral("Più pratiche hanno questa targa: scrivere il numero della riga.\n1) ") +
+                 lunga + QStringLiteral("\n2) ") + lunga);
+             d.setTextValue(QStringLiteral("1"));
+         }},
+    };
+    for (const Caso &caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        QInputDialog d;
+        d.setWindowTitle(QStringLiteral("Scelta pratica"));
+        caso.prepara(d);
+        d.show();
+        testsupport::pump();
+        const QRect area = d.screen()->availableGeometry();
+        EXPECT_TRUE(area.contains(d.frameGeometry())) << d.frameGeometry().width() << " > " << area.width();
+        for (QAbstractButton *b : d.findChildren<QAbstractButton *>())
+            EXPECT_TRUE(area.contains(QRect(b->mapToGlobal(QPoint(0, 0)), b->size())))
+                << b->text().toStdString();
+        d.reject();
+    }
+    QInputDialog breve;
+    breve.setComboBoxItems({QStringLiteral("Pratica n° 2 - Škoda Octavia")});
+    const QSize propria = breve.sizeHint();
+    breve.show();
+    testsupport::pump();
+    EXPECT_EQ(breve.size(), propria);
+    breve.reject();
 }
