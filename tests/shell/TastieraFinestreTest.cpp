@@ -236,7 +236,7 @@ int controllaPrincipio(Form *f, const QString &caso)
 }
 
 // What a box, list or number box shows.
-QString valore(QWidget *w)
+QString valoreMostrato(QWidget *w)
 {
     if (auto *c = qobject_cast<QComboBox *>(w))
         return QString::number(c->currentIndex()) + QLatin1Char(' ') + c->currentText();
@@ -283,13 +283,13 @@ void controllaAlt(Form *f, const QString &caso)
         testsupport::pump();
         if (QApplication::focusWidget() != w)
             continue;
-        const QString prima = valore(w);
+        const QString prima = valoreMostrato(w);
         QTest::keyClick(w, libero, Qt::AltModifier);
         testsupport::pump();
         if (!w->isVisible())
             continue;
-        EXPECT_EQ(valore(w), prima) << caso.toStdString() << ", " << nome(w).toStdString() << ", Alt+"
-                                    << char(libero);
+        EXPECT_EQ(valoreMostrato(w), prima)
+            << caso.toStdString() << ", " << nome(w).toStdString() << ", Alt+" << char(libero);
     }
 }
 
