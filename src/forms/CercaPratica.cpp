@@ -5,7 +5,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QInputDialog>
-#include <QScreen>
 
 #include "Database.h"
 #include "Generale.h"
@@ -33,20 +32,9 @@ int scegliConLista(const QList<PraticaSnapshot> &pratiche)
     d.setLabelText(QStringLiteral("Più pratiche hanno questa targa: scegliere quella da usare"));
     d.setComboBoxItems(voci);
     d.setComboBoxEditable(false);
-    // A long name or model must not widen the window past the screen, its
-    // OK and Annulla out of reach: the box takes a line's width, its list
-    // shows each dossier whole.
+    // A long name or model narrows the window to the screen as every
+    // dialog's does (ControlliComuni.h).
     QComboBox *elenco = d.findChild<QComboBox *>();
-    if (elenco) {
-        elenco->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        elenco->setMinimumContentsLength(50);
-    }
-    if (const QScreen *schermo = d.screen()) {
-        const QRect area = schermo->availableGeometry();
-        d.setMaximumWidth(area.width());
-        d.adjustSize();
-        d.move(area.center() - d.rect().center());
-    }
     if (d.exec() != QDialog::Accepted)
         return -1;
     // Two dossiers may read alike: the one chosen by its place in the list.

@@ -131,14 +131,26 @@ Interazione FormFattura::interazioneRicerca()
                           .arg(p.pratica.numRif, p.pratica.marca, p.pratica.modello, p.pratica.intCognome,
                                p.pratica.intNome);
         }
-        const QString risposta =
-            InputBox(QStringLiteral("Più pratiche hanno questa targa: scrivere il numero della riga da "
-                                    "fatturare.") +
-                         elenco,
-                     QStringLiteral("Scelta pratica"), QStringLiteral("1"));
-        bool ok = false;
-        const int riga = risposta.trimmed().toInt(&ok);
-        return ok ? riga - 1 : -1;
+        // A number of no row is asked again, saying which rows there are;
+        // Annulla, or nothing written, gives up.
+        QString risposta = QStringLiteral("1");
+        for (;;) {
+            risposta =
+                InputBox(QStringLiteral("Più pratiche hanno questa targa: scrivere il numero della riga da "
+                                        "fatturare.") +
+                             elenco,
+                         QStringLiteral("Scelta pratica"), risposta);
+            if (risposta.trimmed().isEmpty())
+                return -1;
+            bool ok = false;
+            const int riga = risposta.trimmed().toInt(&ok);
+            if (ok && riga >= 1 && riga <= trovate.size())
+                return riga - 1;
+            MsgBox(QStringLiteral("Nessuna riga ha il numero %1: scrivere un numero da 1 a %2 !!!")
+                       .arg(risposta.trimmed())
+                       .arg(trovate.size()),
+                   vb::OKOnly | vb::Exclamation);
+        }
     };
     return io;
 }

@@ -1,13 +1,20 @@
 #include "ControlliComuni.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -48,11 +55,99 @@ void scartaControlliMemo(QTextDocument *documento)
                      });
 }
 
+const char *const kDalPrincipio = "rukDalPrincipio";
+
+// The control the last key was typed into: the program's own rewriting of
+// what is typed (a place completed, a code in its form) keeps the caret.
+QPointer<QObject> &inDigitazione()
+{
+    static QPointer<QObject> controllo;
+    return controllo;
+}
+
+// A value the program puts in a box narrower than it shows from its start,
+// as a value the operator reads: the make before the model, the surname
+// before the name. Typing keeps the caret where it is.
+void mostraDalPrincipio(QLineEdit *box)
+{
+    // A box with a mask holds a short form of its own (a date) and keeps
+    // its caret where its mask puts it.
+    const QObject *tasto = inDigitazione();
+    if (box->hasFocus() || box->hasSelectedText() || !box->inputMask().isEmpty() ||
+        (tasto &&
+         (tasto == box || (tasto->isWidgetType() && static_cast<const QWidget *>(tasto)->isAncestorOf(box)))))
+        return;
+    box->setCursorPosition(0);
+    box->setProperty(kDalPrincipio, true);
+}
+
+// A key typed into a box shown from its start by the program, with the
+// caret not moved since, goes where Qt leaves the caret after a new value:
+// at its end.
+void riprendiLaFine(QObject *watched)
+{
+    QLineEdit *box = qobject_cast<QLineEdit *>(watched);
+    if (auto *lista = qobject_cast<QComboBox *>(watched))
+        box = lista->lineEdit();
+    else if (auto *numero = qobject_cast<QAbstractSpinBox *>(watched))
+        box = numero->findChild<QLineEdit *>();
+    if (!box || !box->property(kDalPrincipio).toBool())
+        return;
+    box->setProperty(kDalPrincipio, false);
+    if (box->cursorPosition() == 0 && !box->hasSelectedText())
+        box->end(false);
+}
+
+// A dialog wider than the screen (a chooser whose entries name a long make,
+// model and owner) is narrowed to it: its lists take a line's width and
+// show each entry in their drop-down, its texts wrap; then it is moved
+// wholly inside the screen, its buttons in reach.
+void dentroLoSchermo(QWidget *finestra)
+{
+    const QScreen *schermo = finestra->screen();
+    if (!schermo)
+        return;
+    const QRect area = schermo->availableGeometry();
+    // The window manager's frame, as far as the window knows it before it
+    // is first shown: a few pixels kept for it.
+    const QSize cornice = finestra->frameGeometry().size() - finestra->geometry().size();
+    const int larghezza = area.width() - std::max(cornice.width(), 16);
+    if (finestra->sizeHint().width() > larghezza || finestra->width() > larghezza) {
+        for (QComboBox *lista : finestra->findChildren<QComboBox *>()) {
+            lista->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            lista->setMinimumContentsLength(40);
+            // Its least width, measured from the entries before, is kept
+            // by the list until its items change: given outright.
+            lista->setMinimumWidth(std::min(
+                lista->fontMetrics().horizontalAdvance(QString(40, QLatin1Char('X'))), larghezza / 2));
+        }
+        for (QLabel *testo : finestra->findChildren<QLabel *>())
+            testo->setWordWrap(true);
+        finestra->setMaximumWidth(larghezza);
+        // The layout took its least size from the lists' old width.
+        if (QLayout *disposizione = finestra->layout()) {
+            disposizione->invalidate();
+            disposizione->activate();
+        }
+        finestra->adjustSize();
+        finestra->resize(std::min(finestra->width(), larghezza), finestra->height());
+    }
+    QRect dove = finestra->frameGeometry();
+    if (area.contains(dove))
+        return;
+    dove.moveCenter(area.center());
+    dove.moveLeft(std::max(dove.left(), area.left()));
+    dove.moveTop(std::max(dove.top(), area.top()));
+    finestra->move(dove.topLeft());
+}
+
 // A control seen for the first time, before it is first shown.
 void preparaControllo(QWidget *w)
 {
     if (auto *box = qobject_cast<QLineEdit *>(w)) {
         scartaControlli(box);
+        mostraDalPrincipio(box);
+        QObject::connect(box, &QLineEdit::textChanged, box, [box] { mostraDalPrincipio(box); });
     } else if (auto *memo = qobject_cast<QPlainTextEdit *>(w)) {
         memo->setTabChangesFocus(true);
         scartaControlliMemo(memo->document());
@@ -82,14 +177,16 @@ bool estraneoAImporto(QObject *watched, const QKeyEvent *ke)
 }
 
 // Alt with a letter is a window's access key: where none answers to it,
-// it never types the letter into a box.
+// it never types the letter into a box, nor moves a list to an entry
+// starting with it.
 bool tastoDiAccesso(QObject *watched, const QKeyEvent *ke)
 {
     const Qt::KeyboardModifiers m = ke->modifiers();
     if (!(m & Qt::AltModifier) || (m & (Qt::ControlModifier | Qt::MetaModifier)) || ke->text().isEmpty())
         return false;
     return qobject_cast<QLineEdit *>(watched) || qobject_cast<QPlainTextEdit *>(watched) ||
-           qobject_cast<QTextEdit *>(watched);
+           qobject_cast<QTextEdit *>(watched) || qobject_cast<QComboBox *>(watched) ||
+           qobject_cast<QAbstractSpinBox *>(watched);
 }
 
 bool premeIlPulsante(const QKeyEvent *ke)
@@ -111,13 +208,25 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Polish) {
+        if (event->type() == QEvent::Show) {
+            if (watched->isWidgetType() && qobject_cast<QDialog *>(watched) &&
+                static_cast<QWidget *>(watched)->isWindow())
+                dentroLoSchermo(static_cast<QWidget *>(watched));
+        } else if (event->type() == QEvent::Polish) {
             if (watched->isWidgetType())
                 preparaControllo(static_cast<QWidget *>(watched));
+        } else if (event->type() == QEvent::FocusIn) {
+            watched->setProperty(kDalPrincipio, QVariant());
         } else if (event->type() == QEvent::KeyRelease) {
             const auto *ke = static_cast<const QKeyEvent *>(event);
             m_rilascio = {ke->nativeScanCode(), ke->timestamp()};
         } else if (event->type() == QEvent::KeyPress) {
+            // A key the box leaves goes on to its parents: still the box's.
+            const QObject *prima = inDigitazione();
+            if (!prima || !watched->isWidgetType() || !prima->isWidgetType() ||
+                !static_cast<QWidget *>(watched)->isAncestorOf(static_cast<const QWidget *>(prima)))
+                inDigitazione() = watched;
+            riprendiLaFine(watched);
             // A tool button takes only the space bar of its own, and a push
             // button made after its window was first shown is no default.
             const auto *ke = static_cast<QKeyEvent *>(event);

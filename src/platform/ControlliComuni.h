@@ -7,7 +7,10 @@
 // hands Tab on to the next control as any box does, Alt with a letter
 // never types into a box, Enter on a focused push or tool button presses it (a held
 // Enter or space bar presses a button once), and a box declared to hold an
-// amount refuses a letter as it is typed. The application object installs
+// amount refuses a letter as it is typed; a value the program puts in a
+// box too narrow for it shows from its start; a dialog (a chooser, a
+// question) opens wholly inside the screen, its buttons in reach, however
+// long its entries. The application object installs
 // it once, so a window added later has it too.
 class QObject;
 

@@ -517,6 +517,26 @@ TEST_F(FatturaVeicoliTest, SeveralDossiersWithOnePlateLetTheOperatorPick)
     EXPECT_FALSE(w->praticaIndividuata().has_value());
 }
 
+// A number of no row, or no number, is told and asked again, never taken
+// as giving up: the invoice takes the row written next.
+TEST_F(FatturaVeicoliTest, APickOfNoRowIsAskedAgain)
+{
+    QStringList risposte{QStringLiteral("3"), QStringLiteral("due"), QStringLiteral("0"),
+                         QStringLiteral(" 2 ")};
+    setInputAnswerer(
+        [&risposte](const QString &) { return risposte.isEmpty() ? QString() : risposte.takeFirst(); });
+    frmFatturaVeicoli *w = apri();
+    messages().clear();
+    nuova(w, 2, "du111pl");
+    EXPECT_TRUE(risposte.isEmpty());
+    EXPECT_EQ(w->txtFields(3)->text(), "105");
+    const QStringList detti = testsupport::messageTexts();
+    ASSERT_EQ(detti.size(), 3) << detti.join('|').toStdString();
+    EXPECT_EQ(detti[0], "Nessuna riga ha il numero 3: scrivere un numero da 1 a 2 !!!");
+    EXPECT_EQ(detti[1], "Nessuna riga ha il numero due: scrivere un numero da 1 a 2 !!!");
+    setInputAnswerer([](const QString &) { return QString(); });
+}
+
 TEST_F(FatturaVeicoliTest, FailedSaveStoresNeitherInvoiceNorMarks)
 {
     frmFatturaVeicoli *w = apri();

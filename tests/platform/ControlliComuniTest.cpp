@@ -6,12 +6,15 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 #include <functional>
@@ -476,4 +479,156 @@ TEST(ControlliComuni, AltWithALetterNeverTypesIntoABox)
     // Typed without Alt, the letter goes in.
     QTest::keyClick(box, Qt::Key_S);
     EXPECT_EQ(box->text(), QStringLiteral("1/1/27s"));
+}
+
+// A list, editable or not, and a number box are no place for Alt with a
+// letter either: the list never moves to an entry starting with it (a
+// customer's nation turned to "DD - GERMANIA" by the key of Modifica), and
+// the window's button with that key is pressed all the same.
+TEST(ControlliComuni, AltWithALetterNeverChangesAListOrANumberBox)
+{
+    const QStringList nazioni{QStringLiteral("IT - ITALIA"),
+                              QStringLiteral("DD - GERMANIA (REPUBBLICA DEMOCRATICA)"),
+                              QStringLiteral("DE - GERMANIA"), QStringLiteral("GR - GRECIA")};
+    struct Caso {
+        const char *nome;
+        std::function<QWidget *(QWidget *)> crea;
+        std::function<QString(QWidget *)> valore;
+    };
+    const auto lista = [&nazioni](bool scrivibile) {
+        return [&nazioni, scrivibile](QWidget *w) -> QWidget * {
+            auto *c = new QComboBox(w);
+            c->setEditable(scrivibile);
+            c->addItems(nazioni);
+            c->setCurrentIndex(0);
+            return c;
+        };
+    };
+    const auto testoLista = [](QWidget *c) { return static_cast<QComboBox *>(c)->currentText(); };
+    const Caso casi[] = {
+        {"box", [](QWidget *w) -> QWidget * { return new QLineEdit(QStringLiteral("Via Po"), w); },
+         [](QWidget *c) { return static_cast<QLineEdit *>(c)->text(); }},
+        {"editable list", lista(true), testoLista},
+        {"list", lista(false), testoLista},
+        {"number box",
+         [](QWidget *w) -> QWidget * {
+             auto *s = new QSpinBox(w);
+             s->setRange(0, 9999);
+             s->setValue(7);
+             return s;
+         },
+         [](QWidget *c) { return QString::number(static_cast<QSpinBox *>(c)->value()); }},
+    };
+    for (const Caso &caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        Form w;
+        w.resize(400, 200);
+        QWidget *controllo = caso.crea(&w);
+        controllo->setGeometry(0, 0, 300, 25);
+        auto *modifica = new QPushButton(QStringLiteral("Mo&difica"), &w);
+        modifica->setGeometry(0, 120, 100, 30);
+        int premuto = 0;
+        QObject::connect(modifica, &QPushButton::clicked, &w, [&premuto] { ++premuto; });
+        attiva(&w);
+        controllo->setFocus(Qt::TabFocusReason);
+        const QString prima = caso.valore(controllo);
+        // G answers to nothing, D to Modifica, 5 to nothing.
+        for (const Qt::Key k : {Qt::Key_G, Qt::Key_D, Qt::Key_5})
+            QTest::keyClick(QApplication::focusWidget(), k, Qt::AltModifier);
+        testsupport::pump();
+        EXPECT_EQ(caso.valore(controllo), prima);
+        // An access key presses its button as a click shown, a moment later.
+        for (int i = 0; i < 50 && premuto == 0; ++i)
+            QTest::qWait(10);
+        EXPECT_EQ(premuto, 1);
+    }
+}
+
+// A value longer than its box, put there by the program, shows from its
+// start, whether the box was filled before its window was shown or after,
+// alone or inside a list; what the operator types keeps the caret at its end.
+TEST(ControlliComuni, AValueTheProgramPutsInANarrowBoxShowsFromItsStart)
+{
+    const QString veicolo =
+        QStringLiteral("Mercedes-Benz Classe V 250 d Automatic Premium Long Extralong Nero Ossidiana");
+    Form w;
+    w.resize(500, 200);
+    auto *prima = new QLineEdit(&w);
+    auto *dopo = new QLineEdit(&w);
+    auto *lista = new QComboBox(&w);
+    lista->setEditable(true);
+    auto *scritta = new QLineEdit(&w);
+    int y = 0;
+    for (QWidget *c : {static_cast<QWidget *>(prima), static_cast<QWidget *>(dopo),
+                       static_cast<QWidget *>(lista), static_cast<QWidget *>(scritta)}) {
+        c->setGeometry(0, y, 120, 25);
+        y += 30;
+    }
+    prima->setObjectName(QStringLiteral("prima"));
+    dopo->setObjectName(QStringLiteral("dopo"));
+    prima->setText(veicolo);
+    // The operator's box has the focus when the window comes.
+    scritta->setFocus();
+    attiva(&w);
+    dopo->setText(veicolo);
+    lista->setEditText(veicolo);
+    for (QLineEdit *box : {prima, dopo, lista->lineEdit()}) {
+        ASSERT_GT(box->fontMetrics().horizontalAdvance(box->text()), box->width());
+        EXPECT_EQ(box->cursorPosition(), 0) << box->objectName().toStdString();
+    }
+    scritta->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(scritta, veicolo);
+    EXPECT_EQ(scritta->text(), veicolo);
+    EXPECT_EQ(scritta->cursorPosition(), veicolo.size());
+}
+
+// A chooser whose entries name a long make, model and owner, and a question
+// listing them in its text, open wholly inside the screen with their
+// buttons in reach; a short one keeps its own size.
+TEST(ControlliComuni, ADialogOpensInsideTheScreenHoweverLongItsEntries)
+{
+    const QString lunga = QStringLiteral("Pratica n° 5 - Volkswagen Veicoli Commerciali Transporter T6.1 "
+                                         "Kombi 2.0 TDI 150 CV DSG 4Motion Passo "
+                                         "Lungo Highline - Dell'Acqua Bianchi Sforza Visconti di Castelnuovo "
+                                         "Berardenga e Montalcino Pierangelo "
+                                         "Maria Giuseppe Benedetto Nicolò Ferdinando Zaccaria");
+    struct Caso {
+        const char *nome;
+        std::function<void(QInputDialog &)> prepara;
+    };
+    const Caso casi[] = {
+        {"chooser",
+         [&](QInputDialog &d) {
+             d.setLabelText(QStringLiteral("Più pratiche con questa targa: scegliere la pratica"));
+             d.setComboBoxItems({QStringLiteral("Pratica n° 4 - Mercedes-Benz Classe V 250 d"), lunga});
+         }},
+        {"question listing them",
+         [&](QInputDialog &d) {
+             d.setLabelText(
+                 QStringLiteral("Più pratiche hanno questa targa: scrivere il numero della riga.\n1) ") +
+                 lunga + QStringLiteral("\n2) ") + lunga);
+             d.setTextValue(QStringLiteral("1"));
+         }},
+    };
+    for (const Caso &caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        QInputDialog d;
+        d.setWindowTitle(QStringLiteral("Scelta pratica"));
+        caso.prepara(d);
+        d.show();
+        testsupport::pump();
+        const QRect area = d.screen()->availableGeometry();
+        EXPECT_TRUE(area.contains(d.frameGeometry())) << d.frameGeometry().width() << " > " << area.width();
+        for (QAbstractButton *b : d.findChildren<QAbstractButton *>())
+            EXPECT_TRUE(area.contains(QRect(b->mapToGlobal(QPoint(0, 0)), b->size())))
+                << b->text().toStdString();
+        d.reject();
+    }
+    QInputDialog breve;
+    breve.setComboBoxItems({QStringLiteral("Pratica n° 2 - Škoda Octavia")});
+    const QSize propria = breve.sizeHint();
+    breve.show();
+    testsupport::pump();
+    EXPECT_EQ(breve.size(), propria);
+    breve.reject();
 }

@@ -2,7 +2,9 @@
 // entries of "Altre funzioni"), opened on an archive whose grids hold rows,
 // used from the keyboard alone: Tab reaches every box and button and leaves
 // every grid, a paste leaves no line break or control character in any
-// one-line box, and Enter on a focused button presses it. A window added
+// one-line box, Enter on a focused button presses it, Alt with a letter
+// no button answers changes no box, list or number box, and a value wider
+// than its box shows from its start as the window opens. A window added
 // to the list later is covered without touching this test.
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -11,12 +13,14 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMap>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
@@ -39,13 +43,20 @@ protected:
         addParametri();
         // A row in the grids the windows open on.
         addRow("Pratiche.mdb", "Pratica",
-               {{"NumRif", 41}, {"Marca", "Alfa Romeo"}, {"Modello", "Giulietta"}, {"Targa", "FG418KL"}});
+               {{"NumRif", 41},
+                {"Marca", "Alfa Romeo"},
+                {"Modello", "Giulietta 1.6 JTDm 120 CV Super Sprint Veloce Quadrifoglio Verde"},
+                {"Targa", "FG418KL"}});
         addRow("Clienti.mdb", "Clienti", {{"Cognome", "D'ANNUNZIO"}, {"Nome", "NICOLÒ"}});
         addRow("Tabelle.mdb", "Fornitori", {{"Denominazione", "AUTOCARROZZERIA SANT'ANNA S.R.L."}});
         addRow("Tabelle.mdb", "Agenzie", {{"Denominazione", "AGENZIA PRATICHE AUTO CANTÙ"}});
         addRow("Tabelle.mdb", "Canali", {{"Canale", "PRIVATI"}});
         addRow("Tabelle.mdb", "Clienti", {{"Denominazione", "ÈRCOLE VEICOLI INDUSTRIALI"}});
-        addRow("FattureIva.mdb", "FattureIva", {{"NumeroFattura", 12}, {"TipoFattura", "2026"}});
+        addRow("FattureIva.mdb", "FattureIva",
+               {{"NumeroFattura", 12},
+                {"TipoFattura", "2026"},
+                {"Cliente", "AUTOTRASPORTI SANT'AGATA DI PÀOLO BELLÈ & FIGLI S.R.L. UNIPERSONALE"},
+                {"IndirizzoCliente", "VIA DEI MILLE 127/B INT. 4 SCALA C PRESSO CONDOMINIO LE GINESTRE"}});
         addRow("FattureIva1.mdb", "FattureIva", {{"NumeroFattura", 3}, {"TipoFattura", "2026"}});
         addRow("FattureEsenti.mdb", "FattureEsenti", {{"NumeroFattura", 7}, {"TipoFattura", "2026"}});
         addRow("Noleggio.mdb", "Noleggio", {{"Cognome", "SANTAMARIA"}});
@@ -208,6 +219,80 @@ void controllaInvio(Form *f, const QString &caso)
     }
 }
 
+// Every box of the window wider in its value than itself, but the one the
+// operator types in, shows the value's start; returns how many it tried.
+int controllaPrincipio(Form *f, const QString &caso)
+{
+    int provate = 0;
+    for (QLineEdit *box : f->findChildren<QLineEdit *>()) {
+        if (box->window() != f || !box->isVisible() || box->hasFocus() || box->hasSelectedText() ||
+            box->fontMetrics().horizontalAdvance(box->displayText()) <= box->contentsRect().width())
+            continue;
+        ++provate;
+        EXPECT_EQ(box->cursorPosition(), 0)
+            << caso.toStdString() << ", " << nome(box).toStdString() << ": " << box->text().toStdString();
+    }
+    return provate;
+}
+
+// What a box, list or number box shows.
+QString valoreMostrato(QWidget *w)
+{
+    if (auto *c = qobject_cast<QComboBox *>(w))
+        return QString::number(c->currentIndex()) + QLatin1Char(' ') + c->currentText();
+    if (auto *s = qobject_cast<QAbstractSpinBox *>(w))
+        return s->text();
+    if (auto *b = qobject_cast<QLineEdit *>(w))
+        return b->text();
+    if (auto *m = qobject_cast<QPlainTextEdit *>(w))
+        return m->toPlainText();
+    if (auto *t = qobject_cast<QTextEdit *>(w))
+        return t->toPlainText();
+    return {};
+}
+
+// Alt with a letter that no button, caption or page of the window answers,
+// pressed in each of its boxes, lists and number boxes: nothing changes.
+void controllaAlt(Form *f, const QString &caso)
+{
+    QSet<QString> usati;
+    for (QWidget *w : f->findChildren<QWidget *>()) {
+        if (auto *b = qobject_cast<QAbstractButton *>(w))
+            usati << QKeySequence::mnemonic(b->text()).toString();
+        else if (auto *l = qobject_cast<QLabel *>(w))
+            usati << QKeySequence::mnemonic(l->text()).toString();
+        else if (auto *t = qobject_cast<QTabBar *>(w))
+            for (int i = 0; i < t->count(); ++i)
+                usati << QKeySequence::mnemonic(t->tabText(i)).toString();
+    }
+    for (QMenu *m : f->findChildren<QMenu *>())
+        for (QAction *a : m->actions())
+            usati << QKeySequence::mnemonic(a->text()).toString();
+    Qt::Key libero = Qt::Key_unknown;
+    for (int k = Qt::Key_A; k <= Qt::Key_Z && libero == Qt::Key_unknown; ++k)
+        if (!usati.contains(QKeySequence(Qt::ALT | Qt::Key(k)).toString()))
+            libero = Qt::Key(k);
+    ASSERT_NE(libero, Qt::Key_unknown) << caso.toStdString();
+    QApplication::setActiveWindow(f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f)) << caso.toStdString();
+    for (QWidget *w : fermate(f)) {
+        if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QAbstractItemView *>(w) || !w->isVisible() ||
+            !w->isEnabled())
+            continue;
+        w->setFocus(Qt::TabFocusReason);
+        testsupport::pump();
+        if (QApplication::focusWidget() != w)
+            continue;
+        const QString prima = valoreMostrato(w);
+        QTest::keyClick(w, libero, Qt::AltModifier);
+        testsupport::pump();
+        if (!w->isVisible())
+            continue;
+        EXPECT_EQ(valoreMostrato(w), prima)
+            << caso.toStdString() << ", " << nome(w).toStdString() << ", Alt+" << char(libero);
+    }
+}
+
 } // namespace
 
 TEST_F(TastieraFinestre, EveryWindowWorksFromTheKeyboardAndTakesNoPastedLineBreak)
@@ -216,6 +301,7 @@ TEST_F(TastieraFinestre, EveryWindowWorksFromTheKeyboardAndTakesNoPastedLineBrea
     ASSERT_GE(elenco.size(), 40);
     testsupport::closeAllForms();
     int finestre = 0;
+    int lunghe = 0;
     // One window at a time, from a main window of its own.
     for (const Lanciatore &l : elenco) {
         MDIForm1 *m = form<MDIForm1>();
@@ -229,14 +315,17 @@ TEST_F(TastieraFinestre, EveryWindowWorksFromTheKeyboardAndTakesNoPastedLineBrea
                 l.nome + QStringLiteral(" → ") + QString::fromLatin1(f->metaObject()->className());
             SCOPED_TRACE(caso.toStdString());
             ++finestre;
+            lunghe += controllaPrincipio(f, caso);
             controllaTab(f, caso);
             controllaIncolla(f, caso);
+            controllaAlt(f, caso);
             controllaInvio(f, caso);
         }
         testsupport::closeAllForms();
         testsupport::messages().clear();
     }
     EXPECT_GE(finestre, 40);
+    EXPECT_GT(lunghe, 0);
 }
 
 // A letter that deletes in one window never does something else in another:
