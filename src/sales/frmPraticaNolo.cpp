@@ -377,7 +377,7 @@ void frmPraticaNolo::createBindings()
     }
     datPrimaryRS->bind(Text1, QStringLiteral("IdCliente"));
     datPrimaryRS->bind(IdVeicolo, QStringLiteral("IdVeicolo"));
-    datPrimaryRS->bind(Check1, QStringLiteral("Fatturata"));
+    datPrimaryRS->bind(chkFatturata, QStringLiteral("Fatturata"));
 
     DBGrid1->setDataSource(Data1);
     DBGrid1->setColumns(

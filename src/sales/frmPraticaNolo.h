@@ -73,6 +73,7 @@ public:
     TextBox *&txtCodiceCliente = Text1;
     TextBox *IdVeicolo = nullptr; // fleet vehicle key, hidden
     QCheckBox *Check1 = nullptr;
+    QCheckBox *&chkFatturata = Check1;
     DBGrid *DBGrid1 = nullptr;
     DBGrid *DBGrid2 = nullptr;
     DBGrid *&grigliaClienti = DBGrid1; // the pick list under the surname box

@@ -249,7 +249,7 @@ void frmPreventivi::createBindings()
         datPrimaryRS->bind(txtFields(rigaPrezzo(n)), QStringLiteral("Prezzo%1").arg(n));
     }
     datPrimaryRS->bind(txtFields(Codice), QStringLiteral("Codice"));
-    datPrimaryRS->bind(Check1, QStringLiteral("FatturaIva"));
+    datPrimaryRS->bind(chkFatturaIva, QStringLiteral("FatturaIva"));
     DBGrid1->setDataSource(datPrimaryRS);
     DBGrid1->setColumns({{QStringLiteral("Num."), QStringLiteral("NumeroPreventivo"), {}, 900},
                          {QStringLiteral("Data"), QStringLiteral("DataPreventivo"), {}, 1300},
