@@ -79,6 +79,7 @@ public:
     DBGrid *&grigliaClienti = DBGrid1; // the pick list under the surname box
     DBGrid *&grigliaFlotta = DBGrid2;  // the pick list under the vehicle box
     SSTab *SSTab1 = nullptr;
+    SSTab *&tabPagine = SSTab1; // LOCATARIO, ALTRE GUIDE, DATI NOLEGGIO
     QPushButton *cmdAggiorna = nullptr;
     QPushButton *cmdChiudi = nullptr;
     QPushButton *Command1 = nullptr; // "Stampa contratto"
