@@ -11,8 +11,8 @@ set(_ruk_unity_alone
   src/forms/frmAllegatoD.cpp src/forms/frmEsenzioneIpt.cpp src/forms/frmModTT.cpp
   src/forms/frmRappresentante.cpp src/forms/frmResidenza.cpp src/forms/frmTargaProva.cpp
   src/forms/PagineDichiarazioni.cpp src/forms/frmModello.cpp
-  src/invoicing/PaginaFatturaPratica.cpp src/invoicing/VenditaPratica.cpp src/invoicing/RateFattura.cpp
-  src/invoicing/RicercaTarga.cpp src/invoicing/StampaFattura.cpp
+  src/invoicerecord/PaginaFatturaPratica.cpp src/invoicerecord/VenditaPratica.cpp src/invoicerecord/RateFattura.cpp
+  src/invoicerecord/RicercaTarga.cpp src/invoicing/StampaFattura.cpp
   src/listings/FiltroElenchi.cpp
   src/pdf/clsPDFCreatorFonts.cpp src/pdf/clsPDFCreatorImages.cpp
   src/platform/LibreriaDinamica.cpp src/platform/VerificaCaselle.cpp src/platform/Format.cpp

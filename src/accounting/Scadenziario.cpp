@@ -228,9 +228,9 @@ void Scadenziario::createDataControls()
             placeTwips(s.griglia, 4300, y, 6900, 1200);
             y += 1230;
         }
-        DBGrid2 = control<DBGrid>(controlliregistro::kGrigliaFattureIva);
-        DBGrid3 = control<DBGrid>(controlliregistro::kGrigliaFattureEsenti);
-        DBGrid4 = control<DBGrid>(controlliregistro::kGrigliaFattureIva1);
+        DBGrid2 = grigliaFatture(registrifatture::RegistroFatture::FattureIva);
+        DBGrid3 = grigliaFatture(registrifatture::RegistroFatture::FattureEsenti);
+        DBGrid4 = grigliaFatture(registrifatture::RegistroFatture::FattureIva1);
     } else {
         datPratiche = controllo(this, scadenze::controllipassivo::kDatiPratiche,
                                 QStringLiteral("Pratiche.mdb"), QStringLiteral("Pratica"));
@@ -297,11 +297,19 @@ void Scadenziario::createConnections()
     // A picker shown beside its box comes next by Tab, where Enter takes a
     // row, as Enter in the box goes on into it.
     if (m_config.passive) {
-        tabDopo(Text3, DBGrid2);
-        tabDopo(Text2, DBGrid3);
+        tabDopo(Text3, grigliaPratiche());
+        tabDopo(Text2, grigliaFornitori());
     }
     for (const SceltaFattura &s : std::as_const(m_scelteFatture))
         tabDopo(Text3, s.griglia);
+}
+
+DBGrid *Scadenziario::grigliaFatture(registrifatture::RegistroFatture registro) const
+{
+    for (const SceltaFattura &s : m_scelteFatture)
+        if (s.registro == registro)
+            return s.griglia;
+    return nullptr;
 }
 
 QList<DBGrid *> Scadenziario::griglieScelta() const
@@ -564,7 +572,7 @@ void Scadenziario::scegliFattura()
     bool qualcuna = false;
     QList<QPair<DataControl *, DBGrid *>> scelte;
     if (m_config.passive)
-        scelte.append({datPratiche, DBGrid2});
+        scelte.append({datPratiche, grigliaPratiche()});
     for (const SceltaFattura &s : std::as_const(m_scelteFatture))
         scelte.append({s.dati, s.griglia});
     for (const auto &[dc, g] : scelte) {
@@ -587,9 +595,9 @@ void Scadenziario::scegliFornitore()
         QStringLiteral("Fornitori"), {QStringLiteral("Denominazione")}, senzaBlanchiFinali(Text2->text()));
     datFornitori->setRecordSource(ricerca.sql, ricerca.valori);
     datFornitori->refresh();
-    DBGrid3->setVisible(true);
-    DBGrid3->raise();
-    DBGrid3->setFocus();
+    grigliaFornitori()->setVisible(true);
+    grigliaFornitori()->raise();
+    grigliaFornitori()->setFocus();
 }
 
 void Scadenziario::copiaDa(DBGrid *g)
@@ -602,7 +610,7 @@ void Scadenziario::copiaDa(DBGrid *g)
         const auto campo = [rs](const char *nome) {
             return StrNonNull(rs->value(QString::fromLatin1(nome)));
         };
-        if (m_config.passive && g == DBGrid3) {
+        if (g == grigliaFornitori()) {
             Text2->setText(campo("Denominazione"));
             g->setVisible(false);
             return;

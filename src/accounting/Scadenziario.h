@@ -76,8 +76,15 @@ public:
     DBGrid *DBGrid2 = nullptr;
     DBGrid *DBGrid3 = nullptr;
     DBGrid *DBGrid4 = nullptr;
-    // The book's instalments; the pickers' grids by their book, above.
+    // The book's instalments; the pickers' grids by their book: DBGrid2–4
+    // hold other lists in the two books, so each list has its accessor,
+    // nullptr in the book without it.
     DBGrid *&grigliaRate = DBGrid1;
+    // Receivables: the invoices of `registro` (DBGrid2, DBGrid4, DBGrid3).
+    DBGrid *grigliaFatture(registrifatture::RegistroFatture registro) const;
+    // Payables: the dossiers bought with an invoice (DBGrid2) and the suppliers (DBGrid3).
+    DBGrid *grigliaPratiche() const { return m_config.passive ? DBGrid2 : nullptr; }
+    DBGrid *grigliaFornitori() const { return m_config.passive ? DBGrid3 : nullptr; }
     MaskEdBox *MaskEdBox1 = nullptr; // DataFattura
     MaskEdBox *&mskDataFattura = MaskEdBox1;
     MaskEdBox *MaskEdBox2 = nullptr; // Scadenza
@@ -97,6 +104,7 @@ public:
     QLabel *lblNome = nullptr;
     QPushButton *cmdSalva = nullptr, *cmdInserisci = nullptr, *Command1 = nullptr, *cmdCancella = nullptr,
                 *cmdChiudi = nullptr;
+    QPushButton *&cmdTrova = Command1;
 
     const scadenze::ConfigScadenziario &config() const { return m_config; }
     // A new deadline stands on screen, not yet stored.

@@ -44,6 +44,7 @@ public:
     TextBox *Text22 = nullptr; // the mode of the opener (hidden)
     TextBox *&txtModo = Text22;
     QPushButton *Command1 = nullptr;
+    QPushButton *&cmdSalva = Command1;
 
     // "Aggiungi Scadenze": shows the window (brought to the front with what
     // was typed when it is open) for this invoice, focus on the first date.

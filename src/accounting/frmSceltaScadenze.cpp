@@ -125,9 +125,9 @@ void frmSceltaScadenze::createControls()
          "DEBITORE", Combo2, "Combo2", Text6, "Text6", Text5, "Text5");
     ramo(2700, Check4, "Check4", "PASSIVE", Check5, "Check5", Text2, "Text2", Text1, "Text1", Check6,
          "Check6", "CREDITORE", Combo1, "Combo1", Text8, "Text8", Text7, "Text7");
-    for (TextBox *dal : {Text4, Text6, Text2, Text8})
+    for (TextBox *dal : {txtAttiveTutteDal, txtDebitoreDal, txtPassiveTutteDal, txtCreditoreDal})
         verificacaselle::dichiara(dal, {QStringLiteral("DAL"), verificacaselle::Tipo::Data});
-    for (TextBox *al : {Text3, Text5, Text1, Text7})
+    for (TextBox *al : {txtAttiveTutteAl, txtDebitoreAl, txtPassiveTutteAl, txtCreditoreAl})
         verificacaselle::dichiara(al, {QStringLiteral("AL"), verificacaselle::Tipo::Data});
 
     cmdStampa = new QPushButton(QStringLiteral("Filtra"), this);
@@ -139,7 +139,7 @@ void frmSceltaScadenze::createControls()
     setWindowState(Qt::WindowMaximized);
     // The window opens on ATTIVE: ticking a case writes its dates over
     // whatever was typed in them before.
-    Check1->setFocus(Qt::OtherFocusReason);
+    chkAttive->setFocus(Qt::OtherFocusReason);
 }
 
 void frmSceltaScadenze::createConnections()
@@ -150,12 +150,12 @@ void frmSceltaScadenze::createConnections()
             al->setText(spuntata ? dataFinale : QString());
         });
     };
-    periodo(Check2, Text4, Text3);
-    periodo(Check3, Text6, Text5);
-    periodo(Check5, Text2, Text1);
-    periodo(Check6, Text8, Text7);
+    periodo(chkAttiveTutte, txtAttiveTutteDal, txtAttiveTutteAl);
+    periodo(chkDebitore, txtDebitoreDal, txtDebitoreAl);
+    periodo(chkPassiveTutte, txtPassiveTutteDal, txtPassiveTutteAl);
+    periodo(chkCreditore, txtCreditoreDal, txtCreditoreAl);
     // Enter in a case's last box runs the filter.
-    for (TextBox *al : {Text3, Text5, Text1, Text7})
+    for (TextBox *al : {txtAttiveTutteAl, txtDebitoreAl, txtPassiveTutteAl, txtCreditoreAl})
         connect(al, &QLineEdit::returnPressed, cmdStampa, &QPushButton::click);
     connect(cmdStampa, &QPushButton::clicked, this, [this] { filtra(); });
     connect(Command1, &QPushButton::clicked, this, [this] { unload(); });
@@ -163,8 +163,8 @@ void frmSceltaScadenze::createConnections()
 
 void frmSceltaScadenze::caricaNomi()
 {
-    riempi(Combo2, QStringLiteral("Crediti"));
-    riempi(Combo1, QStringLiteral("Debiti"));
+    riempi(cboDebitori, QStringLiteral("Crediti"));
+    riempi(cboCreditori, QStringLiteral("Debiti"));
 }
 
 bool frmSceltaScadenze::filtra()
@@ -176,17 +176,29 @@ bool frmSceltaScadenze::filtra()
         QWidget *dal;
     };
     const QList<Caso> casi = {
-        {Check1, Check2, {false, false, {}, Text4->text(), Text3->text()}, Text4},
-        {Check1, Check3, {false, true, Combo2->currentText(), Text6->text(), Text5->text()}, Text6},
-        {Check4, Check5, {true, false, {}, Text2->text(), Text1->text()}, Text2},
-        {Check4, Check6, {true, true, Combo1->currentText(), Text8->text(), Text7->text()}, Text8},
+        {chkAttive,
+         chkAttiveTutte,
+         {false, false, {}, txtAttiveTutteDal->text(), txtAttiveTutteAl->text()},
+         txtAttiveTutteDal},
+        {chkAttive,
+         chkDebitore,
+         {false, true, cboDebitori->currentText(), txtDebitoreDal->text(), txtDebitoreAl->text()},
+         txtDebitoreDal},
+        {chkPassive,
+         chkPassiveTutte,
+         {true, false, {}, txtPassiveTutteDal->text(), txtPassiveTutteAl->text()},
+         txtPassiveTutteDal},
+        {chkPassive,
+         chkCreditore,
+         {true, true, cboCreditori->currentText(), txtCreditoreDal->text(), txtCreditoreAl->text()},
+         txtCreditoreDal},
     };
     const bool scelta = std::any_of(casi.begin(), casi.end(),
                                     [](const Caso &c) { return c.ramo->isChecked() && c.caso->isChecked(); });
     if (!scelta) {
         MsgBox(QStringLiteral("Scegliere ATTIVE o PASSIVE e, sotto, TUTTE o un nominativo."),
                vb::Exclamation);
-        Check1->setFocus(Qt::OtherFocusReason);
+        chkAttive->setFocus(Qt::OtherFocusReason);
         return false;
     }
     // Every case that holds is checked first; the list shows the last one.

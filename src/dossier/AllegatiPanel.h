@@ -37,7 +37,15 @@ public:
     QPushButton *Command20; // SELEZIONA FILE DA IMPORTARE
     QLineEdit *Text11;      // document name of a scan
     QPushButton *Command12; // IMPORTA DOCUMENTO DA SCANNER
-    QLabel *lblEnd;         // seconds of the last conversion
+    // The numbered controls by what they hold:
+    QListWidget *&lstAllegati = File1; // the dossier's attached files
+    QPushButton *&cmdApriDocumento = Command14;
+    QPushButton *&cmdEliminaFile = Command11;
+    QLineEdit *&txtNomeImportato = Text13;
+    QPushButton *&cmdSelezionaFile = Command20;
+    QLineEdit *&txtNomeScansione = Text11;
+    QPushButton *&cmdImportaDaScanner = Command12;
+    QLabel *lblEnd; // seconds of the last conversion
     QCheckBox *chkAscii85;
 
 private:

@@ -33,7 +33,9 @@ public:
     TextBox *Text1 = nullptr; // the mode (hidden)
     TextBox *&txtModo = Text1;
     QPushButton *Command1 = nullptr;
+    QPushButton *&cmdInserisci = Command1;
     QPushButton *Command2 = nullptr;
+    QPushButton *&cmdChiudi = Command2;
 
     // The dossier boxes a mode fills with Località, Cap and Provincia.
     static std::optional<std::array<casellapratica::Numero, 3>> caselleDelModo(int modo);

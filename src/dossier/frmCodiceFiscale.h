@@ -47,6 +47,7 @@ public:
     QPushButton *cmdElabora = nullptr;
     QPushButton *cmdStampa = nullptr;
     QPushButton *Command1 = nullptr;
+    QPushButton *&cmdEsci = Command1;
     QFrame *Picture1 = nullptr; // the card
     QFrame *&pnlTessera = Picture1;
     QFrame *Picture2 = nullptr; // the button bar

@@ -238,27 +238,11 @@ bool prefissoIvaEuropeo(const QString &paese)
     return ue.contains(paese);
 }
 
-void cessionario(const Cessionario &c, Documento &doc, QStringList &errori)
+// Identity: a VAT number of the right shape, a fiscal code, or both, as the
+// customer's country reads them.
+void identitaCessionario(const Cessionario &c, const QString &paese, Documento &doc, QStringList &errori)
 {
-    const QString chi = QStringLiteral("Cliente");
-    if (!c.trovato) {
-        if (c.idCliente.trimmed().isEmpty())
-            errori << QStringLiteral("Cliente: la fattura non indica il cliente del registro CLIENTI (un "
-                                     "nome scritto a mano, come il noleggiatore di una lettera, non basta): "
-                                     "aggiungerlo in CLIENTI, sceglierlo nella fattura e salvarla di nuovo");
-        else
-            errori << QStringLiteral("Cliente: il cliente con codice %1 non è nel registro dei clienti")
-                          .arg(c.idCliente.trimmed());
-        return;
-    }
-    Testi testo{errori};
-    QString paese =
-        nazione(chi + QStringLiteral(", nazione"), c.nazione, errori).value_or(QStringLiteral("IT"));
-    if (paese.isEmpty())
-        paese = QStringLiteral("IT");
     const bool italia = paese == QLatin1String("IT");
-
-    // Identity: a VAT number of the right shape, a fiscal code, or both.
     // A European VAT number typed with its country's prefix ("DE123456789")
     // goes without it: the country is IdPaese already. Elsewhere the letters
     // belong to the number (the Swiss "CHE123456789").
@@ -307,9 +291,12 @@ void cessionario(const Cessionario &c, Documento &doc, QStringList &errori)
     }
     if (!identificato)
         errori << QStringLiteral("Cliente: manca la partita IVA o il codice fiscale");
+}
 
-    doc.cessionario = anagrafica(chi, c.denominazione, c.nome, c.cognome, errori);
-
+// Where the invoice goes: the recipient code (seven X for a foreign
+// customer without one) and, without a code, the certified mail.
+void recapitoCessionario(const Cessionario &c, bool italia, Documento &doc, QStringList &errori)
+{
     static const QRegularExpression reDest(QStringLiteral("^[A-Z0-9]{7}$"));
     QString dest = codice(c.codiceDest);
     if (!italia && (dest.isEmpty() || dest == QLatin1String("0000000")))
@@ -329,6 +316,32 @@ void cessionario(const Cessionario &c, Documento &doc, QStringList &errori)
         else
             doc.pecDestinatario = pec;
     }
+}
+
+void cessionario(const Cessionario &c, Documento &doc, QStringList &errori)
+{
+    const QString chi = QStringLiteral("Cliente");
+    if (!c.trovato) {
+        if (c.idCliente.trimmed().isEmpty())
+            errori << QStringLiteral("Cliente: la fattura non indica il cliente del registro CLIENTI (un "
+                                     "nome scritto a mano, come il noleggiatore di una lettera, non basta): "
+                                     "aggiungerlo in CLIENTI, sceglierlo nella fattura e salvarla di nuovo");
+        else
+            errori << QStringLiteral("Cliente: il cliente con codice %1 non è nel registro dei clienti")
+                          .arg(c.idCliente.trimmed());
+        return;
+    }
+    Testi testo{errori};
+    QString paese =
+        nazione(chi + QStringLiteral(", nazione"), c.nazione, errori).value_or(QStringLiteral("IT"));
+    if (paese.isEmpty())
+        paese = QStringLiteral("IT");
+    const bool italia = paese == QLatin1String("IT");
+
+    identitaCessionario(c, paese, doc, errori);
+
+    doc.cessionario = anagrafica(chi, c.denominazione, c.nome, c.cognome, errori);
+    recapitoCessionario(c, italia, doc, errori);
 
     Sede &s = doc.cessionarioSede;
     s.indirizzo = testo(chi + QStringLiteral(", indirizzo"), c.indirizzo, 60);

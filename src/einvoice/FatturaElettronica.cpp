@@ -414,6 +414,85 @@ EsitoFatturaElettronica crea(const DatiFatturaElettronica &dati)
     return crea(dati, *v);
 }
 
+namespace {
+
+// The sending number of a new file: one above the counter's, past any file
+// already in the folder (it keeps its name); 0 when the numbers are spent.
+struct NumeroInvio {
+    qint64 n = 0;
+    bool nuovoContatore = false; // the counter has no row yet
+};
+
+NumeroInvio prossimoNumeroInvio(Database &db, const QDir &dir, const QString &prefisso)
+{
+    const QVariant ultimo = db.scalar(QStringLiteral("SELECT [UltimoProgressivo] FROM [%1]").arg(kContatore));
+    NumeroInvio numero;
+    numero.nuovoContatore =
+        ultimo.isNull() &&
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM [%1]").arg(kContatore)).toLongLong() == 0;
+    qint64 n = ultimo.toLongLong() + 1;
+    while (n <= kMassimo &&
+           QFileInfo::exists(dir.filePath(prefisso + progressivo(n) + QStringLiteral(".xml"))))
+        ++n;
+    numero.n = n <= kMassimo ? n : 0;
+    return numero;
+}
+
+void registraNumeroInvio(Database &db, const NumeroInvio &numero)
+{
+    if (numero.nuovoContatore)
+        db.execute(QStringLiteral("INSERT INTO [%1] ([UltimoProgressivo]) VALUES (?)").arg(kContatore),
+                   {numero.n});
+    else
+        db.execute(QStringLiteral("UPDATE [%1] SET [UltimoProgressivo] = ?").arg(kContatore), {numero.n});
+}
+
+// An invoice's last file as the file table records it: name, time, buyer.
+using UltimoFile = std::array<QVariant, 3>;
+
+class UltimoFileDellaFattura
+{
+public:
+    UltimoFileDellaFattura(Database &db, const DatiFatturaElettronica &dati)
+        : m_db(db), m_chiave{databaseRegistro(dati.registro), dati.fattura.numeroFattura.trimmed(),
+                             dati.fattura.tipoFattura.trimmed()}
+    {
+    }
+
+    std::optional<UltimoFile> leggi() const
+    {
+        auto rs = m_db.openRecordset(QStringLiteral("SELECT * FROM [%1]").arg(kFile) + dove(),
+                                     RecordsetType::Snapshot, m_chiave);
+        if (rs->eof())
+            return std::nullopt;
+        return UltimoFile{rs->value(QStringLiteral("NomeFile")), rs->value(QStringLiteral("DataCreazione")),
+                          rs->value(QStringLiteral("Cessionario"))};
+    }
+
+    // The invoice's last file: the one given, or none.
+    void scrivi(const std::optional<UltimoFile> &file) const
+    {
+        m_db.execute(QStringLiteral("DELETE FROM [%1]").arg(kFile) + dove(), m_chiave);
+        if (file)
+            m_db.execute(
+                QStringLiteral("INSERT INTO [%1] ([Registro], [NumeroFattura], [TipoFattura], [NomeFile], "
+                               "[DataCreazione], [Cessionario]) VALUES (?, ?, ?, ?, ?, ?)")
+                    .arg(kFile),
+                m_chiave + QVariantList{(*file)[0], (*file)[1], (*file)[2]});
+    }
+
+private:
+    static QString dove()
+    {
+        return QStringLiteral(" WHERE [Registro] = ? AND [NumeroFattura] = ? AND [TipoFattura] = ?");
+    }
+
+    Database &m_db;
+    const QVariantList m_chiave; // register, number, year
+};
+
+} // namespace
+
 EsitoFatturaElettronica crea(const DatiFatturaElettronica &dati, const fatturapa::Variante &variante)
 {
     // Said before anything is numbered or written: no file leaves unchecked.
@@ -436,22 +515,13 @@ EsitoFatturaElettronica crea(const DatiFatturaElettronica &dati, const fatturapa
         auto db = Database::open(kTabelle);
         Database::Transaction tx(*db);
 
-        const QVariant ultimo =
-            db->scalar(QStringLiteral("SELECT [UltimoProgressivo] FROM [%1]").arg(kContatore));
-        const bool nuovoContatore =
-            ultimo.isNull() &&
-            db->scalar(QStringLiteral("SELECT COUNT(*) FROM [%1]").arg(kContatore)).toLongLong() == 0;
-        qint64 n = ultimo.toLongLong() + 1;
-        // A file already in the folder keeps its name: the number goes on.
-        while (n <= kMassimo &&
-               QFileInfo::exists(dir.filePath(prefisso + progressivo(n) + QStringLiteral(".xml"))))
-            ++n;
-        if (n > kMassimo)
+        const NumeroInvio numero = prossimoNumeroInvio(*db, dir, prefisso);
+        if (!numero.n)
             return fallita(QStringLiteral("Fattura elettronica non creata: i numeri di invio sono esauriti"));
-        const QString nome = prefisso + progressivo(n) + QStringLiteral(".xml");
+        const QString nome = prefisso + progressivo(numero.n) + QStringLiteral(".xml");
         const QString percorso = dir.filePath(nome);
 
-        c.documento.progressivoInvio = progressivo(n);
+        c.documento.progressivoInvio = progressivo(numero.n);
         const QByteArray xml = fatturapa::scriviXml(c.documento);
         const QStringList schema = fatturapa::validaSchema(xml);
         if (!schema.isEmpty())
@@ -469,37 +539,10 @@ EsitoFatturaElettronica crea(const DatiFatturaElettronica &dati, const fatturapa
                     .arg(QDir::toNativeSeparators(cartella), errore));
         interrompiPerProva(QStringLiteral("FatturaElettronica"), "file-scritto");
 
-        if (nuovoContatore)
-            db->execute(QStringLiteral("INSERT INTO [%1] ([UltimoProgressivo]) VALUES (?)").arg(kContatore),
-                        {n});
-        else
-            db->execute(QStringLiteral("UPDATE [%1] SET [UltimoProgressivo] = ?").arg(kContatore), {n});
-        const QString registro = databaseRegistro(dati.registro);
-        const QString numero = dati.fattura.numeroFattura.trimmed();
-        const QString anno = dati.fattura.tipoFattura.trimmed();
-        const QVariantList chiave{registro, numero, anno};
-        const QString dove =
-            QStringLiteral(" WHERE [Registro] = ? AND [NumeroFattura] = ? AND [TipoFattura] = ?");
-        auto prima = db->openRecordset(QStringLiteral("SELECT * FROM [%1]").arg(kFile) + dove,
-                                       RecordsetType::Snapshot, chiave);
-        using UltimoFile = std::array<QVariant, 3>; // name, time, buyer
-        std::optional<UltimoFile> precedente;
-        if (!prima->eof())
-            precedente = UltimoFile{prima->value(QStringLiteral("NomeFile")),
-                                    prima->value(QStringLiteral("DataCreazione")),
-                                    prima->value(QStringLiteral("Cessionario"))};
-        prima.reset();
-        // The invoice's last file: the one given, or none.
-        const auto scriviUltimoFile = [&](const std::optional<UltimoFile> &file) {
-            db->execute(QStringLiteral("DELETE FROM [%1]").arg(kFile) + dove, chiave);
-            if (file)
-                db->execute(QStringLiteral(
-                                "INSERT INTO [%1] ([Registro], [NumeroFattura], [TipoFattura], [NomeFile], "
-                                "[DataCreazione], [Cessionario]) VALUES (?, ?, ?, ?, ?, ?)")
-                                .arg(kFile),
-                            {registro, numero, anno, (*file)[0], (*file)[1], (*file)[2]});
-        };
-        scriviUltimoFile(UltimoFile{nome, QDateTime::currentDateTime(), chiE(dati.cliente)});
+        registraNumeroInvio(*db, numero);
+        const UltimoFileDellaFattura ultimoFile(*db, dati);
+        const std::optional<UltimoFile> precedente = ultimoFile.leggi();
+        ultimoFile.scrivi(UltimoFile{nome, QDateTime::currentDateTime(), chiE(dati.cliente)});
         // The record first: from here the hidden file is the invoice's, and
         // a crash before its rename is completed at the next start.
         tx.commit();
@@ -509,7 +552,7 @@ EsitoFatturaElettronica crea(const DatiFatturaElettronica &dati, const fatturapa
             // The number stays used; the invoice goes back to its last file.
             try {
                 Database::Transaction indietro(*db);
-                scriviUltimoFile(precedente);
+                ultimoFile.scrivi(precedente);
                 indietro.commit();
             } catch (const DbError &) {
                 // The record names a file that was never made: a resend makes a new one.

@@ -641,6 +641,174 @@ int StampaElenco(const DefinizioneElenco &e, const DatiElenco &d, Stampa &s,
     return StampaElenco(e, d, righe, s, avanzamento);
 }
 
+namespace {
+
+// A listing's cells: how wide each may print, what its texts measure, and
+// one row printed across them.
+class CelleElenco
+{
+public:
+    CelleElenco(const DefinizioneElenco &e, Stampa &s) : m_e(e), m_s(s), m_misure(size_t(e.colonne.size()))
+    {
+        for (qsizetype k = 0; k < e.colonne.size(); ++k)
+            m_larghezze << larghezzaCella(e, k, s.PageWidth());
+    }
+
+    // The lines a row takes: a name too long for its cell wraps.
+    int righeDi(const RigaElenco &r, Currency aliquota)
+    {
+        const ImportiCalcolati calcolati = m_e.calcola ? m_e.calcola(r, aliquota) : ImportiCalcolati{};
+        int n = 1;
+        for (qsizetype k = 0; k < m_e.colonne.size(); ++k) {
+            const ColonnaElenco &c = m_e.colonne.at(k);
+            if (!c.nome || m_larghezze.at(k) <= 0)
+                continue;
+            const QString testo = c.valore(r, calcolati.celle);
+            const float spazio = spazioDi(k, r, calcolati.celle);
+            if (!testo.isEmpty() && m_misure[size_t(k)].larghezza(m_s, testo) > spazio)
+                n = std::max(n, m_s.RigheBox(spazio, testo, righeCella(c), adattaCella(c)));
+        }
+        return n;
+    }
+
+    // Prints a row's cells at `y`; the lines it took.
+    int stampa(const RigaElenco &riga, const ImportiRiga &importi, float y)
+    {
+        int righeRiga = 1;
+        // Where the row's text so far ends: a cell printed right grows
+        // leftwards only up to it.
+        float fine = m_e.colonne.isEmpty() ? 15 : m_e.colonne.first().x - 1;
+        for (qsizetype k = 0; k < m_e.colonne.size(); ++k) {
+            const ColonnaElenco &c = m_e.colonne.at(k);
+            const QString testo = c.valore(riga, importi);
+            if (testo.isEmpty())
+                continue;
+            const float w = m_misure[size_t(k)].larghezza(m_s, testo);
+            if (c.allineamento == ColonnaElenco::Destra) {
+                const float spazio = c.x - fine - 1;
+                if (w <= spazio)
+                    m_s.PrintRight(c.x, y, testo);
+                else
+                    m_s.PrintBox(fine + 1, y, spazio, testo, Stampa::BoxAlign::Right, 1,
+                                 Stampa::BoxFit::Shrink);
+                fine = c.x;
+                continue;
+            }
+            const float spazio = spazioDi(k, riga, importi);
+            if (spazio <= 0 || w <= spazio) {
+                m_s.PrintLeft(c.x, y, testo);
+                fine = c.x + w;
+            } else {
+                // A name takes more lines rather than be cut or shrunk
+                // unreadable; an identifier stays on one line (a second one
+                // only below 6 points); a description ends in "…".
+                const int n = m_s.PrintBox(c.x, y, spazio, testo, Stampa::BoxAlign::Left, righeCella(c),
+                                           adattaCella(c));
+                righeRiga = std::max(righeRiga, n);
+                fine = c.x + spazio;
+            }
+        }
+        return righeRiga;
+    }
+
+    // The texts measure anew at another size.
+    void dimenticaMisure()
+    {
+        for (TestiCheEntrano &t : m_misure)
+            t.svuota();
+    }
+
+private:
+    // A name wraps across its whole cell: beside an amount printed right it
+    // stops where the row's amount begins, so that the amount prints whole.
+    float spazioDi(qsizetype k, const RigaElenco &r, const ImportiRiga &importi)
+    {
+        const ColonnaElenco &c = m_e.colonne.at(k);
+        float spazio = m_larghezze.at(k);
+        if (!c.nome || spazio <= 0 || k + 1 >= m_e.colonne.size())
+            return spazio;
+        const ColonnaElenco &dopo = m_e.colonne.at(k + 1);
+        const QString cifra =
+            dopo.allineamento == ColonnaElenco::Destra ? dopo.valore(r, importi) : QString();
+        if (!cifra.isEmpty())
+            spazio = std::min(spazio, dopo.x - 2 - m_misure[size_t(k + 1)].larghezza(m_s, cifra) - c.x);
+        return std::max(spazio, 1.0f);
+    }
+    static int righeCella(const ColonnaElenco &c) { return c.nome ? kRigheNome : (c.intero ? 2 : 1); }
+    static Stampa::BoxFit adattaCella(const ColonnaElenco &c)
+    {
+        return c.nome     ? Stampa::BoxFit::Shrink
+               : c.intero ? Stampa::BoxFit::Identificativo
+                          : Stampa::BoxFit::Mark;
+    }
+
+    const DefinizioneElenco &m_e;
+    Stampa &m_s;
+    std::vector<TestiCheEntrano> m_misure;
+    QList<qint16> m_larghezze;
+};
+
+// A listing's running totals: amounts summed as they stand, the split parts
+// summed as grosses and split once at the end.
+class TotaliElenco
+{
+public:
+    void aggiungi(const ImportiRiga &aggiunte, const ImportiCalcolati &calcolati)
+    {
+        for (size_t k = 0; k < m_totali.size(); ++k) {
+            const QuotaLorda &q = calcolati.quote[k];
+            if (q.parte != Parte::Cifra) {
+                m_parti[k] = q.parte;
+                if (m_lordi[k])
+                    m_lordi[k] = importo::somma(*m_lordi[k], q.lordo);
+            } else if (aggiunte[k] && m_totali[k]) {
+                m_totali[k] = importo::somma(*m_totali[k], *aggiunte[k]);
+            }
+        }
+    }
+
+    // Each split part's total is that part of the summed grosses.
+    ImportiRiga finali(Currency aliquota) const
+    {
+        ImportiRiga totali = m_totali;
+        for (size_t k = 0; k < totali.size(); ++k) {
+            if (m_parti[k] == Parte::Cifra || !totali[k])
+                continue;
+            const auto split = m_lordi[k] ? importo::scorpora(*m_lordi[k], aliquota) : std::nullopt;
+            totali[k] = split ? importo::somma(*totali[k], m_parti[k] == Parte::Imponibile ? split->imponibile
+                                                                                           : split->iva)
+                              : std::nullopt;
+        }
+        return totali;
+    }
+
+private:
+    ImportiRiga m_totali{Currency(), Currency(), Currency(), Currency()};
+    ImportiRiga m_lordi = m_totali; // of the split parts
+    std::array<Parte, 4> m_parti{};
+};
+
+void stampaTotali(const DefinizioneElenco &e, Stampa &s, const ImportiRiga &totali)
+{
+    s.Fontsize(7);
+    s.FontBold(false);
+    if (e.bloccoProprio) {
+        e.bloccoProprio(s, totali);
+        return;
+    }
+    for (const RigaTotale &t : e.totali7) {
+        const float yt = s.PageHeight() - t.distanzaDalFondo;
+        // Every split is whole cents, so the VAT total is already the
+        // rest of the gross once the taxable total is taken off it.
+        const std::optional<Currency> cifra =
+            t.restoDelLordo && !totali[0] ? std::nullopt : totali[size_t(t.totale)];
+        s.PrintLeft(t.xEtichetta, yt, t.etichetta);
+        s.PrintRight(t.xImporto, yt, totale(cifra));
+    }
+}
+
+} // namespace
+
 int StampaElenco(const DefinizioneElenco &e, const DatiElenco &d, RigheElenco &righe, Stampa &s,
                  const AvanzamentoElenco &avanzamento)
 {
@@ -648,9 +816,6 @@ int StampaElenco(const DefinizioneElenco &e, const DatiElenco &d, RigheElenco &r
         s.KillDoc();
         return -1;
     }
-    std::array<std::optional<Currency>, 4> totali{Currency(), Currency(), Currency(), Currency()};
-    std::array<std::optional<Currency>, 4> lordi = totali; // of the split parts
-    std::array<Parte, 4> parti{};
     RigaElenco corrente;
     const bool conCorrente = d.rigaCorrente >= 0 && righe.leggi(d.rigaCorrente, e.campi, corrente);
 
@@ -661,107 +826,25 @@ int StampaElenco(const DefinizioneElenco &e, const DatiElenco &d, RigheElenco &r
     intestazioni(e, s);
     regola(s, e.regolaPrimaPagina);
 
-    std::vector<TestiCheEntrano> cabe(size_t(e.colonne.size()));
-    QList<qint16> larghezze;
-    for (qsizetype k = 0; k < e.colonne.size(); ++k)
-        larghezze << larghezzaCella(e, k, s.PageWidth());
-    // A name wraps across its whole cell: beside an amount printed right it
-    // stops where the row's amount begins, so that the amount prints whole.
-    const auto spazioDi = [&](qsizetype k, const RigaElenco &r, const ImportiRiga &importi) -> float {
-        const ColonnaElenco &c = e.colonne.at(k);
-        float spazio = larghezze.at(k);
-        if (!c.nome || spazio <= 0 || k + 1 >= e.colonne.size())
-            return spazio;
-        const ColonnaElenco &dopo = e.colonne.at(k + 1);
-        const QString cifra =
-            dopo.allineamento == ColonnaElenco::Destra ? dopo.valore(r, importi) : QString();
-        if (!cifra.isEmpty())
-            spazio = std::min(spazio, dopo.x - 2 - cabe[size_t(k + 1)].larghezza(s, cifra) - c.x);
-        return std::max(spazio, 1.0f);
-    };
-    const auto righeCella = [](const ColonnaElenco &c) { return c.nome ? kRigheNome : (c.intero ? 2 : 1); };
-    const auto adattaCella = [](const ColonnaElenco &c) {
-        return c.nome     ? Stampa::BoxFit::Shrink
-               : c.intero ? Stampa::BoxFit::Identificativo
-                          : Stampa::BoxFit::Mark;
-    };
-    // The lines a row takes: a name too long for its cell wraps.
-    const auto righeDi = [&](const RigaElenco &r) {
-        const ImportiCalcolati calcolati = e.calcola ? e.calcola(r, d.aliquotaIva) : ImportiCalcolati{};
-        int n = 1;
-        for (qsizetype k = 0; k < e.colonne.size(); ++k) {
-            const ColonnaElenco &c = e.colonne.at(k);
-            if (!c.nome || larghezze.at(k) <= 0)
-                continue;
-            const QString testo = c.valore(r, calcolati.celle);
-            const float spazio = spazioDi(k, r, calcolati.celle);
-            if (!testo.isEmpty() && cabe[size_t(k)].larghezza(s, testo) > spazio)
-                n = std::max(n, s.RigheBox(spazio, testo, righeCella(c), adattaCella(c)));
-        }
-        return n;
-    };
-
+    CelleElenco celle(e, s);
+    TotaliElenco totali;
     float y = 23;
     int numero = 1;
     RigaElenco riga, prossima;
     bool ancora = righe.leggi(0, e.campi, riga);
     for (qsizetype i = 0; ancora; ++i) {
         s.PrintLeft(15, y, QString::number(numero));
-        int righeRiga = 1;
         const ImportiCalcolati calcolati = e.calcola ? e.calcola(riga, d.aliquotaIva) : ImportiCalcolati{};
-        const ImportiRiga &importi = calcolati.celle;
-        // Where the row's text so far ends: a cell printed right grows
-        // leftwards only up to it.
-        float fine = e.colonne.isEmpty() ? 15 : e.colonne.first().x - 1;
-        for (qsizetype k = 0; k < e.colonne.size(); ++k) {
-            const ColonnaElenco &c = e.colonne.at(k);
-            const QString testo = c.valore(riga, importi);
-            if (testo.isEmpty())
-                continue;
-            const float w = cabe[size_t(k)].larghezza(s, testo);
-            if (c.allineamento == ColonnaElenco::Destra) {
-                const float spazio = c.x - fine - 1;
-                if (w <= spazio)
-                    s.PrintRight(c.x, y, testo);
-                else
-                    s.PrintBox(fine + 1, y, spazio, testo, Stampa::BoxAlign::Right, 1,
-                               Stampa::BoxFit::Shrink);
-                fine = c.x;
-                continue;
-            }
-            const float spazio = spazioDi(k, riga, importi);
-            if (spazio <= 0 || w <= spazio) {
-                s.PrintLeft(c.x, y, testo);
-                fine = c.x + w;
-            } else {
-                // A name takes more lines rather than be cut or shrunk
-                // unreadable; an identifier stays on one line (a second one
-                // only below 6 points); a description ends in "…".
-                const int n =
-                    s.PrintBox(c.x, y, spazio, testo, Stampa::BoxAlign::Left, righeCella(c), adattaCella(c));
-                righeRiga = std::max(righeRiga, n);
-                fine = c.x + spazio;
-            }
-        }
-        if (e.somma) {
-            const ImportiRiga aggiunte = e.somma(riga, importi);
-            for (size_t k = 0; k < totali.size(); ++k) {
-                const QuotaLorda &q = calcolati.quote[k];
-                if (q.parte != Parte::Cifra) {
-                    parti[k] = q.parte;
-                    if (lordi[k])
-                        lordi[k] = importo::somma(*lordi[k], q.lordo);
-                } else if (aggiunte[k] && totali[k]) {
-                    totali[k] = importo::somma(*totali[k], *aggiunte[k]);
-                }
-            }
-        }
+        const int righeRiga = celle.stampa(riga, calcolati.celle, y);
+        if (e.somma)
+            totali.aggiungi(e.somma(riga, calcolati.celle), calcolati);
         ancora = righe.leggi(i + 1, e.campi, prossima);
         y += 4 + float(righeRiga - 1) * s.PassoRiga();
         ++numero;
         // A row of several lines goes whole on the next page.
         if (y >= e.sogliaPagina ||
-            (ancora && y + float(righeDi(prossima) - 1) * s.PassoRiga() >= e.sogliaPagina)) {
+            (ancora &&
+             y + float(celle.righeDi(prossima, d.aliquotaIva) - 1) * s.PassoRiga() >= e.sogliaPagina)) {
             pieDiPagina(s);
             s.NewPage();
             if (avanzamento && !avanzamento(s.Page())) {
@@ -771,8 +854,7 @@ int StampaElenco(const DefinizioneElenco &e, const DatiElenco &d, RigheElenco &r
             titolo(e, d, s, s.Page(), ancora ? &prossima : nullptr);
             s.Fontsize(8);
             if (e.corpoPrimaPagina != 8)
-                for (TestiCheEntrano &t : cabe)
-                    t.svuota();
+                celle.dimenticaMisure();
             intestazioni(e, s);
             regola(s, e.regolaPagineSeguenti);
             y = 23;
@@ -780,30 +862,7 @@ int StampaElenco(const DefinizioneElenco &e, const DatiElenco &d, RigheElenco &r
         std::swap(riga, prossima);
     }
 
-    // Each split part's total is that part of the summed grosses.
-    for (size_t k = 0; k < totali.size(); ++k) {
-        if (parti[k] == Parte::Cifra || !totali[k])
-            continue;
-        const auto split = lordi[k] ? importo::scorpora(*lordi[k], d.aliquotaIva) : std::nullopt;
-        totali[k] =
-            split ? importo::somma(*totali[k], parti[k] == Parte::Imponibile ? split->imponibile : split->iva)
-                  : std::nullopt;
-    }
-    s.Fontsize(7);
-    s.FontBold(false);
-    if (e.bloccoProprio) {
-        e.bloccoProprio(s, totali);
-    } else {
-        for (const RigaTotale &t : e.totali7) {
-            const float yt = s.PageHeight() - t.distanzaDalFondo;
-            // Every split is whole cents, so the VAT total is already the
-            // rest of the gross once the taxable total is taken off it.
-            const std::optional<Currency> cifra =
-                t.restoDelLordo && !totali[0] ? std::nullopt : totali[size_t(t.totale)];
-            s.PrintLeft(t.xEtichetta, yt, t.etichetta);
-            s.PrintRight(t.xImporto, yt, totale(cifra));
-        }
-    }
+    stampaTotali(e, s, totali.finali(d.aliquotaIva));
     s.Fontsize(7);
     s.FontBold(false);
     pieDiPagina(s);

@@ -131,8 +131,8 @@ FiltroElenco FinestraFiltro::filtro() const
 
 void FinestraFiltro::mostraDate(bool visibili)
 {
-    for (QWidget *w : {static_cast<QWidget *>(Label1), static_cast<QWidget *>(Text1),
-                       static_cast<QWidget *>(Label2), static_cast<QWidget *>(Text2)})
+    for (QWidget *w : {static_cast<QWidget *>(lblDal), static_cast<QWidget *>(txtDal),
+                       static_cast<QWidget *>(lblAl), static_cast<QWidget *>(txtAl)})
         w->setVisible(visibili);
 }
 

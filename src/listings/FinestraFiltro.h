@@ -22,12 +22,15 @@ public:
 
     // Controls, under their names.
     QLabel *Label3 = nullptr;
+    QLabel *&lblTitolo = Label3; // the numbered labels by what they say
     QComboBox *Combo1 = nullptr;
     QComboBox *&cboNome = Combo1;
     QLabel *Label1 = nullptr;
+    QLabel *&lblDal = Label1;
     TextBox *Text1 = nullptr; // DAL
     TextBox *&txtDal = Text1;
     QLabel *Label2 = nullptr;
+    QLabel *&lblAl = Label2;
     TextBox *Text2 = nullptr; // AL
     TextBox *&txtAl = Text2;
     TextBox *Text3 = nullptr; // mode (hidden)

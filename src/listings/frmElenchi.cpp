@@ -183,8 +183,8 @@ bool frmElenchi::apri(const SelezioneElenco &selezione)
                vb::OKOnly | vb::Critical);
         return false;
     }
-    Label1->setText(selezione.titolo);
-    Text1->setText(selezione.codice);
+    lblTitolo->setText(selezione.titolo);
+    txtCodice->setText(selezione.codice);
     m_contesto = selezione.contesto;
     return true;
 }
@@ -192,7 +192,7 @@ bool frmElenchi::apri(const SelezioneElenco &selezione)
 int frmElenchi::codice() const
 {
     // Val(): the number at the start of the text, 0 when none.
-    const QString t = Text1->text().trimmed();
+    const QString t = txtCodice->text().trimmed();
     qsizetype n = 0;
     if (n < t.size() && (t.at(n) == QLatin1Char('-') || t.at(n) == QLatin1Char('+')))
         ++n;
@@ -264,7 +264,7 @@ private:
 DatiElenco frmElenchi::datiStampa() const
 {
     DatiElenco d;
-    d.etichetta = Label1->text();
+    d.etichetta = lblTitolo->text();
     d.filtro = m_contesto;
     if (Recordset *rs = Data1->openedRecordset())
         d.rigaCorrente = rs->absolutePosition();

@@ -43,12 +43,14 @@ public:
 
     // Controls, under their names.
     QLabel *Label1 = nullptr;
+    QLabel *&lblTitolo = Label1;     // the listing's title
     QPushButton *Command1 = nullptr; // "Stampa"
     QPushButton *&cmdStampa = Command1;
     QPushButton *Command2 = nullptr; // "Chiudi"
     QPushButton *&cmdChiudi = Command2;
     DBGrid *DBGrid1 = nullptr;
     TextBox *Text1 = nullptr;
+    TextBox *&txtCodice = Text1; // the listing's code (hidden)
     DataControl *Data1 = nullptr;
     // The numbered controls by what they hold:
     DataControl *&datPratiche = Data1; // the dossiers listed (Pratiche.mdb)

@@ -205,7 +205,7 @@ void ElencoRicerca::createControls()
     RicercaTxt->setMaxLength(40);
     RicercaTxt->setFont(vbFont(QStringLiteral("MS Sans Serif"), 9.75, true));
     placeTwips(RicercaTxt, 120, 600, larghezzaRicerca - 240, 420);
-    dichiaraRicerca(RicercaTxt, Label2->text());
+    dichiaraRicerca(RicercaTxt, lblDato->text());
     Picture5->hide();
 }
 
@@ -329,7 +329,7 @@ void ElencoRicerca::sceltaChiave(int codice)
     piazzaControlli();
     Picture5->show();
     Picture5->raise();
-    Label2->setText(c->prompt);
+    lblDato->setText(c->prompt);
     dichiaraRicerca(RicercaTxt, c->prompt);
     Text1->setText(QString::number(codice));
     RicercaTxt->setFocus(Qt::OtherFocusReason);

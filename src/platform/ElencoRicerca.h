@@ -92,7 +92,9 @@ public:
     QFrame *Picture5 = nullptr;       // the search panel
     QFrame *&pnlRicerca = Picture5;
     QLabel *Label1 = nullptr;
+    QLabel *&lblRicercaPer = Label1; // "RICERCA PER:"
     QLabel *Label2 = nullptr;
+    QLabel *&lblDato = Label2; // the prompt of the key chosen
     TextBox *RicercaTxt = nullptr;
     TextBox *Text1 = nullptr; // code of the chosen key (hidden)
     TextBox *&txtChiave = Text1;

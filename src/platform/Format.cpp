@@ -68,6 +68,117 @@ bool isDigitTok(const NumTok &t)
     return t.kind == NumTok::Zero || t.kind == NumTok::Hash;
 }
 
+// A number section's shape: its integer and fraction placeholders, where
+// the integer digits start and end, grouping, scaling by thousands.
+struct NumberShape {
+    QList<NumTok> intToks, fracToks;
+    int firstDigit = -1, lastDigit = -1, zeros = 0;
+    bool grouping = false;
+    int scaling = 0;
+    int fracDigits = 0;
+};
+
+NumberShape numberShape(const QList<NumTok> &toks, int pointAt)
+{
+    NumberShape n;
+    n.intToks = pointAt < 0 ? toks : toks.mid(0, pointAt);
+    n.fracToks = pointAt < 0 ? QList<NumTok>{} : toks.mid(pointAt + 1);
+    for (int i = 0; i < n.intToks.size(); ++i) {
+        if (isDigitTok(n.intToks[i])) {
+            if (n.firstDigit < 0)
+                n.firstDigit = i;
+            n.lastDigit = i;
+            if (n.intToks[i].kind == NumTok::Zero)
+                ++n.zeros;
+        }
+    }
+    for (int i = 0; i < n.intToks.size(); ++i) {
+        if (n.intToks[i].kind != NumTok::Comma)
+            continue;
+        if (n.firstDigit >= 0 && i > n.firstDigit && i < n.lastDigit)
+            n.grouping = true;
+        else if (n.firstDigit >= 0 && i > n.lastDigit)
+            ++n.scaling;
+    }
+    for (const NumTok &t : n.fracToks)
+        if (isDigitTok(t))
+            ++n.fracDigits;
+    return n;
+}
+
+// The integer part: the literals before and after the digits, the digits
+// grouped by thousands or laid into their placeholders.
+QString integerText(const NumberShape &n, const QString &intDigitsText)
+{
+    QString lead, body, trail;
+    for (int i = 0; i < n.intToks.size(); ++i) {
+        const NumTok &t = n.intToks[i];
+        if (t.kind != NumTok::Lit && t.kind != NumTok::Percent)
+            continue;
+        if (n.firstDigit < 0 || i < n.firstDigit)
+            lead += t.text;
+        else if (i > n.lastDigit)
+            trail += t.text;
+    }
+    if (n.firstDigit < 0) {
+        body = intDigitsText;
+    } else if (n.grouping) {
+        QString digits = intDigitsText;
+        if (digits.size() < n.zeros)
+            digits = QString(n.zeros - digits.size(), QLatin1Char('0')) + digits;
+        for (int pos = int(digits.size()) - 3; pos > 0; pos -= 3)
+            digits.insert(pos, QLatin1Char('.'));
+        body = digits;
+    } else {
+        QString digits = intDigitsText;
+        for (int i = n.lastDigit; i >= n.firstDigit; --i) {
+            const NumTok &t = n.intToks[i];
+            if (isDigitTok(t)) {
+                if (!digits.isEmpty()) {
+                    body.prepend(digits.back());
+                    digits.chop(1);
+                } else if (t.kind == NumTok::Zero) {
+                    body.prepend(QLatin1Char('0'));
+                }
+            } else if (t.kind == NumTok::Lit || t.kind == NumTok::Percent) {
+                body.prepend(t.text);
+            }
+        }
+        body.prepend(digits);
+    }
+    return lead + body + trail;
+}
+
+// The fraction's digits by placeholder, then optional trailing zeros dropped.
+QString fractionText(const NumberShape &n, const std::string &fd)
+{
+    QList<QString> pieces;
+    QList<int> kinds; // 0 literal, 1 zero placeholder, 2 hash placeholder
+    int k = 0;
+    for (const NumTok &t : n.fracToks) {
+        if (isDigitTok(t)) {
+            pieces.append(QString(QLatin1Char(fd[size_t(k++)])));
+            kinds.append(t.kind == NumTok::Zero ? 1 : 2);
+        } else if (t.kind == NumTok::Lit || t.kind == NumTok::Percent) {
+            pieces.append(t.text);
+            kinds.append(0);
+        }
+    }
+    for (int i = int(pieces.size()) - 1; i >= 0; --i) {
+        if (kinds[i] == 0)
+            continue;
+        if (kinds[i] == 2 && pieces[i] == QLatin1String("0")) {
+            pieces[i].clear();
+            continue;
+        }
+        break;
+    }
+    QString out;
+    for (const QString &p : pieces)
+        out += p;
+    return out;
+}
+
 QString renderNumber(Dec d, const QString &section, bool withSign)
 {
     const QList<NumTok> toks = tokenizeNumber(section);
@@ -91,110 +202,18 @@ QString renderNumber(Dec d, const QString &section, bool withSign)
         return out;
     }
 
-    const QList<NumTok> intToks = pointAt < 0 ? toks : toks.mid(0, pointAt);
-    const QList<NumTok> fracToks = pointAt < 0 ? QList<NumTok>{} : toks.mid(pointAt + 1);
-
-    int firstDigit = -1, lastDigit = -1, zeros = 0;
-    for (int i = 0; i < intToks.size(); ++i) {
-        if (isDigitTok(intToks[i])) {
-            if (firstDigit < 0)
-                firstDigit = i;
-            lastDigit = i;
-            if (intToks[i].kind == NumTok::Zero)
-                ++zeros;
-        }
-    }
-    bool grouping = false;
-    int scaling = 0;
-    for (int i = 0; i < intToks.size(); ++i) {
-        if (intToks[i].kind != NumTok::Comma)
-            continue;
-        if (firstDigit >= 0 && i > firstDigit && i < lastDigit)
-            grouping = true;
-        else if (firstDigit >= 0 && i > lastDigit)
-            ++scaling;
-    }
-    int fracDigits = 0;
-    for (const NumTok &t : fracToks)
-        if (isDigitTok(t))
-            ++fracDigits;
-
+    const NumberShape shape = numberShape(toks, pointAt);
     if (!d.isZero()) {
         if (percent)
             d.intDigits += 2;
-        d.intDigits -= 3 * scaling;
+        d.intDigits -= 3 * shape.scaling;
     }
-    roundDec(d, fracDigits);
+    roundDec(d, shape.fracDigits);
     const bool negative = withSign && d.neg && !d.isZero();
 
-    // Integer part.
-    QString intDigitsText = QString::fromStdString(intPart(d));
-    QString lead, body, trail;
-    for (int i = 0; i < intToks.size(); ++i) {
-        const NumTok &t = intToks[i];
-        if (t.kind != NumTok::Lit && t.kind != NumTok::Percent)
-            continue;
-        if (firstDigit < 0 || i < firstDigit)
-            lead += t.text;
-        else if (i > lastDigit)
-            trail += t.text;
-    }
-    if (firstDigit < 0) {
-        body = intDigitsText;
-    } else if (grouping) {
-        QString digits = intDigitsText;
-        if (digits.size() < zeros)
-            digits = QString(zeros - digits.size(), QLatin1Char('0')) + digits;
-        for (int pos = int(digits.size()) - 3; pos > 0; pos -= 3)
-            digits.insert(pos, QLatin1Char('.'));
-        body = digits;
-    } else {
-        QString digits = intDigitsText;
-        for (int i = lastDigit; i >= firstDigit; --i) {
-            const NumTok &t = intToks[i];
-            if (isDigitTok(t)) {
-                if (!digits.isEmpty()) {
-                    body.prepend(digits.back());
-                    digits.chop(1);
-                } else if (t.kind == NumTok::Zero) {
-                    body.prepend(QLatin1Char('0'));
-                }
-            } else if (t.kind == NumTok::Lit || t.kind == NumTok::Percent) {
-                body.prepend(t.text);
-            }
-        }
-        body.prepend(digits);
-    }
-
-    QString out = lead + body + trail;
-    if (pointAt >= 0) {
-        out += QLatin1Char(',');
-        const std::string fd = fracPart(d, fracDigits);
-        // Digits by placeholder, then optional trailing zeros dropped.
-        QList<QString> pieces;
-        QList<int> kinds; // 0 literal, 1 zero placeholder, 2 hash placeholder
-        int k = 0;
-        for (const NumTok &t : fracToks) {
-            if (isDigitTok(t)) {
-                pieces.append(QString(QLatin1Char(fd[size_t(k++)])));
-                kinds.append(t.kind == NumTok::Zero ? 1 : 2);
-            } else if (t.kind == NumTok::Lit || t.kind == NumTok::Percent) {
-                pieces.append(t.text);
-                kinds.append(0);
-            }
-        }
-        for (int i = int(pieces.size()) - 1; i >= 0; --i) {
-            if (kinds[i] == 0)
-                continue;
-            if (kinds[i] == 2 && pieces[i] == QLatin1String("0")) {
-                pieces[i].clear();
-                continue;
-            }
-            break;
-        }
-        for (const QString &p : pieces)
-            out += p;
-    }
+    QString out = integerText(shape, QString::fromStdString(intPart(d)));
+    if (pointAt >= 0)
+        out += QLatin1Char(',') + fractionText(shape, fracPart(d, shape.fracDigits));
     return negative ? QLatin1Char('-') + out : out;
 }
 

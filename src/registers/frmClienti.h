@@ -109,7 +109,9 @@ public:
     QWidget *&pnlRicerca = Picture5;
     TextBox *RicercaTxt = nullptr;
     QRadioButton *Option1 = nullptr;
+    QRadioButton *&optDenominazione = Option1; // what the search looks in
     QRadioButton *Option2 = nullptr;
+    QRadioButton *&optCognome = Option2;
     QPushButton *cmdTrova = nullptr;
 
     QPushButton *cmdCerca = nullptr;

@@ -197,9 +197,9 @@ void frmIntestazione::createBindings()
 {
     for (const Campo &c : campiIntestazione)
         Data1->bind(txtFields(c.index), QString::fromUtf8(c.field));
-    Data1->bind(Combo1, QStringLiteral("RegimeFiscale"));
-    Data1->bind(Combo2, QStringLiteral("SocioUnico"));
-    Data1->bind(Combo3, QStringLiteral("StatoLiq"));
+    Data1->bind(cboRegimeFiscale, QStringLiteral("RegimeFiscale"));
+    Data1->bind(cboSocioUnico, QStringLiteral("SocioUnico"));
+    Data1->bind(cboStatoLiquidazione, QStringLiteral("StatoLiq"));
     // The share capital goes into the electronic invoices as an amount.
     verificacaselle::dichiara(txtFields(CapitaleSociale), {QString::fromUtf8(campo(CapitaleSociale).label),
                                                            verificacaselle::Tipo::Importo});

@@ -52,9 +52,13 @@ public:
     DataControl *&datIntestazione = Data1;
     ControlArray<TextBox> txtFields;
     QComboBox *Combo1 = nullptr;
+    QComboBox *&cboRegimeFiscale = Combo1; // the numbered controls by what they hold
     QComboBox *Combo2 = nullptr;
+    QComboBox *&cboSocioUnico = Combo2;
     QComboBox *Combo3 = nullptr;
+    QComboBox *&cboStatoLiquidazione = Combo3;
     QPushButton *Command1 = nullptr;
+    QPushButton *&cmdSalvaChiudi = Command1;
 
     EvidenziaCampo *evidenziaCampo() const { return m_evidenzia; }
 

@@ -377,7 +377,7 @@ void frmPraticaNolo::createBindings()
     }
     datPrimaryRS->bind(Text1, QStringLiteral("IdCliente"));
     datPrimaryRS->bind(IdVeicolo, QStringLiteral("IdVeicolo"));
-    datPrimaryRS->bind(Check1, QStringLiteral("Fatturata"));
+    datPrimaryRS->bind(chkFatturata, QStringLiteral("Fatturata"));
 
     DBGrid1->setDataSource(Data1);
     DBGrid1->setColumns(
@@ -395,7 +395,7 @@ void frmPraticaNolo::createConnections()
     connect(Command1, &QPushButton::clicked, this, &frmPraticaNolo::stampaContratto);
     connect(Command4, &QPushButton::clicked, this, &frmPraticaNolo::aggiornaChilometri);
     // A tab turned shows the amounts in their form too (a box left does by its declaration).
-    connect(SSTab1, &SSTab::click, this, [this](int) { formattaImporti(); });
+    connect(tabPagine, &SSTab::click, this, [this](int) { formattaImporti(); });
     datPrimaryRS->useStandardEvents();
 
     txtFields(Cognome)->installEventFilter(this);
@@ -493,7 +493,7 @@ bool frmPraticaNolo::nuovaLettera()
         // The number is given on save.
     }
     imposta(DataLettera, dataconv::formatDate(QDate::currentDate()));
-    SSTab1->setTab(0);
+    tabPagine->setTab(0);
     datPrimaryRS->markClean();
     return true;
 }
@@ -506,7 +506,7 @@ bool frmPraticaNolo::apriLettera(const QVariant &idNoleggio)
         MsgBox(QStringLiteral("Pratica di noleggio non trovata !!!"), vb::Exclamation);
         return false;
     }
-    SSTab1->setTab(0);
+    tabPagine->setTab(0);
     return true;
 }
 

@@ -73,11 +73,13 @@ public:
     TextBox *&txtCodiceCliente = Text1;
     TextBox *IdVeicolo = nullptr; // fleet vehicle key, hidden
     QCheckBox *Check1 = nullptr;
+    QCheckBox *&chkFatturata = Check1;
     DBGrid *DBGrid1 = nullptr;
     DBGrid *DBGrid2 = nullptr;
     DBGrid *&grigliaClienti = DBGrid1; // the pick list under the surname box
     DBGrid *&grigliaFlotta = DBGrid2;  // the pick list under the vehicle box
     SSTab *SSTab1 = nullptr;
+    SSTab *&tabPagine = SSTab1; // LOCATARIO, ALTRE GUIDE, DATI NOLEGGIO
     QPushButton *cmdAggiorna = nullptr;
     QPushButton *cmdChiudi = nullptr;
     QPushButton *Command1 = nullptr; // "Stampa contratto"

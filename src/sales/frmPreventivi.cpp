@@ -249,7 +249,7 @@ void frmPreventivi::createBindings()
         datPrimaryRS->bind(txtFields(rigaPrezzo(n)), QStringLiteral("Prezzo%1").arg(n));
     }
     datPrimaryRS->bind(txtFields(Codice), QStringLiteral("Codice"));
-    datPrimaryRS->bind(Check1, QStringLiteral("FatturaIva"));
+    datPrimaryRS->bind(chkFatturaIva, QStringLiteral("FatturaIva"));
     DBGrid1->setDataSource(datPrimaryRS);
     DBGrid1->setColumns({{QStringLiteral("Num."), QStringLiteral("NumeroPreventivo"), {}, 900},
                          {QStringLiteral("Data"), QStringLiteral("DataPreventivo"), {}, 1300},
@@ -267,7 +267,7 @@ void frmPreventivi::createConnections()
     connect(cmdStampa, &QPushButton::clicked, this, &frmPreventivi::stampa);
     connect(cmdStampaPreventivo, &QPushButton::clicked, this, &frmPreventivi::stampaPreventivo);
     connect(DBGrid1, &DBGrid::headClick, this, &frmPreventivi::ordinaPerColonna);
-    connect(SSTAB1, &SSTab::click, this, [this](int) { cambioTab(); });
+    connect(tabPagine, &SSTab::click, this, [this](int) { cambioTab(); });
     datPrimaryRS->useStandardEvents();
     // Prices and total of the quote shown read "1.500,00".
     connect(datPrimaryRS, &DataControl::repositioned, this, [this] {
@@ -354,7 +354,7 @@ void frmPreventivi::aggiungi()
     imposta(DataPreventivo, dataconv::formatDate(QDate::currentDate()));
     imposta(Totale, importo::mostra(Currency()));
     abilitaCampi(true);
-    SSTAB1->setTab(0);
+    tabPagine->setTab(0);
     txtFields(Nominativo)->setFocus(Qt::OtherFocusReason);
     datPrimaryRS->markClean();
 }

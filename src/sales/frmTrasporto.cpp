@@ -220,7 +220,7 @@ void frmTrasporto::createBindings()
         datPrimaryRS->bind(txtFields(c.indice), QString::fromUtf8(c.campo));
     for (const Campo &c : corpo)
         datPrimaryRS->bind(txtFields(c.indice), QString::fromUtf8(c.campo));
-    datPrimaryRS->bind(MaskEdBox1, QStringLiteral("Data"));
+    datPrimaryRS->bind(mskData, QStringLiteral("Data"));
     datPrimaryRS->bind(Commento, QStringLiteral("Commento"));
     DBGrid1->setDataSource(datPrimaryRS);
     DBGrid1->setColumns(
@@ -244,16 +244,16 @@ void frmTrasporto::createConnections()
 
 bool frmTrasporto::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == txtFields(Targa) && event->type() == QEvent::FocusOut && Picture1->isEnabled())
+    if (watched == txtFields(Targa) && event->type() == QEvent::FocusOut && pnlTestata->isEnabled())
         compilaDaTarga();
     return Form::eventFilter(watched, event);
 }
 
 void frmTrasporto::abilitaCampi(bool on)
 {
-    Picture1->setEnabled(on);
-    Picture2->setEnabled(on);
-    Picture6->setEnabled(!on);
+    pnlTestata->setEnabled(on);
+    pnlCorpo->setEnabled(on);
+    pnlElenco->setEnabled(!on);
 }
 
 bool frmTrasporto::aggiungi()
@@ -278,7 +278,7 @@ bool frmTrasporto::aggiungi()
     abilitaCampi(true);
     proponiNumero(txtFields(NumeroDocumento), numero);
     txtFields(Tipo)->setText(tipo);
-    MaskEdBox1->setText(dataconv::formatDate(QDate::currentDate()));
+    mskData->setText(dataconv::formatDate(QDate::currentDate()));
     m_targaCompilata.clear();
     txtFields(Targa)->setFocus(Qt::OtherFocusReason);
     datPrimaryRS->markClean();
@@ -480,7 +480,7 @@ bool frmTrasporto::stampa()
     d.codFisc = txtFields(CFCliente)->text();
     d.numero = txtFields(NumeroDocumento)->text();
     d.tipo = txtFields(Tipo)->text();
-    d.data = MaskEdBox1->text();
+    d.data = mskData->text();
     d.descrizione = Commento->toPlainText();
     d.quantita = txtFields(Quantita)->text();
     d.mezzo = txtFields(Trasporto)->text();

@@ -71,9 +71,13 @@ public:
     ControlArray<TextBox> txtFields;     // box numbers of vendite::casellatrasporto::CasellaTrasporto
     QPlainTextEdit *Commento = nullptr;  // casellatrasporto::Descrizione, several lines
     MaskEdBox *MaskEdBox1 = nullptr;
+    MaskEdBox *&mskData = MaskEdBox1;
     QWidget *Picture1 = nullptr;
+    QWidget *&pnlTestata = Picture1; // number, date, plate, addressee
     QWidget *Picture2 = nullptr;
+    QWidget *&pnlCorpo = Picture2; // the goods and the transport
     QWidget *Picture6 = nullptr;
+    QWidget *&pnlElenco = Picture6; // the documents' list
     QPushButton *cmdInserisci = nullptr;
     QPushButton *Command1 = nullptr; // "Mo&difica"
     QPushButton *&cmdModifica = Command1;

@@ -288,7 +288,7 @@ void MDIForm1::createDataControls()
 
 PictureButton *MDIForm1::pulsante(const QString &name) const
 {
-    return Picture1->findChild<PictureButton *>(name);
+    return pnlPulsanti->findChild<PictureButton *>(name);
 }
 
 void MDIForm1::createConnections()

@@ -34,6 +34,7 @@ public:
     QMenu *mnuAltreFunzioni = nullptr;
     QScrollArea *area = nullptr;
     QWidget *Picture1 = nullptr;
+    QWidget *&pnlPulsanti = Picture1; // the main page's buttons
     DataControl *Data1 = nullptr;
     DataControl *&datIntestazione = Data1; // the numbered control by what it holds: the company header
 

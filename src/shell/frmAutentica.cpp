@@ -86,9 +86,9 @@ void frmAutentica::createDataControls()
 void frmAutentica::createBindings()
 {
     // The password is not bound: the record holds its hash, never shown.
-    Data1->bind(Text1, QStringLiteral("User"));
+    Data1->bind(txtUtente, QStringLiteral("User"));
     // A typed user or password is never dropped unasked, whichever way the window closes.
-    Data1->watch(Text2);
+    Data1->watch(txtPassword);
     Data1->setQuestion(QStringLiteral("Salvare ???"), QStringLiteral("Salvare ???"));
     Data1->setSave([this] { return salva(); });
 }
@@ -157,8 +157,8 @@ bool frmAutentica::salva()
             else
                 rs->edit();
         }
-        if (!Text2->text().isEmpty())
-            rs->setValue(QStringLiteral("Password"), programma::PasswordFile::hash(Text2->text()));
+        if (!txtPassword->text().isEmpty())
+            rs->setValue(QStringLiteral("Password"), programma::PasswordFile::hash(txtPassword->text()));
         Data1->updateRecord();
     } catch (const DbError &e) {
         MsgBox(QStringLiteral("Impossibile salvare l'utente:\n") + e.message(), vb::Critical);
@@ -169,7 +169,7 @@ bool frmAutentica::salva()
         return false;
     }
     // Stored: the password box holds nothing more to ask about.
-    Text2->clear();
+    txtPassword->clear();
     Data1->markClean();
     return true;
 }

@@ -22,8 +22,11 @@ public:
     DataControl *&datUtente = Data1; // the numbered control by what it holds: `Us` of Utente.mdb
     ControlArray<QLabel> lblLabels;
     QLineEdit *Text1 = nullptr;
+    QLineEdit *&txtUtente = Text1; // USER ID
     QLineEdit *Text2 = nullptr;
+    QLineEdit *&txtPassword = Text2;
     QPushButton *Command1 = nullptr;
+    QPushButton *&cmdSalva = Command1;
 
 private:
     void createControls();

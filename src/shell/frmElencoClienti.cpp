@@ -76,6 +76,6 @@ void frmElencoClienti::apri(const QString &titolo, const QString &codice)
         "where [Venduta] = True order by [IntCognome], [IntNome]"));
     Data1->refresh();
     DBGrid1->rebind();
-    Label1->setText(titolo);
-    Text1->setText(codice);
+    lblTitolo->setText(titolo);
+    txtCodice->setText(codice);
 }

@@ -20,7 +20,9 @@ public:
     void apri(const QString &titolo, const QString &codice);
 
     QLabel *Label1 = nullptr;
+    QLabel *&lblTitolo = Label1;
     QLineEdit *Text1 = nullptr;
+    QLineEdit *&txtCodice = Text1; // the list's code (hidden)
     DataControl *Data1 = nullptr;
     DBGrid *DBGrid1 = nullptr;
     // The numbered controls by what they hold:

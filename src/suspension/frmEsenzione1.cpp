@@ -278,7 +278,7 @@ void frmEsenzione1::abilita(bool on)
         l->setEnabled(on);
     for (QLineEdit *t : Txtfields.items())
         t->setEnabled(on);
-    Combo1->setEnabled(on);
+    cboCategoria->setEnabled(on);
 }
 
 void frmEsenzione1::AbilitaCampi()
@@ -322,7 +322,7 @@ bool frmEsenzione1::voceDigitata() const
     for (const QLineEdit *t : Txtfields.items())
         if (!t->text().trimmed().isEmpty())
             return true;
-    return !Combo1->currentText().trimmed().isEmpty();
+    return !cboCategoria->currentText().trimmed().isEmpty();
 }
 
 bool frmEsenzione1::queryUnload()
@@ -375,7 +375,7 @@ bool frmEsenzione1::scriviVoce()
                                       "CfFornitore", "Provincia", "CfNotaio",   "RepertorioNotaio"};
         for (int i = 0; i < 8; ++i)
             rs->setValue(QString::fromLatin1(campi[i]), testoONull(Txtfields(i)->text()));
-        rs->setValue(QStringLiteral("Categoria"), testoONull(Combo1->currentText()));
+        rs->setValue(QStringLiteral("Categoria"), testoONull(cboCategoria->currentText()));
         rs->update();
         scriviContatori(*db, *periodo, conteggio, importo);
         tr.commit();

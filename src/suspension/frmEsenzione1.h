@@ -51,6 +51,7 @@ public:
     ControlArray<QLineEdit> Txtfields; // box numbers of esenzione::casellavoce::CasellaVoce
     ControlArray<QLabel> Label;
     QComboBox *Combo1 = nullptr;
+    QComboBox *&cboCategoria = Combo1;
     QLineEdit *Text10 = nullptr; // count
     QLineEdit *&txtInserimenti = Text10;
     QLineEdit *Text1 = nullptr; // amount
@@ -59,6 +60,7 @@ public:
     QLineEdit *TxtQuadri = nullptr;
     QPushButton *cmdInserisci = nullptr;
     QPushButton *Command1 = nullptr;
+    QPushButton *&cmdSalva = Command1;
     QPushButton *cmdElimina = nullptr;
     QPushButton *cmdChiudi = nullptr;
 

@@ -1,5 +1,7 @@
 // Registration numbers, the instalments of an invoice, and the deadline
 // filter's cases.
+#include <tuple>
+
 #include <QApplication>
 #include <QTest>
 
@@ -494,10 +496,14 @@ TEST_F(Contabilita, InstalmentsOfThreeRegistersAreToldApart)
     frmScadenziarioAtt *libro = form<frmScadenziarioAtt>();
     libro->show();
     libro->aggiungi();
-    const std::pair<DBGrid *, QString> griglie[] = {
-        {libro->DBGrid2, "1/2026"}, {libro->DBGrid4, "1/P/2026"}, {libro->DBGrid3, "1/M/2026"}};
+    const std::tuple<DBGrid *, RegistroFatture, QString> griglie[] = {
+        {libro->DBGrid2, RegistroFatture::FattureIva, "1/2026"},
+        {libro->DBGrid4, RegistroFatture::FattureIva1, "1/P/2026"},
+        {libro->DBGrid3, RegistroFatture::FattureEsenti, "1/M/2026"}};
     QStringList intestazioni;
-    for (const auto &[griglia, stampato] : griglie) {
+    for (const auto &[griglia, registro, stampato] : griglie) {
+        // The grid's name in this book says the register it lists.
+        EXPECT_EQ(libro->grigliaFatture(registro), griglia) << stampato.toStdString();
         intestazioni << griglia->columns().at(0).caption;
         griglia->dataSource()->refresh();
         libro->copiaDa(griglia);

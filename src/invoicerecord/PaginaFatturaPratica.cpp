@@ -48,14 +48,21 @@ QStringList condizioniGeneraliVendita()
     };
 }
 
-void StampaFatturaPratica(const DatiStampaFatturaPratica &d, Stampa &s)
+namespace {
+
+// Texts stay left of the double rule: the first line and the payment terms
+// wrap in the room they have below; the other lines are cut at the rule.
+constexpr float kLarghezza = 145 - 1 - 13;
+
+// An amount right-aligned between two edges, smaller rather than cut.
+void importoA(Stampa &s, float destra, float sinistra, float y, const QString &t)
 {
-    QString titolo = QStringLiteral("Fattura ") + d.numero.trimmed();
-    if (!d.marcaRegistro.trimmed().isEmpty())
-        titolo += QStringLiteral("/") + d.marcaRegistro.trimmed();
-    if (!d.anno.trimmed().isEmpty())
-        titolo += QStringLiteral("/") + d.anno.trimmed();
-    s.Titolo(titolo);
+    s.PrintBox(sinistra, y, destra - sinistra, t, Stampa::BoxAlign::Right, 1, Stampa::BoxFit::Shrink);
+}
+
+// The issuer, the customer, the invoice's number and date, the conditions.
+void intestazione(const DatiStampaFatturaPratica &d, Stampa &s)
+{
     // Left of the addressee, above the document's title.
     StampaEmittente(s, 13, 5, 97, 55, d.ditta, d.logo);
     carattere(s, false, false, 10);
@@ -91,16 +98,11 @@ void StampaFatturaPratica(const DatiStampaFatturaPratica &d, Stampa &s)
     const QStringList condizioni = condizioniGeneraliVendita();
     for (int i = 0; i < condizioni.size(); ++i)
         s.PrintLeft(13, 110 + 3 * i, condizioni[i], 0, 0);
+}
 
-    // Texts stay left of the double rule: the first line and the payment
-    // terms wrap in the room they have below; the other lines are cut at the
-    // rule. Amounts print smaller rather than be cut.
-    constexpr float kLarghezza = 145 - 1 - 13;
-    const auto importoA = [&s](float destra, float sinistra, float yy, const QString &t) {
-        s.PrintBox(sinistra, yy, destra - sinistra, t, Stampa::BoxAlign::Right, 1, Stampa::BoxFit::Shrink);
-    };
-
-    // The lines' frame
+// The lines' frame, their descriptions and prices.
+void righeFattura(const DatiStampaFatturaPratica &d, Stampa &s)
+{
     s.DrawStyle(0);
     s.DrawWidth(1);
     riga(s, 13, 125, 180);
@@ -113,18 +115,21 @@ void StampaFatturaPratica(const DatiStampaFatturaPratica &d, Stampa &s)
     const int righePrima = int((153 - 135) / s.PassoRiga());
     s.PrintBox(13, 135, kLarghezza, d.descrizioni[0], Stampa::BoxAlign::Left, righePrima,
                Stampa::BoxFit::Mark);
-    importoA(190, 147, 146, kEuro + importo::riscrivi(d.prezzi[0]));
+    importoA(s, 190, 147, 146, kEuro + importo::riscrivi(d.prezzi[0]));
     for (int i = 1; i < 5; ++i) {
         const float yRiga = 153 + 5 * (i - 1);
         s.PrintBox(13, yRiga, kLarghezza, d.descrizioni[size_t(i)], Stampa::BoxAlign::Left, 1,
                    Stampa::BoxFit::Mark);
         if (d.prezzi[size_t(i)] != QLatin1String("0,00"))
-            importoA(190, 147, yRiga, kEuro + importo::riscrivi(d.prezzi[size_t(i)]));
+            importoA(s, 190, 147, yRiga, kEuro + importo::riscrivi(d.prezzi[size_t(i)]));
     }
     colonna(s, 145, 125, 75);
     colonna(s, 146, 125, 75);
+}
 
-    // Summary block and totals column
+// The summary row's and the totals column's frame and labels.
+void riquadroTotali(Stampa &s)
+{
     s.FontBold(false);
     s.Fontsize(10);
     s.FontItalic(true);
@@ -155,28 +160,47 @@ void StampaFatturaPratica(const DatiStampaFatturaPratica &d, Stampa &s)
     s.Fontsize(8);
     s.PrintLeft(147, 258, QStringLiteral("Netto a Pagare €"), 0, 0);
     riga(s, 13, 270, 180);
+}
 
-    // With VAT the rate, under the margin scheme the legal note; a grey
-    // margin box prints neither and no amount.
+// With VAT the rate, under the margin scheme the legal note; a grey margin
+// box prints neither and no amount.
+void importiTotali(const DatiStampaFatturaPratica &d, Stampa &s)
+{
     if (d.ivaMargine != Qt::PartiallyChecked) {
         carattere(s, true, false, 8);
         // Each amount inside its column of the summary row.
-        importoA(30, 13.5f, 204, importo::riscrivi(d.imponibile));
+        importoA(s, 30, 13.5f, 204, importo::riscrivi(d.imponibile));
         if (d.ivaMargine == Qt::Unchecked && d.aliquotaIva)
-            importoA(44, 37.5f, 204, *d.aliquotaIva + QStringLiteral(" %"));
-        importoA(62, 45.5f, 204, importo::riscrivi(d.iva));
+            importoA(s, 44, 37.5f, 204, *d.aliquotaIva + QStringLiteral(" %"));
+        importoA(s, 62, 45.5f, 204, importo::riscrivi(d.iva));
         if (d.ivaMargine == Qt::Checked)
             s.PrintLeft(
                 66, 204,
                 QStringLiteral("Iva assolta art. 36 del D.L. 41/95 conversione legge 85/95 - Regime del "
                                "margine Beni Usati"),
                 0, 0);
-        importoA(190, 147, 226, importo::riscrivi(d.imponibile));
-        importoA(190, 147, 240, importo::riscrivi(d.iva));
-        importoA(190, 147, 254, importo::riscrivi(d.totale));
+        importoA(s, 190, 147, 226, importo::riscrivi(d.imponibile));
+        importoA(s, 190, 147, 240, importo::riscrivi(d.iva));
+        importoA(s, 190, 147, 254, importo::riscrivi(d.totale));
         s.FontBold(true);
-        importoA(190, 147, 262, importo::riscrivi(d.totale));
+        importoA(s, 190, 147, 262, importo::riscrivi(d.totale));
     }
+}
+
+} // namespace
+
+void StampaFatturaPratica(const DatiStampaFatturaPratica &d, Stampa &s)
+{
+    QString titolo = QStringLiteral("Fattura ") + d.numero.trimmed();
+    if (!d.marcaRegistro.trimmed().isEmpty())
+        titolo += QStringLiteral("/") + d.marcaRegistro.trimmed();
+    if (!d.anno.trimmed().isEmpty())
+        titolo += QStringLiteral("/") + d.anno.trimmed();
+    s.Titolo(titolo);
+    intestazione(d, s);
+    righeFattura(d, s);
+    riquadroTotali(s);
+    importiTotali(d, s);
     // The payment terms under their label, down to the closing rule.
     const int righePagamento = int((270 - 261) / s.PassoRiga());
     s.PrintBox(13, 261, kLarghezza, d.pagamento, Stampa::BoxAlign::Left, righePagamento,

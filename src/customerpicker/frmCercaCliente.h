@@ -57,7 +57,9 @@ public:
     TextBox *Text4 = nullptr; // Nome (hidden)
     TextBox *&txtNome = Text4;
     QPushButton *Command1 = nullptr;
+    QPushButton *&cmdInserisci = Command1;
     QPushButton *Command2 = nullptr;
+    QPushButton *&cmdChiudi = Command2;
 
     // One launch: the customers whose `campo` begins with `prefisso`, the
     // picker at `left`, `top` (twips), the mode, the caller and its
