@@ -1,34 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include "Applicazione.h"
-#include "Schema.h"
 #include "TestSupport.h"
 
 // The exit of a run whose every case was skipped and none failed: ctest
 // counts it as skipped (SKIP_RETURN_CODE), not as passed.
 constexpr int kTuttiSaltati = 77;
-
-namespace {
-
-// The tables a case or a suite declares are forgotten when it ends, so that
-// no case finds another's tables in its archives, in whatever order they run.
-class CatalogoDiOgniCaso : public ::testing::EmptyTestEventListener
-{
-    void OnTestSuiteStart(const ::testing::TestSuite &) override { m_prima.push_back(Schema::snapshot()); }
-    void OnTestStart(const ::testing::TestInfo &) override { m_prima.push_back(Schema::snapshot()); }
-    void OnTestEnd(const ::testing::TestInfo &) override { rimetti(); }
-    void OnTestSuiteEnd(const ::testing::TestSuite &) override { rimetti(); }
-    void rimetti()
-    {
-        Schema::restore(m_prima.back());
-        m_prima.pop_back();
-    }
-    std::vector<Schema::Snapshot> m_prima;
-};
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -39,7 +16,6 @@ int main(int argc, char **argv)
     Applicazione app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     testsupport::initHeadless();
-    ::testing::UnitTest::GetInstance()->listeners().Append(new CatalogoDiOgniCaso);
     const int esito = RUN_ALL_TESTS();
     const ::testing::UnitTest &run = *::testing::UnitTest::GetInstance();
     if (esito == 0 && run.skipped_test_count() > 0 && run.successful_test_count() == 0 &&
