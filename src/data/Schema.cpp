@@ -133,6 +133,42 @@ QStringList Schema::databases()
     return out;
 }
 
+Schema::Snapshot Schema::snapshot()
+{
+    Catalogue &c = catalogue();
+    QMutexLocker lock(&c.mutex);
+    Snapshot out;
+    for (const auto &t : c.tables)
+        out.tables.append(*t);
+    out.tenuti = c.tenuti;
+    return out;
+}
+
+void Schema::restore(const Snapshot &snapshot)
+{
+    Catalogue &c = catalogue();
+    QMutexLocker lock(&c.mutex);
+    // A table kept keeps its address: table() may have handed it out.
+    std::vector<std::unique_ptr<TableDef>> kept;
+    for (const TableDef &def : snapshot.tables) {
+        std::unique_ptr<TableDef> slot;
+        for (auto &t : c.tables)
+            if (t && sameDatabase(t->database, def.database) &&
+                t->name.compare(def.name, Qt::CaseInsensitive) == 0) {
+                slot = std::move(t);
+                break;
+            }
+        if (slot)
+            *slot = def;
+        else
+            slot = std::make_unique<TableDef>(def);
+        kept.push_back(std::move(slot));
+    }
+    c.tables = std::move(kept);
+    c.tenuti = snapshot.tenuti;
+    ++c.generation;
+}
+
 quint64 Schema::generation()
 {
     Catalogue &c = catalogue();

@@ -79,6 +79,15 @@ public:
     static QList<NumeriTenuti> numeriTenuti(const QString &database);
     // Case-insensitive comparison of Access database names, with or without ".mdb".
     static bool sameDatabase(const QString &a, const QString &b);
+
+    // Everything declared at one moment, to put back with restore(): what was
+    // declared since is forgotten, what was replaced is as it was.
+    struct Snapshot {
+        QList<TableDef> tables;
+        QList<NumeriTenuti> tenuti;
+    };
+    static Snapshot snapshot();
+    static void restore(const Snapshot &snapshot);
 };
 
 // Schema::add, returning true (kept for callers that like an expression).

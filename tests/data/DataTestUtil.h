@@ -60,6 +60,8 @@ protected:
         ASSERT_TRUE(m_dir->isValid());
         Database::closeAll();
         Database::setFolder(m_dir->path());
+        // The tables a case declares are forgotten when it ends.
+        m_catalogo = Schema::snapshot();
         declareTables();
         db = Database::open(QStringLiteral("Prova.mdb"));
     }
@@ -67,6 +69,7 @@ protected:
     {
         db.reset();
         Database::closeAll();
+        Schema::restore(m_catalogo);
         m_dir.reset();
     }
     QString dir() const { return m_dir->path(); }
@@ -98,6 +101,7 @@ protected:
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
+    Schema::Snapshot m_catalogo;
 };
 
 // The first column of `sql` as integers, in its order, run as written on `db`.
