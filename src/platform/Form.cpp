@@ -313,7 +313,7 @@ public:
                 w->update();
             return false;
         }
-        if (e->type() == QEvent::ReadOnlyChange) {
+        if (e->type() == QEvent::ReadOnlyChange || e->type() == QEvent::EnabledChange) {
             static_cast<QWidget *>(o)->update();
             return false;
         }
@@ -325,9 +325,13 @@ public:
             area && area->viewport() == w)
             controllo = area;
         auto *casella = qobject_cast<QLineEdit *>(w);
-        const bool bloccata = casella && casella->isReadOnly() &&
-                              !qobject_cast<QComboBox *>(w->parentWidget()) &&
-                              !qobject_cast<QAbstractSpinBox *>(w->parentWidget());
+        const bool testo = (casella && !qobject_cast<QComboBox *>(w->parentWidget()) &&
+                            !qobject_cast<QAbstractSpinBox *>(w->parentWidget())) ||
+                           (controllo != w && (qobject_cast<QPlainTextEdit *>(controllo) ||
+                                               qobject_cast<QTextEdit *>(controllo)));
+        // A box locked with its page too: a colour a window gave the box
+        // holds for every state, and would draw it as one to type into.
+        const bool bloccata = testo && (!controllo->isEnabled() || (casella && casella->isReadOnly()));
         if (!controllo->hasFocus() && !bloccata)
             return false;
         m_dentro = true;

@@ -582,8 +582,11 @@ void frmPraticaNolo::formattaImporti()
 
 frmPraticaNolo::Ricerca frmPraticaNolo::ricercaCliente() const
 {
-    // The customers are found by the VAT-number box; an empty list just closes.
-    return {Data1, DBGrid1, txtFields(PIva), &noleggio::elencoClienti(), txtMemo(Memo1), {}};
+    // The customers are found by the VAT-number box; an empty list just
+    // closes. A pick goes on from the surname box, where the list was asked.
+    return {
+        Data1, DBGrid1, txtFields(PIva), &noleggio::elencoClienti(), fermataDopo(txtFields(Cognome), true),
+        {}};
 }
 
 frmPraticaNolo::Ricerca frmPraticaNolo::ricercaVeicolo() const
@@ -624,7 +627,8 @@ void frmPraticaNolo::scegli(const Ricerca &r)
         return;
     }
     r.griglia->hide();
-    r.poi->setFocus(Qt::OtherFocusReason);
+    if (r.poi)
+        r.poi->setFocus(Qt::OtherFocusReason);
 }
 
 void frmPraticaNolo::cercaCliente()

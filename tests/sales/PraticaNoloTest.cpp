@@ -140,6 +140,9 @@ TEST_F(PraticaNolo, CustomerLookUpByVatNumberAndPickCopiesEveryField)
     EXPECT_TRUE(w->DBGrid1->verticalHeader()->isHidden());
     QTest::keyClick(w->DBGrid1, Qt::Key_Return);
     EXPECT_FALSE(w->DBGrid1->isVisible());
+    // On from the surname box in Tab order, never up to the memo.
+    EXPECT_EQ(w->focusWidget(), fermataDopo(w->txtFields(10), true));
+    EXPECT_NE(w->focusWidget(), w->txtMemo(3));
     EXPECT_EQ(w->Text1->text(), id.toString());
     EXPECT_EQ(w->txtFields(10)->text(), QStringLiteral("D'ANGELO"));
     EXPECT_EQ(w->txtFields(11)->text(), QStringLiteral("Niccolò"));

@@ -9,7 +9,9 @@
 #include <QTextEdit>
 #include <QTabBar>
 #include <QLabel>
+#include <QImage>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
@@ -889,6 +891,40 @@ TEST_P(OgniFinestra, IlFuocoSiVede)
     EXPECT_TRUE(morte.isEmpty()) << "Tab stops that show no focus: " << morte.join(", ").toStdString();
     EXPECT_TRUE(evidenziate.isEmpty())
         << "highlighted without the focus: " << evidenziate.join(", ").toStdString();
+}
+
+// A box locked with its page looks locked, whatever colour its window gave
+// it: none of its inside keeps the colour of a box one types into.
+TEST_P(OgniFinestra, BloccateSiVedono)
+{
+    QStringList bianche;
+    int bloccate = 0;
+    for (QWidget *c : aperta->findChildren<QWidget *>()) {
+        QWidget *dentro = c;
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(c);
+            area && (qobject_cast<QPlainTextEdit *>(c) || qobject_cast<QTextEdit *>(c)))
+            dentro = area->viewport();
+        else if (!qobject_cast<QLineEdit *>(c) || qobject_cast<QComboBox *>(c->parentWidget()) ||
+                 qobject_cast<QAbstractSpinBox *>(c->parentWidget()))
+            continue;
+        if (c->isEnabled() || !c->isVisible() || dentro->width() < 8 || dentro->height() < 8)
+            continue;
+        ++bloccate;
+        const QColor aperto = c->palette().color(QPalette::Active, QPalette::Base);
+        const QImage img = dentro->grab().toImage();
+        const QRect interno = img.rect().adjusted(3, 3, -3, -3);
+        int uguali = 0;
+        for (int y = interno.top(); y <= interno.bottom(); ++y)
+            for (int x = interno.left(); x <= interno.right(); ++x)
+                uguali += QColor(img.pixel(x, y)).rgb() == aperto.rgb();
+        if (uguali > 0)
+            bianche << c->objectName() + QStringLiteral(" (%1 px)").arg(uguali);
+    }
+    EXPECT_TRUE(bianche.isEmpty()) << aperta->windowTitle().toStdString()
+                                   << ", locked boxes drawn open: " << bianche.join(", ").toStdString();
+    chiudi(Risposta::No);
+    if (bloccate == 0)
+        GTEST_SKIP() << "no box locked on opening";
 }
 
 // The title of a window the operator cannot widen is read whole: the
