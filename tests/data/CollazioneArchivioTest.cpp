@@ -78,6 +78,19 @@ QStringList contents(const QString &path)
     return out;
 }
 
+// The archive as the program before wrote it, with no index on the collation.
+void dropIndexes(const QString &path, const QSet<QString> &names)
+{
+    sqlite3 *h = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &h), SQLITE_OK);
+    for (const QString &n : names)
+        EXPECT_EQ(
+            sqlite3_exec(h, ("DROP INDEX \"" + n + "\"").toUtf8().constData(), nullptr, nullptr, nullptr),
+            SQLITE_OK)
+            << n.toStdString();
+    sqlite3_close(h);
+}
+
 QSet<QString> collatedIndexes(const QString &path)
 {
     sqlite3 *h = nullptr;
@@ -162,15 +175,7 @@ TEST_F(CollazioneArchivio, AnArchiveOfTheEarlierFormGetsTheIndexesOnceAndNothing
     closeProgram();
 
     // the archive as the program before wrote it: no index on the collation
-    {
-        sqlite3 *h = nullptr;
-        ASSERT_EQ(sqlite3_open(file().toUtf8().constData(), &h), SQLITE_OK);
-        for (const QString &n : twins)
-            ASSERT_EQ(
-                sqlite3_exec(h, ("DROP INDEX \"" + n + "\"").toUtf8().constData(), nullptr, nullptr, nullptr),
-                SQLITE_OK);
-        sqlite3_close(h);
-    }
+    dropIndexes(file(), twins);
     const QStringList before = contents(file());
 
     db = Database::open(QStringLiteral("Prova.mdb"));
@@ -203,15 +208,7 @@ TEST_F(CollazioneArchivio, AfterTheIndexesAreMadeTheConnectionIsAsAtAnyStart)
     const QVariantList comeSempre = impostazioni();
     const QSet<QString> twins = collatedIndexes(file());
     closeProgram();
-    {
-        sqlite3 *h = nullptr;
-        ASSERT_EQ(sqlite3_open(file().toUtf8().constData(), &h), SQLITE_OK);
-        for (const QString &n : twins)
-            ASSERT_EQ(
-                sqlite3_exec(h, ("DROP INDEX \"" + n + "\"").toUtf8().constData(), nullptr, nullptr, nullptr),
-                SQLITE_OK);
-        sqlite3_close(h);
-    }
+    dropIndexes(file(), twins);
     db = Database::open(QStringLiteral("Prova.mdb"));
     EXPECT_EQ(collatedIndexes(file()), twins);
     EXPECT_EQ(impostazioni(), comeSempre);

@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 #include <iostream>
 #include <sqlite3.h>
 #include <string_view>
@@ -566,6 +567,9 @@ protected:
     static bool provaESalva(Giro giro, QPointer<Form> &f, const QList<QWidget *> &boxes, QAbstractButton *suo,
                             int &provate, QStringList &guasti);
     static void recordAParte(Form *f, QAbstractButton *salva);
+    // What `nota` says of each box the operator can type into, the window
+    // opened on its record and closed again.
+    QStringList noteSulleCaselle(Form *w, const std::function<QString(QWidget *)> &nota);
 
     void chiudi(Form *w)
     {
@@ -617,6 +621,18 @@ QList<QWidget *> caselleScrivibili(QWidget *f)
     return out;
 }
 
+QStringList OgniCasella::noteSulleCaselle(Form *w, const std::function<QString(QWidget *)> &nota)
+{
+    QPointer<Form> f = w;
+    record(f);
+    QStringList note;
+    for (QWidget *b : f ? caselleScrivibili(f) : QList<QWidget *>())
+        if (const QString n = nota(b); !n.isEmpty())
+            note << n;
+    chiudi(f);
+    return note;
+}
+
 // Every box the operator can type into declares its kind and bounds, so
 // that the rounds above try it: a box with no declaration is named here.
 TEST_P(OgniCasella, OgniCasellaScrivibileDichiarata)
@@ -626,13 +642,11 @@ TEST_P(OgniCasella, OgniCasellaScrivibileDichiarata)
     Form *w = apri();
     if (!w)
         GTEST_SKIP() << "no window of its own";
-    QPointer<Form> f = w;
-    record(f);
-    QStringList senza;
-    for (QWidget *b : f ? caselleScrivibili(f) : QList<QWidget *>())
-        if (!verificacaselle::dichiarazione(b))
-            senza << QStringLiteral("%1 \"%2\"").arg(b->objectName(), verificacaselle::nomeCasella(b));
-    chiudi(f);
+    const QStringList senza = noteSulleCaselle(w, [](QWidget *b) {
+        return verificacaselle::dichiarazione(b)
+                   ? QString()
+                   : QStringLiteral("%1 \"%2\"").arg(b->objectName(), verificacaselle::nomeCasella(b));
+    });
     EXPECT_TRUE(senza.isEmpty()) << "boxes with no declaration: " << senza.join(", ").toStdString();
 }
 
@@ -647,19 +661,16 @@ TEST_P(OgniCasella, OgniMascheraConLaSuaForma)
     Form *w = apri();
     if (!w)
         GTEST_SKIP() << "no window of its own";
-    QPointer<Form> f = w;
-    record(f);
-    QStringList senza;
-    for (QWidget *b : f ? caselleScrivibili(f) : QList<QWidget *>()) {
+    const QStringList senza = noteSulleCaselle(w, [](QWidget *b) {
         const auto *maschera = qobject_cast<const MaskEdBox *>(b);
         if (!maschera || maschera->mask().isEmpty())
-            continue;
+            return QString();
         const std::optional<DichiarazioneCasella> d = verificacaselle::dichiarazione(b);
-        if (!d || d->tipo == Tipo::Testo || d->tipo == Tipo::Memo)
-            senza << QStringLiteral("%1 \"%2\" (%3)")
-                         .arg(b->objectName(), verificacaselle::nomeCasella(b), maschera->mask());
-    }
-    chiudi(f);
+        if (d && d->tipo != Tipo::Testo && d->tipo != Tipo::Memo)
+            return QString();
+        return QStringLiteral("%1 \"%2\" (%3)")
+            .arg(b->objectName(), verificacaselle::nomeCasella(b), maschera->mask());
+    });
     EXPECT_TRUE(senza.isEmpty()) << "masked boxes of no kind with a form: " << senza.join(", ").toStdString();
 }
 
