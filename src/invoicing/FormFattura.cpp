@@ -200,24 +200,25 @@ void FormFattura::createBindings()
 void FormFattura::createConnections()
 {
     connect(cmdInserisci, &QPushButton::clicked, this, &FormFattura::aggiungi);
-    connect(Command1, &QPushButton::clicked, this, &FormFattura::modifica);
+    connect(cmdModifica, &QPushButton::clicked, this, &FormFattura::modifica);
     // Every way of pressing a button (click, access key, Enter) says it
     // is pressed before it is clicked.
     connect(cmdAggiorna, &QPushButton::pressed, this,
             [this] { m_salvaFermata = std::exchange(m_salvaDaFermare, false); });
     connect(cmdAggiorna, &QPushButton::clicked, this, &FormFattura::premiSalva);
-    connect(Command2, &QPushButton::clicked, this, &FormFattura::stampa);
-    connect(Command5, &QPushButton::clicked, this, &FormFattura::fatturaElettronica);
-    connect(Command4, &QPushButton::clicked, this, &FormFattura::elimina);
+    connect(cmdStampa, &QPushButton::clicked, this, &FormFattura::stampa);
+    connect(cmdFatturaElettronica, &QPushButton::clicked, this, &FormFattura::fatturaElettronica);
+    connect(cmdElimina, &QPushButton::clicked, this, &FormFattura::elimina);
     connect(cmdChiudi, &QPushButton::clicked, this, &FormFattura::chiudi);
-    connect(Command6, &QPushButton::clicked, this, &FormFattura::cercaCliente);
+    connect(cmdCercaCliente, &QPushButton::clicked, this, &FormFattura::cercaCliente);
     connect(MaskEdBox1, &QLineEdit::textChanged, this, &FormFattura::seguiData);
     // The instalment window belongs to another area, which sets its receiver.
     if (RiceviScadenze ricevi = riceviScadenze()) {
-        connect(Command3, &QPushButton::clicked, this, [this, ricevi] { aggiungiScadenze(ricevi); });
+        connect(cmdAggiungiScadenze, &QPushButton::clicked, this,
+                [this, ricevi] { aggiungiScadenze(ricevi); });
     } else {
-        Command3->setEnabled(false);
-        Command3->setToolTip(QStringLiteral("Le scadenze non sono ancora disponibili"));
+        cmdAggiungiScadenze->setEnabled(false);
+        cmdAggiungiScadenze->setToolTip(QStringLiteral("Le scadenze non sono ancora disponibili"));
     }
 
     connect(datPrimaryRS, &DataControl::repositioned, this, [this] {

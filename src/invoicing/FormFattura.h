@@ -162,6 +162,12 @@ public:
     QPushButton *cmdInserisci = nullptr, *Command1 = nullptr, *cmdAggiorna = nullptr, *Command2 = nullptr,
                 *Command5 = nullptr, *Command4 = nullptr, *cmdChiudi = nullptr, *Command6 = nullptr,
                 *Command3 = nullptr;
+    QPushButton *&cmdModifica = Command1;
+    QPushButton *&cmdStampa = Command2;
+    QPushButton *&cmdAggiungiScadenze = Command3;
+    QPushButton *&cmdElimina = Command4;
+    QPushButton *&cmdFatturaElettronica = Command5;
+    QPushButton *&cmdCercaCliente = Command6;
 
     QRadioButton *Option(int n) const;
 
