@@ -111,15 +111,12 @@ QString nomeDi(const QWidget *f)
     return f->windowTitle().trimmed().isEmpty() ? f->objectName() : f->windowTitle().trimmed();
 }
 
-class LegamiDelleFinestre : public ShellTest, public ::testing::WithParamInterface<Lanciatore>
+class LegamiDelleFinestre : public ProgrammaTest, public ::testing::WithParamInterface<Lanciatore>
 {
 protected:
     void SetUp() override
     {
-        programma::declareAllTables();
-        ShellTest::SetUp();
-        vendite::collegaContratti();
-        vendite::collegaFlotta();
+        ProgrammaTest::SetUp();
         testsupport::archivioLegato();
         if (GetParam().nome == QLatin1String("Command2"))
             GTEST_SKIP() << "the program's end";
@@ -374,15 +371,12 @@ INSTANTIATE_TEST_SUITE_P(Programma, LegamiDelleFinestre, ::testing::ValuesIn(lan
 
 namespace {
 
-class LegamiDelleFinestreTutte : public ShellTest
+class LegamiDelleFinestreTutte : public ProgrammaTest
 {
 protected:
     void SetUp() override
     {
-        programma::declareAllTables();
-        ShellTest::SetUp();
-        vendite::collegaContratti();
-        vendite::collegaFlotta();
+        ProgrammaTest::SetUp();
         testsupport::archivioLegato();
     }
 };

@@ -52,15 +52,12 @@ QLineEdit *casella(DataControl *dc)
     return nullptr;
 }
 
-class NuovoDopoNo : public ShellTest, public ::testing::WithParamInterface<Lanciatore>
+class NuovoDopoNo : public ProgrammaTest, public ::testing::WithParamInterface<Lanciatore>
 {
 protected:
     void SetUp() override
     {
-        programma::declareAllTables();
-        ShellTest::SetUp();
-        vendite::collegaContratti();
-        vendite::collegaFlotta();
+        ProgrammaTest::SetUp();
         // What the windows need to open; every table they keep records in is empty.
         testsupport::parametriConcessionario();
         testsupport::intestazioneConcessionario();

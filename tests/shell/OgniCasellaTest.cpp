@@ -432,15 +432,12 @@ bool pareData(const QString &s)
     return dataconv::parseDate(s).has_value() && s.count(QLatin1Char('/')) == 2;
 }
 
-class OgniCasella : public ShellTest, public ::testing::WithParamInterface<Lanciatore>
+class OgniCasella : public ProgrammaTest, public ::testing::WithParamInterface<Lanciatore>
 {
 protected:
     void SetUp() override
     {
-        programma::declareAllTables();
-        ShellTest::SetUp();
-        vendite::collegaContratti();
-        vendite::collegaFlotta();
+        ProgrammaTest::SetUp();
         archivio();
         m = form<MDIForm1>();
         m_principale = m;

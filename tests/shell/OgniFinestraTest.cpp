@@ -223,15 +223,12 @@ bool mostraIlFuoco(const QWidget *w)
            qobject_cast<const QTabBar *>(w) || qobject_cast<const QAbstractSpinBox *>(w);
 }
 
-class OgniFinestra : public ShellTest, public ::testing::WithParamInterface<Lanciatore>
+class OgniFinestra : public ProgrammaTest, public ::testing::WithParamInterface<Lanciatore>
 {
 protected:
     void SetUp() override
     {
-        programma::declareAllTables();
-        ShellTest::SetUp();
-        vendite::collegaContratti();
-        vendite::collegaFlotta();
+        ProgrammaTest::SetUp();
         archivio();
         m = form<MDIForm1>();
         ASSERT_TRUE(m->avvia());

@@ -329,15 +329,12 @@ QStringList provaTarga(QLineEdit *e, const TargaData &m, const QString &dove, bo
     return guasti;
 }
 
-class OgniTargaNelleFinestre : public ShellTest, public ::testing::WithParamInterface<Lanciatore>
+class OgniTargaNelleFinestre : public ProgrammaTest, public ::testing::WithParamInterface<Lanciatore>
 {
 protected:
     void SetUp() override
     {
-        programma::declareAllTables();
-        ShellTest::SetUp();
-        vendite::collegaContratti();
-        vendite::collegaFlotta();
+        ProgrammaTest::SetUp();
         testsupport::parametriConcessionario();
         testsupport::intestazioneConcessionario();
         testsupport::addRow(QStringLiteral("Pratiche.mdb"), QStringLiteral("Pratica"),

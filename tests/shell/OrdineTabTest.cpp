@@ -151,15 +151,12 @@ bool indietro(const QWidget *a, const QWidget *b, const QWidget *f)
     return rb.left() < ra.right();
 }
 
-class OrdineTab : public ShellTest, public ::testing::WithParamInterface<Lanciatore>
+class OrdineTab : public ProgrammaTest, public ::testing::WithParamInterface<Lanciatore>
 {
 protected:
     void SetUp() override
     {
-        programma::declareAllTables();
-        ShellTest::SetUp();
-        vendite::collegaContratti();
-        vendite::collegaFlotta();
+        ProgrammaTest::SetUp();
         archivio();
         if (GetParam().nome == QLatin1String("Command2"))
             GTEST_SKIP() << "the program's end";

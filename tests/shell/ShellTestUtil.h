@@ -20,13 +20,13 @@
 #include "Database.h"
 #include "AccountingTables.h"
 #include "Contabilita.h"
+#include "ContrattiFinestre.h"
 #include "ContrattiTables.h"
 #include "DossierTables.h"
 #include "FormsTables.h"
 #include "InvoicingTables.h"
 #include "SalesTables.h"
 #include "Form.h"
-#include "InvoicingTables.h"
 #include "FinestreDelProgramma.h"
 #include "MDIForm1.h"
 #include "PictureButton.h"
@@ -38,6 +38,8 @@
 #include "ShellTables.h"
 #include "SuspensionTables.h"
 #include "TestSupport.h"
+#include "TutteLeTabelle.h"
+#include "frmAutoNoleggio.h"
 
 namespace shelltest {
 
@@ -135,6 +137,20 @@ protected:
     }
 
     static QString passwordFile() { return Settings::instance().passwordFile(); }
+};
+
+// Every table of the program declared and the windows linked as the
+// program's start links them: for the walks over the program's windows.
+class ProgrammaTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        programma::declareAllTables();
+        ShellTest::SetUp();
+        vendite::collegaContratti();
+        vendite::collegaFlotta();
+    }
 };
 
 // While it lives, every dialog of its own a window opens (a file or folder
