@@ -32,6 +32,33 @@ void annulla(const OperazioneDueFile &op, Database &nota, const QString &operazi
     tx.commit();
 }
 
+// Commits the change and its note in `nota`, then `gettone` writes the
+// token in the register; a token refused takes the change back. Returns
+// the operation's name.
+QString annotaEPoiGettone(const OperazioneDueFile &op, Database &nota,
+                          const std::function<void(const QString &operazione)> &cambia,
+                          const std::function<void(const QString &operazione)> &gettone)
+{
+    const QString operazione = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    {
+        Database::Transaction tx(nota);
+        cambia(operazione);
+        tx.commit();
+    }
+    interrompiPerProva(op.dove, op.dopoNota);
+    try {
+        gettone(operazione);
+    } catch (const DbError &) {
+        try {
+            annulla(op, nota, operazione);
+        } catch (const DbError &) {
+            // The note stays: the next start undoes the change.
+        }
+        throw;
+    }
+    return operazione;
+}
+
 } // namespace
 
 void OperazioneDueFile::dichiara(const QList<FieldDef> &campi) const
@@ -57,26 +84,12 @@ void OperazioneDueFile::scrivi(
     Database &nota, Database &registro, const std::function<void(const QString &operazione)> &cambia,
     const std::function<void(const std::function<void()> &segna)> &scriviRegistro) const
 {
-    const QString operazione = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    {
-        Database::Transaction tx(nota);
-        cambia(operazione);
-        tx.commit();
-    }
-    interrompiPerProva(dove, dopoNota);
-    try {
+    const QString operazione = annotaEPoiGettone(*this, nota, cambia, [&](const QString &op) {
         scriviRegistro([&] {
             registro.execute(QStringLiteral("insert into [%1] ([Operazione]) values (?)").arg(tabellaGettone),
-                             {operazione});
+                             {op});
         });
-    } catch (const DbError &) {
-        try {
-            annulla(*this, nota, operazione);
-        } catch (const DbError &) {
-            // The note stays: the next start undoes the change.
-        }
-        throw;
-    }
+    });
     interrompiPerProva(dove, dopoRegistro);
     // Both stored: note and token are tidied now, or at the next start.
     try {
@@ -91,24 +104,10 @@ void OperazioneDueFile::scrivi(
 void OperazioneDueFile::scriviDentro(Database &nota, Database &registro,
                                      const std::function<void(const QString &operazione)> &cambia) const
 {
-    const QString operazione = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    {
-        Database::Transaction tx(nota);
-        cambia(operazione);
-        tx.commit();
-    }
-    interrompiPerProva(dove, dopoNota);
-    try {
+    const QString operazione = annotaEPoiGettone(*this, nota, cambia, [&](const QString &op) {
         registro.execute(QStringLiteral("insert into [%1] ([Operazione]) values (?)").arg(tabellaGettone),
-                         {operazione});
-    } catch (const DbError &) {
-        try {
-            annulla(*this, nota, operazione);
-        } catch (const DbError &) {
-            // The note stays: the next start undoes the change.
-        }
-        throw;
-    }
+                         {op});
+    });
     registro.allaFineDellaTransazione([op = *this, nota = nota.shared_from_this(),
                                        registro = registro.shared_from_this(), operazione](bool scritta) {
         if (!scritta) {
