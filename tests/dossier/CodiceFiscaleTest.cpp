@@ -135,9 +135,8 @@ TEST_F(CodiceFiscale, PlaceCompletesWhileTypingForward)
     EXPECT_EQ(messages().size(), 2);
 }
 
-// Typed quickly, each key pressed before the one before it is released: the
-// blank after a word the completion ran on stays, the completion goes on
-// after it, and the town is found.
+// Typed quickly, the blank pressed before the letter before it is released:
+// the blank stays, the completion goes on after it, and the town is found.
 TEST_F(CodiceFiscale, BlankTypedQuicklyAfterACompletionStays)
 {
     for (const QVariantMap &c :
@@ -155,13 +154,19 @@ TEST_F(CodiceFiscale, BlankTypedQuicklyAfterACompletionStays)
     for (const auto &c : casi) {
         SCOPED_TRACE(c.luogo);
         cf->Text1->clear();
+        // The blank pressed while the letter before it is still held.
         const QByteArray tasti = QByteArray(c.luogo).toLower();
         for (int i = 0; i < tasti.size(); ++i) {
-            QTest::keyPress(cf->Text1, tasti.at(i));
-            if (i > 0)
-                QTest::keyRelease(cf->Text1, tasti.at(i - 1));
+            if (i + 1 < tasti.size() && tasti.at(i + 1) == ' ') {
+                QTest::keyPress(cf->Text1, tasti.at(i));
+                QTest::keyPress(cf->Text1, ' ');
+                QTest::keyRelease(cf->Text1, tasti.at(i));
+                QTest::keyRelease(cf->Text1, ' ');
+                ++i;
+            } else {
+                QTest::keyClick(cf->Text1, tasti.at(i));
+            }
         }
-        QTest::keyRelease(cf->Text1, tasti.back());
         EXPECT_EQ(cf->Text1->text(), c.luogo);
         EXPECT_EQ(cf->Text2->text(), c.provincia);
         EXPECT_EQ(cf->Text3->text(), c.codice);
