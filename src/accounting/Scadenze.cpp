@@ -28,7 +28,8 @@ QString leggiRate(const QList<Rata> &righe, QList<RataLetta> *out)
         if (r.data.isEmpty())
             continue;
         const QString riga = QStringLiteral("Riga %1: ").arg(i + 1);
-        const std::optional<QDate> data = parseDate(r.data);
+        // A due date: a two-digit year read ahead.
+        const std::optional<QDate> data = parseDate(r.data, dataconv::TwoDigitYear::Expiry);
         if (!data)
             return riga + QStringLiteral("data di scadenza non valida !!!");
         // Rounded to the cent as typed: the instalments add up to the invoice.

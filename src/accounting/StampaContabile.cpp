@@ -168,16 +168,14 @@ bool stampaPrimaNota(Stampa &s, float margineSinistro, const QString &dal, const
         {"Dare", 250, 257, 17.5f, true, nullptr, &Movimento::dare},
         {"Avere", 270, 277, 18, true, nullptr, &Movimento::avere},
     };
-    // The period as the filter read it; no period, no words for it.
+    // The period in its written form; a bound left empty leaves its place
+    // empty, the words stay ("Stampa Contabile  dal  al ").
     const auto giorno = [](const QString &testo) {
         const std::optional<QDate> d = dataconv::parseDate(testo.trimmed());
         return d ? dataconv::formatDate(*d) : testo.trimmed();
     };
-    QString titolo = QStringLiteral("Stampa Contabile ");
-    if (!giorno(dal).isEmpty())
-        titolo += QStringLiteral(" dal ") + giorno(dal);
-    if (!giorno(al).isEmpty())
-        titolo += QStringLiteral(" al ") + giorno(al);
+    const QString titolo =
+        QStringLiteral("Stampa Contabile  dal ") + giorno(dal) + QStringLiteral(" al ") + giorno(al);
     return stampaLista(s, margineSinistro, titolo, colonne, movimenti, std::nullopt);
 }
 

@@ -120,8 +120,9 @@ void frmPrimaNota::createControls()
     casella(Picture1, Avere, 4500, 2940, 1700)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     verificacaselle::dichiara(txtFields(DataMovimento),
                               {QStringLiteral("Data Movimento"), verificacaselle::Tipo::Data});
-    verificacaselle::dichiara(txtFields(ScadenzaOperazione),
-                              {QStringLiteral("Scad. Operaz."), verificacaselle::Tipo::Data});
+    verificacaselle::dichiara(
+        txtFields(ScadenzaOperazione),
+        {QStringLiteral("Scad. Operaz."), verificacaselle::Tipo::Data, verificacaselle::kScadenza});
     // The texts as long as their fields.
     verificacaselle::dichiara(txtFields(Nominativo),
                               {QStringLiteral("Nominativo"), verificacaselle::Tipo::Testo, {0, 255}});
@@ -381,6 +382,10 @@ bool frmPrimaNota::filtra()
 
 void frmPrimaNota::stampa()
 {
+    // The title names the period as typed: a DAL or AL that is no date is
+    // refused by name, never printed; empty ones print empty.
+    if (!verificacaselle::controllaAzione(Command2))
+        return;
     QList<scadenze::Movimento> movimenti;
     try {
         if (Recordset *rs = datPrimaryRS->recordset())

@@ -44,10 +44,15 @@ bool validGrouping(const QString &s)
     return true;
 }
 
-int fullYear(int y, int digits)
+struct Years {
+    TwoDigitYear kind = TwoDigitYear::Usual;
+    int thisYear = 0;
+};
+
+int yearOf(int y, int digits, const Years &years)
 {
     if (digits == 2)
-        return y < 30 ? 2000 + y : 1900 + y;
+        return dataconv::fullYear(y, years.kind, years.thisYear);
     return y;
 }
 
@@ -59,12 +64,12 @@ std::optional<QDate> validDate(int y, int m, int d)
     return date;
 }
 
-std::optional<QDate> dayPart(const QString &s)
+std::optional<QDate> dayPart(const QString &s, const Years &years = {})
 {
     // ddmmyyyy, ddmmyy
     if ((s.size() == 8 || s.size() == 6) && allDigits(s)) {
         const int yd = int(s.size()) - 4;
-        return validDate(fullYear(s.mid(4).toInt(), yd), s.mid(2, 2).toInt(), s.left(2).toInt());
+        return validDate(yearOf(s.mid(4).toInt(), yd, years), s.mid(2, 2).toInt(), s.left(2).toInt());
     }
     static const QRegularExpression separator(QStringLiteral("[/.-]"));
     const QStringList p = s.split(separator);
@@ -86,7 +91,7 @@ std::optional<QDate> dayPart(const QString &s)
     const int d = smallNumber(p[0], 2), m = smallNumber(p[1], 2), y = smallNumber(p[2], 4);
     if (d < 0 || m < 0 || y < 0)
         return std::nullopt;
-    return validDate(fullYear(y, int(p[2].size())), m, d);
+    return validDate(yearOf(y, int(p[2].size()), years), m, d);
 }
 
 } // namespace
@@ -208,15 +213,34 @@ std::optional<QDateTime> parseDateTime(const QString &text)
     return QDateTime(*d, *t);
 }
 
-std::optional<QDate> parseDate(const QString &text)
+int fullYear(int twoDigits, TwoDigitYear kind, int thisYear)
+{
+    switch (kind) {
+    case TwoDigitYear::Usual:
+        break;
+    case TwoDigitYear::Expiry: {
+        // The one year of the hundred from twenty years ago that ends so.
+        const int first = thisYear - 20;
+        return first + ((twoDigits - first % 100) % 100 + 100) % 100;
+    }
+    case TwoDigitYear::Birth: {
+        const int year = thisYear - thisYear % 100 + twoDigits;
+        return year > thisYear ? year - 100 : year;
+    }
+    }
+    return twoDigits < 30 ? 2000 + twoDigits : 1900 + twoDigits;
+}
+
+std::optional<QDate> parseDate(const QString &text, TwoDigitYear years, int thisYear)
 {
     const QString s = text.trimmed();
     if (parseTime(s))
         return std::nullopt; // a time is not a day
-    const auto dt = parseDateTime(s);
-    if (!dt)
+    // A day may be followed by its time.
+    const int blank = int(s.indexOf(QLatin1Char(' ')));
+    if (blank >= 0 && !parseTime(s.mid(blank + 1)))
         return std::nullopt;
-    return dt->date();
+    return dayPart(blank < 0 ? s : s.left(blank), Years{years, thisYear});
 }
 
 std::optional<QDate> dateOf(const QVariant &v)

@@ -33,11 +33,19 @@ std::optional<double> parseNumber(const QString &text);
 // amount holds (±922.337.203.685.477,5807).
 std::optional<Currency> parseAmount(const QString &text);
 
+// What a two-digit year stands for, by what the date is: most dates read
+// 00-29 as 2000s and 30-99 as 1900s; an expiry or a due date the one year
+// from this year - 20 to this year + 79; a birth date the latest year not
+// after this year.
+enum class TwoDigitYear { Usual, Expiry, Birth };
+int fullYear(int twoDigits, TwoDigitYear kind, int thisYear = QDate::currentDate().year());
+
 // Dates: "dd/mm/yyyy", "d/m/yy", with '/', '-' or '.' between the parts;
 // "ddmmyyyy", "ddmmyy"; year first "yyyy-mm-dd" or "yyyy/mm/dd". Two-digit
-// years 00-29 are 2000s, 30-99 are 1900s; years before 100 are not dates.
+// years as `years` says; years before 100 are not dates.
 // A date may be followed by blanks and a time.
-std::optional<QDate> parseDate(const QString &text);
+std::optional<QDate> parseDate(const QString &text, TwoDigitYear years = TwoDigitYear::Usual,
+                               int thisYear = QDate::currentDate().year());
 // A date as above, with its time if any, or a time alone on 30/12/1899
 // (the day the stored data counts from).
 std::optional<QDateTime> parseDateTime(const QString &text);

@@ -12,6 +12,7 @@
 #include "Schema.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace pratica {
 
@@ -222,12 +223,21 @@ QString messaggioLunghezza(const QString &box, int massimo)
 
 } // namespace
 
+namespace {
+constexpr int kPartitaIvaFornitore = 11;
+} // namespace
+
 std::optional<verificacaselle::DichiarazioneCasella> dichiarazioneDi(const Casella &c)
 {
     using verificacaselle::Tipo;
     // Currency keeps fourteen whole digits and four decimals.
-    if (c.genere == Genere::Importo)
-        return verificacaselle::DichiarazioneCasella{captionCasella(c.box), Tipo::ImportoConSegno, {14, 0}};
+    if (c.genere == Genere::Importo) {
+        // A cost is never below nothing.
+        static const QSet<QString> costi = {tf(C::PrezzoMiniPassaggio), tf(C::PrezzoTrasporto),
+                                            tf(C::CostiRiparazioni)};
+        return verificacaselle::DichiarazioneCasella{
+            captionCasella(c.box), costi.contains(c.box) ? Tipo::Importo : Tipo::ImportoConSegno, {14, 0}};
+    }
     if (c.genere == Genere::Data || c.genere == Genere::DataTesto)
         return dichiarazioneData(c.box);
     if (c.genere != Genere::Testo && c.genere != Genere::Memo)
@@ -235,7 +245,11 @@ std::optional<verificacaselle::DichiarazioneCasella> dichiarazioneDi(const Casel
     // A text takes what its field holds, no more.
     const TableDef *tabella = Schema::table(QStringLiteral("Pratiche.mdb"), QStringLiteral("Pratica"));
     const FieldDef *campo = tabella ? tabella->field(c.field) : nullptr;
-    const int caratteri = campo && campo->type == FieldType::Text ? campo->size : 0;
+    // The supplier's VAT number is an Italian one, as the supplier register
+    // keeps it: eleven characters, though its field would hold a fiscal code.
+    const int caratteri = c.box == tf(C::PiFornitore) ? kPartitaIvaFornitore
+                          : campo && campo->type == FieldType::Text ? campo->size
+                                                                    : 0;
     if (c.genere == Genere::Memo)
         return verificacaselle::DichiarazioneCasella{c.caption, Tipo::Memo, {0, caratteri}};
     if (c.box == tf(C::Km))
@@ -260,6 +274,14 @@ std::optional<verificacaselle::DichiarazioneCasella> dichiarazioneDi(const Casel
 
 verificacaselle::DichiarazioneCasella dichiarazioneData(const QString &box)
 {
+    // Expiries read a two-digit year ahead, the buyer's birth date behind.
+    static const QSet<QString> scadenze = {tf(C::DataScadenzaGaranzia),     tf(C::DataScadenzaRevisione),
+                                           tf(C::DataScadenzaBollo),        tf(C::DataScadenzaEsenzione),
+                                           tf(C::DataScadenzaBolloPermuta), tf(C::DataScadenzaComunicazione)};
+    if (scadenze.contains(box))
+        return {captionCasella(box), verificacaselle::Tipo::Data, verificacaselle::kScadenza};
+    if (box == C::NascitaIntestatario)
+        return {captionCasella(box), verificacaselle::Tipo::Data, verificacaselle::kNascita};
     return {captionCasella(box), verificacaselle::Tipo::Data};
 }
 
@@ -454,7 +476,11 @@ SommeCosti sommeCosti(int lasciata, const std::function<QString(int)> &testo)
         const QString t = testo(indici[i]);
         if (vuota(t))
             continue;
-        const std::optional<Currency> v = importo::leggi(t);
+        // Read as SALVA reads the box: what it would refuse adds nothing.
+        const std::optional<verificacaselle::DichiarazioneCasella> d =
+            dichiarazioneDi(*casella(tf(indici[i])));
+        const std::optional<QString> letto = verificacaselle::normalizza(d->tipo, t, d->limiti);
+        const std::optional<Currency> v = letto ? importo::leggi(*letto) : std::nullopt;
         if (!v)
             return somme;
         valori[i] = *v;

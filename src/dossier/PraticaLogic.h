@@ -124,8 +124,9 @@ struct SommeCosti {
     std::optional<QString> prezzoEsposto; // PrezzoEsposto
 };
 // After the numbered box `lasciata` was typed in or left: the sums to write, from
-// the texts of the cost boxes (casellapratica::Numero → text). An empty box counts as 0; a box
-// that holds no number leaves both sums as they are.
+// the texts of the cost boxes (casellapratica::Numero → text), each read as SALVA reads it
+// (its declaration). An empty box counts as 0; a box whose text SALVA would refuse leaves
+// both sums as they are.
 SommeCosti sommeCosti(int lasciata, const std::function<QString(int)> &testo);
 
 // --- Lire tooltips ----------------------------------------------------------

@@ -141,7 +141,8 @@ void frmCodiceFiscale::createControls()
     verificacaselle::dichiara(Text4, {QStringLiteral("SESSO"), Tipo::Testo, {0, 1}});
     verificacaselle::dichiara(Text1, {QStringLiteral("LUOGO DI NASCITA"), Tipo::Testo, {0, 40}});
     verificacaselle::dichiara(Text2, {QStringLiteral("PROV."), Tipo::Testo});
-    verificacaselle::dichiara(txtDataNascita, {QStringLiteral("DATA DI NASCITA"), Tipo::Data});
+    verificacaselle::dichiara(txtDataNascita,
+                              {QStringLiteral("DATA DI NASCITA"), Tipo::Data, verificacaselle::kNascita});
     Text3->setEnabled(false);
 
     Text5 = new TextBox(this);
@@ -262,19 +263,32 @@ void frmCodiceFiscale::completaLuogo()
         m_luogoDigitato.truncate(t.size());
     else
         m_luogoDigitato = t;
+    // What the operator typed, a blank after the last word kept: a key
+    // released after the next one was pressed still completes, and the
+    // completion goes on after that blank, never over it.
+    const QString digitato = Text1->text().mid(Text1->text().indexOf(t));
     QColor colore = Qt::black;
     try {
         if (!m_rsComuni)
             throw DbError(QStringLiteral("Archivio dei comuni non disponibile."), 3024);
-        if (m_rsComuni->seek(QStringLiteral(">="), {t})) {
+        const auto completa = [&](const QString &nome) {
+            return nome.startsWith(digitato, Qt::CaseInsensitive) ||
+                   nome.compare(t, Qt::CaseInsensitive) == 0;
+        };
+        bool trovato = m_rsComuni->seek(QStringLiteral(">="), {t});
+        if (trovato && digitato != t && !completa(m_rsComuni->value(QStringLiteral("COMU_DESCR")).toString()))
+            trovato = m_rsComuni->seek(QStringLiteral(">="), {digitato});
+        if (trovato) {
             const QString nome = m_rsComuni->value(QStringLiteral("COMU_DESCR")).toString();
-            if (nome.left(t.size()).toUpper() == t.toUpper()) {
+            if (completa(nome)) {
                 // Completed only while typing forward, never after a deletion.
                 if (t.size() > m_ultimoLuogo.size()) {
                     const QString provincia = m_rsComuni->value(QStringLiteral("COMU_PROV")).toString();
                     const QString codice = m_rsComuni->value(QStringLiteral("COMU_COD")).toString();
-                    Text1->setText(nome);
-                    Text1->setSelection(int(t.size()), int(nome.size() - t.size()));
+                    if (nome.size() >= digitato.size()) {
+                        Text1->setText(nome);
+                        Text1->setSelection(int(digitato.size()), int(nome.size() - digitato.size()));
+                    }
                     Text2->setText(provincia);
                     Text3->setText(codice);
                 }
@@ -310,7 +324,7 @@ void frmCodiceFiscale::controllaLuogo()
 
 void frmCodiceFiscale::controllaData()
 {
-    if (parseDate(txtDataNascita->text())) {
+    if (parseDate(txtDataNascita->text(), dataconv::TwoDigitYear::Birth)) {
         coloreTesto(txtDataNascita, Qt::black);
     } else {
         QApplication::beep();
@@ -320,7 +334,7 @@ void frmCodiceFiscale::controllaData()
 
 bool frmCodiceFiscale::elabora()
 {
-    const std::optional<QDate> nascita = parseDate(txtDataNascita->text());
+    const std::optional<QDate> nascita = parseDate(txtDataNascita->text(), dataconv::TwoDigitYear::Birth);
     if (!nascita) {
         // Nothing reaches the dossier: a code computed before belongs to
         // someone else.

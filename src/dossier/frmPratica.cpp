@@ -690,8 +690,13 @@ void frmPratica::bloccaFatturazione()
 
 void frmPratica::sommeCosti(int lasciata)
 {
-    const pratica::SommeCosti somme =
-        pratica::sommeCosti(lasciata, [this](int i) { return casella(casellapratica::Numero(i))->text(); });
+    const auto testo = [this](int i) { return casella(casellapratica::Numero(i))->text(); };
+    pratica::SommeCosti somme = pratica::sommeCosti(lasciata, testo);
+    // A value SALVA would refuse, typed so far: the sums as they were
+    // before the box was typed in, never those of the part that reads.
+    if (!somme.prezzoEsposto && lasciata == m_ingresso.numero)
+        somme =
+            pratica::sommeCosti(lasciata, [&](int i) { return i == lasciata ? m_ingresso.testo : testo(i); });
     // Sums of boxes left as they were change nothing the operator did; a sum
     // shows in its box's form, as typed amounts and the lists show it.
     const auto scrivi = [this](int numero, const std::optional<QString> &somma) {
@@ -727,6 +732,15 @@ bool frmPratica::eventFilter(QObject *watched, QEvent *event)
             canaleScelto();
         break;
     }
+    case QEvent::FocusIn:
+        if (auto *box = qobject_cast<QLineEdit *>(watched)) {
+            for (int i : m_c.txtFields.indexes())
+                if (m_c.txtFields(i) == box) {
+                    m_ingresso = {i, box->text()};
+                    break;
+                }
+        }
+        break;
     case QEvent::FocusOut: {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)

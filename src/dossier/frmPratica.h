@@ -198,5 +198,11 @@ private:
     QHash<QString, std::shared_ptr<Recordset>> m_registri;
     QHash<QLineEdit *, QString> m_tag;
     QSet<QLineEdit *> m_lire;
+    // The box the focus last entered and its text then: the sums a value it
+    // refuses leaves as they were before it was typed.
+    struct Ingresso {
+        int numero = -1;
+        QString testo;
+    } m_ingresso;
     bool m_aperta = false; // a dossier was opened
 };

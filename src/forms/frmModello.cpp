@@ -88,7 +88,7 @@ verificacaselle::DichiarazioneCasella dichiarazione(const Casella &c)
     using verificacaselle::Tipo;
     switch (c.indice) {
     case DataNascita:
-        return {QStringLiteral("DATA DI NASCITA"), Tipo::Data};
+        return {QStringLiteral("DATA DI NASCITA"), Tipo::Data, verificacaselle::kNascita};
     case Prezzo:
         // Printed on the certificate as an amount ("1.500,00").
         return {QString::fromUtf8(c.etichetta), Tipo::Importo};

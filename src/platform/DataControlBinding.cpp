@@ -290,9 +290,14 @@ void DataControl::applyChanged(Recordset *rs)
         inScrittura = b.control;
         QVariant v;
         switch (b.kind) {
-        case KindLine:
-            v = valueForField(b.field, static_cast<QLineEdit *>(b.control.data())->QLineEdit::text());
+        case KindLine: {
+            // A one-line box stores no blank at its ends, however the text came
+            // (a paste, a copy from another box); a password keeps every one.
+            auto *box = static_cast<QLineEdit *>(b.control.data());
+            const QString testo = box->QLineEdit::text();
+            v = valueForField(b.field, box->echoMode() == QLineEdit::Normal ? testo.trimmed() : testo);
             break;
+        }
         case KindMask: {
             auto *box = static_cast<MaskEdBox *>(b.control.data());
             v = box->isBlank() ? QVariant() : valueForField(b.field, box->formattedText());

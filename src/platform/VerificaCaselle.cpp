@@ -82,12 +82,12 @@ Esito leggiImporto(const QString &t, const Limiti &l, bool segno)
     return {importo::mostra(*c), {}};
 }
 
-Esito data(const QString &t)
+Esito data(const QString &t, const Limiti &l)
 {
     // A date box holds a day, not a day and a time.
     if (t.contains(QLatin1Char(' ')))
         return rifiutato({});
-    const std::optional<QDate> d = parseDate(t);
+    const std::optional<QDate> d = parseDate(t, l.anni);
     if (!d || !d->isValid())
         return rifiutato({});
     return {dataconv::formatDate(*d), {}};
@@ -103,7 +103,7 @@ Esito ora(const QString &t)
     return {o.toString(QStringLiteral("hh:mm")), {}};
 }
 
-Esito meseAnno(const QString &t)
+Esito meseAnno(const QString &t, const Limiti &l)
 {
     static const QRegularExpression forma(QStringLiteral("^(\\d{1,2})[/.-](\\d{2}|\\d{4})$"));
     const QRegularExpressionMatch m = forma.match(t);
@@ -113,7 +113,7 @@ Esito meseAnno(const QString &t)
     const int mese = m.captured(1).toInt();
     int anno = m.captured(2).toInt();
     if (m.captured(2).size() == 2)
-        anno += anno < 30 ? 2000 : 1900; // as two-digit years of dates read
+        anno = dataconv::fullYear(anno, l.anni); // as two-digit years of dates read
     if (mese < 1 || mese > 12 || anno < 1900)
         return no;
     return {QStringLiteral("%1/%2").arg(mese, 2, 10, QLatin1Char('0')).arg(anno), {}};
@@ -243,11 +243,11 @@ Esito valuta(Tipo tipo, const QString &testo_, const Limiti &l)
     case Tipo::ImportoConSegno:
         return leggiImporto(t, l, true);
     case Tipo::Data:
-        return data(t);
+        return data(t, l);
     case Tipo::Ora:
         return ora(t);
     case Tipo::MeseAnno:
-        return meseAnno(t);
+        return meseAnno(t, l);
     case Tipo::Chilometri:
         return chilometri(t, QStringLiteral("Chilometri non validi"), l);
     case Tipo::Quantita:
@@ -308,6 +308,14 @@ void scrivi(QWidget *box, const QString &t)
         e->setText(t);
     else if (auto *p = qobject_cast<QPlainTextEdit *>(box))
         p->setPlainText(t);
+}
+
+// A one-line box whose text is stored without the blanks at its ends,
+// however it came: any but a password's, which keeps every blank.
+bool testoSenzaBordi(const QWidget *box)
+{
+    const auto *riga = qobject_cast<const QLineEdit *>(box);
+    return riga && riga->echoMode() == QLineEdit::Normal;
 }
 
 bool scrivibile(const QWidget *box)
@@ -635,6 +643,9 @@ void vaiAllaCasella(QWidget *box)
             schede->setCurrentWidget(p);
     }
     box->setFocus(Qt::OtherFocusReason);
+    // The refused value selected: the next key replaces it, never adds to it.
+    if (auto *riga = qobject_cast<QLineEdit *>(box))
+        riga->selectAll();
 }
 
 namespace {
@@ -662,6 +673,8 @@ bool controllaCaselle(const QList<QWidget *> &caselle, bool forme = true)
         if (((forme && haForma(d.tipo)) || d.limiti.identificativo != FormaIdentificativo::Libera) &&
             !(v->isEmpty() && t.trimmed().isEmpty()))
             valori.append({box, *v});
+        else if (d.tipo == Tipo::Testo && testoSenzaBordi(box) && t != t.trimmed())
+            valori.append({box, t.trimmed()});
     }
     for (const auto &[box, v] : valori)
         scrivi(box, v);

@@ -16,6 +16,7 @@
 #include <optional>
 #include <utility>
 
+#include "Parse.h"
 #include "TextBox.h"
 
 class DataControl;
@@ -48,13 +49,19 @@ enum class Tipo {
 // the characters of a text, a memo or kilometres kept in a text field (0:
 // no bound), the highest number of a numbering (0: what a Long column holds).
 // A text box of an identifier (a fiscal code, a VAT number, a plate kept
-// without blanks) takes it in its one form, as TextBox.h says.
+// without blanks) takes it in its one form, as TextBox.h says. A date or a
+// month's two-digit year is read as what the box holds says (an expiry, a
+// birth date: Parse.h).
 struct Limiti {
     int cifre = 0;
     int caratteri = 0;
     qint64 massimo = 0;
     FormaIdentificativo identificativo = FormaIdentificativo::Libera;
+    dataconv::TwoDigitYear anni = dataconv::TwoDigitYear::Usual;
 };
+// The bounds of a date box that holds an expiry or a due date, or a birth date.
+inline const Limiti kScadenza{0, 0, 0, FormaIdentificativo::Libera, dataconv::TwoDigitYear::Expiry};
+inline const Limiti kNascita{0, 0, 0, FormaIdentificativo::Libera, dataconv::TwoDigitYear::Birth};
 
 // The text as it is stored: an empty (or blank) text stays empty; nothing
 // when the text is not valid for its kind and bounds.

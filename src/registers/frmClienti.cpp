@@ -413,7 +413,7 @@ void frmClienti::elabora()
 
     // Without a date or a birth place no code is computed, and the customer
     // keeps the code he has: the card never shows another customer's code.
-    const std::optional<QDate> nascita = parseDate(txtDataNascita->text().trimmed());
+    const std::optional<QDate> nascita = parseDate(txtDataNascita->text(), dataconv::TwoDigitYear::Birth);
     if (!nascita) {
         txtCodiceFiscale->clear();
         MsgBox(QStringLiteral("La data di nascita non e' valida."));

@@ -288,9 +288,10 @@ void frmClienti::dichiaraCaselle()
         if (i < 0)
             continue;
         const QString nome = verificacaselle::nomeCasella(box);
-        if (i == casellacliente::DataNascita || i == casellacliente::ScadenzaDocumento ||
-            i == casellacliente::ScadenzaCarta)
-            verificacaselle::dichiara(box, {nome, Tipo::Data});
+        if (i == casellacliente::DataNascita)
+            verificacaselle::dichiara(box, {nome, Tipo::Data, verificacaselle::kNascita});
+        else if (i == casellacliente::ScadenzaDocumento || i == casellacliente::ScadenzaCarta)
+            verificacaselle::dichiara(box, {nome, Tipo::Data, verificacaselle::kScadenza});
         else if (i == casellacliente::PIva)
             verificacaselle::dichiara(box,
                                       {nome, Tipo::Testo, {0, 16, 0, FormaIdentificativo::CifreSenzaSpazi}});

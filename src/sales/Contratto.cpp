@@ -173,7 +173,7 @@ const QList<verificacaselle::Controllo> &controlliContratto()
         {NContratto, QStringLiteral("N° CONTRATTO"), Tipo::Quantita},
         {DataContratto, QStringLiteral("DATA CONTRATTO"), Tipo::Data},
         {DataImmatricolazione, QStringLiteral("IMMATRICOLAZIONE"), Tipo::Data},
-        {Natoil, QStringLiteral("DATA DI NASCITA"), Tipo::Data},
+        {Natoil, QStringLiteral("DATA DI NASCITA"), Tipo::Data, verificacaselle::kNascita},
         {RilasciatoIl, QStringLiteral("DATA RILASCIO"), Tipo::Data},
         {KilometriPermuta, QStringLiteral("KILOMETRI"), Tipo::Chilometri},
         {ImportoConcordato, QStringLiteral("IMPORTO CONCORDATO"), Tipo::Importo},

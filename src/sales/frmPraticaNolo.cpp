@@ -174,13 +174,14 @@ struct Tipata {
     CasellaNoleggio indice;
     verificacaselle::Tipo tipo;
     int nonPrimaDi = -1;
+    verificacaselle::Limiti limiti = {};
 };
 const Tipata tipate[] = {
     {DataLettera, verificacaselle::Tipo::Data},
-    {DataNascita, verificacaselle::Tipo::Data},
-    {ScadenzaDocumento, verificacaselle::Tipo::Data},
-    {DataNascitaGuidatore, verificacaselle::Tipo::Data},
-    {ScadenzaDocumentoGuidatore, verificacaselle::Tipo::Data},
+    {DataNascita, verificacaselle::Tipo::Data, -1, verificacaselle::kNascita},
+    {ScadenzaDocumento, verificacaselle::Tipo::Data, -1, verificacaselle::kScadenza},
+    {DataNascitaGuidatore, verificacaselle::Tipo::Data, -1, verificacaselle::kNascita},
+    {ScadenzaDocumentoGuidatore, verificacaselle::Tipo::Data, -1, verificacaselle::kScadenza},
     {KmVeicoloIniziali, verificacaselle::Tipo::Chilometri},
     {KmVeicoloConsegna, verificacaselle::Tipo::Chilometri, KmVeicoloIniziali},
     {TotaleCostoNoleggio, verificacaselle::Tipo::Importo},
@@ -188,7 +189,7 @@ const Tipata tipate[] = {
     {OraRitiro, verificacaselle::Tipo::Ora},
     {DataConsegna, verificacaselle::Tipo::Data, DataRitiro},
     {OraConsegna, verificacaselle::Tipo::Ora},
-    {ScadenzaCarta, verificacaselle::Tipo::MeseAnno},
+    {ScadenzaCarta, verificacaselle::Tipo::MeseAnno, -1, verificacaselle::kScadenza},
     {ImportoAutorizzato, verificacaselle::Tipo::Importo},
     {FranchigiaDanni, verificacaselle::Tipo::Importo},
     // Printed as a share of the vehicle's value.
@@ -539,9 +540,8 @@ void frmPraticaNolo::dichiaraCaselle()
                                       {nomeVerificato(c.indice), Tipo::Testo, {0, c.larghezza}});
     }
     for (const Tipata &t : tipate)
-        verificacaselle::dichiara(
-            casella(t.indice),
-            {nomeVerificato(t.indice), t.tipo, {}, t.nonPrimaDi >= 0 ? casella(t.nonPrimaDi) : nullptr});
+        verificacaselle::dichiara(casella(t.indice), {nomeVerificato(t.indice), t.tipo, t.limiti,
+                                                      t.nonPrimaDi >= 0 ? casella(t.nonPrimaDi) : nullptr});
 }
 
 bool frmPraticaNolo::salva()

@@ -38,7 +38,7 @@ struct Campo {
 
 // Header panel: number, suffix, plate (the date is the masked box).
 const Campo testata[] = {
-    {NumeroDocumento, "Numero", 0, "N° DOCUM.", 120, 400, 1300},
+    {NumeroDocumento, "Numero", 0, "N° DOCUM.", 120, 400, 1300, verificacaselle::Tipo::Numero},
     {Tipo, "Tipo", 5, "", 1480, 400, 900},
     {Targa, "Targa", 10, "TARGA ", 5000, 400, 1800},
 };

@@ -258,6 +258,50 @@ TEST_F(Contabilita, CashBookPickerReachesACompanyWithoutSurname)
     w->unload();
 }
 
+// The printout's title names the period: a DAL or AL that is no date is
+// refused by its name, nothing printed and the focus in it; a date typed
+// short prints in its written form, empty boxes print empty.
+TEST_F(Contabilita, CashBookPrintoutRefusesABoundThatIsNoDate)
+{
+    movimenti(2);
+    scadenze::apriPrimaNota();
+    frmPrimaNota *w = form<frmPrimaNota>();
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    const struct {
+        const char *dal, *al;
+        const char *rifiuto; // the box named; empty: printed
+        const char *titolo;
+    } casi[] = {
+        {"12", "13", "DAL", nullptr},
+        {"01/02/2024", "13", "AL", nullptr},
+        {"", "31/02/2024", "AL", nullptr},
+        {"010224", "29/2/24", nullptr, "Stampa Contabile  dal 01/02/2024 al 29/02/2024"},
+        {"", "", nullptr, "Stampa Contabile  dal  al "},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(std::string(c.dal) + " - " + c.al);
+        testsupport::messages().clear();
+        w->Text1->setText(c.dal);
+        w->Text2->setText(c.al);
+        ScopedPrintRecorder rec;
+        w->Command4->click();
+        if (c.rifiuto) {
+            EXPECT_TRUE(rec.jobs().isEmpty());
+            ASSERT_EQ(messageTexts().size(), 1);
+            EXPECT_TRUE(messageTexts().first().contains(QStringLiteral("\"%1\"").arg(c.rifiuto)))
+                << messageTexts().first().toStdString();
+            EXPECT_EQ(QApplication::focusWidget(), c.rifiuto == std::string("DAL") ? w->Text1 : w->Text2);
+        } else {
+            EXPECT_TRUE(messageTexts().isEmpty()) << messageTexts().join('|').toStdString();
+            ASSERT_EQ(rec.jobs().size(), 1);
+            EXPECT_NE(rec.findText(c.titolo), nullptr) << c.titolo;
+        }
+    }
+    w->unload();
+}
+
 TEST_F(Contabilita, CashBookFilterBoundsAndPrintoutPages)
 {
     movimenti(41);

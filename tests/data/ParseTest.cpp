@@ -90,3 +90,45 @@ TEST(StoredDate, ReadsEveryFormTheBoxesTakeAndWritesOne)
 }
 
 } // namespace
+
+// A two-digit year by what the date is: most dates as always, an expiry in
+// the hundred years from twenty ago, a birth date never after this year.
+TEST(TwoDigitYear, ReadAsTheDateKindSays)
+{
+    using dataconv::TwoDigitYear;
+    const struct {
+        const char *text;
+        TwoDigitYear kind;
+        int thisYear;
+        QDate day;
+    } cases[] = {
+        {"311230", TwoDigitYear::Usual, 2026, QDate(1930, 12, 31)},
+        {"31/12/29", TwoDigitYear::Usual, 2026, QDate(2029, 12, 31)},
+        {"311230", TwoDigitYear::Expiry, 2026, QDate(2030, 12, 31)},
+        {"31.12.99", TwoDigitYear::Expiry, 2026, QDate(2099, 12, 31)},
+        {"1/1/06", TwoDigitYear::Expiry, 2026, QDate(2006, 1, 1)},
+        {"1/1/05", TwoDigitYear::Expiry, 2026, QDate(2105, 1, 1)},
+        {"010100", TwoDigitYear::Expiry, 2090, QDate(2100, 1, 1)},
+        {"010170", TwoDigitYear::Expiry, 2090, QDate(2070, 1, 1)},
+        {"010169", TwoDigitYear::Expiry, 2090, QDate(2169, 1, 1)},
+        {"311226", TwoDigitYear::Birth, 2026, QDate(2026, 12, 31)},
+        {"010127", TwoDigitYear::Birth, 2026, QDate(1927, 1, 1)},
+        {"3/4/70", TwoDigitYear::Birth, 2026, QDate(1970, 4, 3)},
+        {"1/1/00", TwoDigitYear::Birth, 2026, QDate(2000, 1, 1)},
+        // Four digits are the year typed, whatever the kind.
+        {"31/12/1930", TwoDigitYear::Expiry, 2026, QDate(1930, 12, 31)},
+        {"1/1/2030", TwoDigitYear::Birth, 2026, QDate(2030, 1, 1)},
+        {"2030-01-02", TwoDigitYear::Birth, 2026, QDate(2030, 1, 2)},
+        {"31/12/30 10:00", TwoDigitYear::Expiry, 2026, QDate(2030, 12, 31)},
+        {"31/02/30", TwoDigitYear::Expiry, 2026, QDate()},
+        {"10:00", TwoDigitYear::Expiry, 2026, QDate()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto day = dataconv::parseDate(QString::fromUtf8(c.text), c.kind, c.thisYear);
+        EXPECT_EQ(day.value_or(QDate()), c.day);
+        if (c.kind == TwoDigitYear::Usual) {
+            EXPECT_EQ(day, dataconv::parseDate(QString::fromUtf8(c.text)));
+        }
+    }
+}

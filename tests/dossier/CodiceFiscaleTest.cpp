@@ -135,6 +135,54 @@ TEST_F(CodiceFiscale, PlaceCompletesWhileTypingForward)
     EXPECT_EQ(messages().size(), 2);
 }
 
+// Typed quickly, the blank pressed before the letter before it is released:
+// the blank stays, the completion goes on after it, and the town is found.
+TEST_F(CodiceFiscale, BlankTypedQuicklyAfterACompletionStays)
+{
+    for (const QVariantMap &c :
+         {QVariantMap{{"COMU_DESCR", "SAN GIORGIO A CREMANO"}, {"COMU_PROV", "NA"}, {"COMU_COD", "H892"}},
+          QVariantMap{{"COMU_DESCR", "SAN GIORGIO DI NOGARO"}, {"COMU_PROV", "UD"}, {"COMU_COD", "H895"}},
+          QVariantMap{{"COMU_DESCR", "CASTELNUOVO DI CEVA"}, {"COMU_PROV", "CN"}, {"COMU_COD", "C243"}},
+          QVariantMap{
+              {"COMU_DESCR", "CASTELNUOVO DI VAL DI CECINA"}, {"COMU_PROV", "PI"}, {"COMU_COD", "C244"}}})
+        addRow("Comuni.mdb", "Comuni", c);
+    frmCodiceFiscale *cf = form<frmCodiceFiscale>();
+    cf->apri();
+    const struct {
+        const char *luogo, *provincia, *codice;
+    } casi[] = {{"SAN GIORGIO DI NOGARO", "UD", "H895"}, {"CASTELNUOVO DI VAL DI CECINA", "PI", "C244"}};
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.luogo);
+        cf->Text1->clear();
+        // The blank pressed while the letter before it is still held.
+        const QByteArray tasti = QByteArray(c.luogo).toLower();
+        for (int i = 0; i < tasti.size(); ++i) {
+            if (i + 1 < tasti.size() && tasti.at(i + 1) == ' ') {
+                QTest::keyPress(cf->Text1, tasti.at(i));
+                QTest::keyPress(cf->Text1, ' ');
+                QTest::keyRelease(cf->Text1, tasti.at(i));
+                QTest::keyRelease(cf->Text1, ' ');
+                ++i;
+            } else {
+                QTest::keyClick(cf->Text1, tasti.at(i));
+            }
+        }
+        EXPECT_EQ(cf->Text1->text(), c.luogo);
+        EXPECT_EQ(cf->Text2->text(), c.provincia);
+        EXPECT_EQ(cf->Text3->text(), c.codice);
+        EXPECT_EQ(colore(cf->Text1), QColor(Qt::black));
+        lascia(cf->Text1);
+        cf->txtCognome->setText("Rossi");
+        cf->txtNome->setText("Maria");
+        cf->Text4->setText("f");
+        cf->txtDataNascita->setText("05/03/1980");
+        EXPECT_TRUE(cf->elabora());
+        EXPECT_EQ(cf->txtCodiceFiscale->text(),
+                  CalcoloCodFis("Rossi", "Maria", QDate(1980, 3, 5), "f", c.codice));
+        EXPECT_TRUE(messages().isEmpty()) << messaggi();
+    }
+}
+
 TEST_F(CodiceFiscale, ShiftCtrlAndNavigationKeysKeepTheCompletedPlace)
 {
     frmCodiceFiscale *cf = form<frmCodiceFiscale>();

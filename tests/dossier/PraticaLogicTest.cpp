@@ -59,11 +59,16 @@ TEST(PraticaSommeCosti, TotalCostsAsTypedNotTheNewSum)
     EXPECT_EQ(s.prezzoEsposto, QString("20"));
 }
 
-TEST(PraticaSommeCosti, ABoxThatIsNoNumberLeavesTheSums)
+TEST(PraticaSommeCosti, ABoxSalvaWouldRefuseLeavesTheSums)
 {
-    const SommeCosti s = sommeCosti(44, costi({{61, "1000"}, {43, "cento"}, {44, "50"}}));
-    EXPECT_FALSE(s.totaleSpese);
-    EXPECT_FALSE(s.prezzoEsposto);
+    for (const char *rifiutato : {"cento", "1 234,56", "-,5", "-5", "123.456.789.012.345,00"}) {
+        const SommeCosti s = sommeCosti(44, costi({{61, "1000"}, {43, rifiutato}, {44, "50"}}));
+        EXPECT_FALSE(s.totaleSpese) << rifiutato;
+        EXPECT_FALSE(s.prezzoEsposto) << rifiutato;
+    }
+    // The margin may be below nothing, a cost may not.
+    const SommeCosti s = sommeCosti(45, costi({{61, "1000"}, {43, "1.234,56"}, {45, "-,5"}}));
+    EXPECT_EQ(s.prezzoEsposto, QString("2234,06"));
 }
 
 TEST(PraticaSommeCosti, ASumPastWhatAnAmountHoldsLeavesTheSums)

@@ -245,6 +245,97 @@ TEST_F(PraticaWindow, ABoxThatHoldsNoDateStopsTheSaveAndNamesTheBox)
     EXPECT_FALSE(campo(id, "DataVendita").isValid());
 }
 
+// A two-digit year typed in an expiry is ahead, in the buyer's birth date
+// behind, in any other date as always: in the box once left and in the
+// record alike.
+TEST_F(PraticaWindow, TwoDigitYearsReadAsTheDateKindSays)
+{
+    const int anno = QDate::currentDate().year();
+    const auto scadenza = [anno](int yy) {
+        int y = anno - 20;
+        while (y % 100 != yy)
+            ++y;
+        return y;
+    };
+    const auto nascita = [anno](int yy) {
+        int y = anno;
+        while (y % 100 != yy)
+            --y;
+        return y;
+    };
+    const QVariant id = addPratica({{"NumRif", 1}});
+    frmPratica *w = apri(id);
+    struct Caso {
+        const char *box;
+        const char *digitato;
+        const char *campo;
+        QDate atteso;
+    };
+    const Caso casi[] = {
+        {"txtFields(69)", "311230", "DataScadenzaGaranzia", QDate(scadenza(30), 12, 31)},
+        {"txtFields(70)", "1/6/99", "DataScadenzaRevisione", QDate(scadenza(99), 6, 1)},
+        {"txtFields(71)", "010145", "DataScadenzaBollo", QDate(scadenza(45), 1, 1)},
+        {"txtFields(88)", "31/8/40", "DataScadenzaComunicazione", QDate(scadenza(40), 8, 31)},
+        {"txtDataNascita", "020228", "NascitaIntestatario", QDate(nascita(28), 2, 2)},
+        {"txtFields(33)", "311230", "DataPratica", QDate(1930, 12, 31)},
+    };
+    for (const Caso &c : casi) {
+        QLineEdit *b = box(w, c.box);
+        b->clear();
+        QTest::keyClicks(b, c.digitato);
+        lasciaCasella(b);
+        EXPECT_EQ(b->text(), dataconv::formatDate(c.atteso)) << c.box;
+    }
+    salva(w);
+    EXPECT_TRUE(messages().isEmpty()) << messaggi();
+    for (const Caso &c : casi)
+        EXPECT_EQ(campo(id, c.campo), QVariant(c.atteso)) << c.campo;
+}
+
+// The running sums read each cost as SALVA does: a value it would refuse,
+// typed so far, leaves them as they were before the box was typed in; a
+// refused value is named and selected, so the next key replaces it.
+TEST_F(PraticaWindow, CostSumsTakeOnlyWhatSalvaTakes)
+{
+    const QVariant id = addPratica({{"NumRif", 1},
+                                    {"PrezzoAcquisto", QVariant::fromValue(Currency::fromCents(100000))},
+                                    {"PrezzoTrasporto", QVariant::fromValue(Currency::fromCents(5000))}});
+    frmPratica *w = apri(id);
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QLineEdit *passaggio = w->txtFields(43);
+    QLineEdit *spese = w->txtFields(46);
+    QLineEdit *esposto = w->txtFields(68);
+    verificacaselle::vaiAllaCasella(passaggio);
+    passaggio->selectAll();
+    QTest::keyClicks(passaggio, "10");
+    EXPECT_EQ(spese->text(), "60,00");
+    EXPECT_EQ(esposto->text(), "1.060,00");
+    // Left and entered again: "as they were" is what the box held then.
+    verificacaselle::vaiAllaCasella(w->txtFields(44));
+    verificacaselle::vaiAllaCasella(passaggio);
+    for (const char *rifiutato : {"1 234,56", "-,5"}) {
+        SCOPED_TRACE(rifiutato);
+        messages().clear();
+        passaggio->selectAll();
+        QTest::keyClicks(passaggio, rifiutato);
+        EXPECT_EQ(spese->text(), "60,00");
+        EXPECT_EQ(esposto->text(), "1.060,00");
+        EXPECT_FALSE(w->salva());
+        ASSERT_EQ(messages().size(), 1) << messaggi();
+        EXPECT_TRUE(messages().first().text.contains("\"COSTO PASSAGGIO\"")) << messaggi();
+        EXPECT_EQ(QApplication::focusWidget(), passaggio);
+        EXPECT_EQ(passaggio->selectedText(), rifiutato);
+    }
+    QTest::keyClicks(passaggio, "1234,56");
+    EXPECT_EQ(passaggio->text(), "1234,56");
+    EXPECT_EQ(spese->text(), "1.284,56");
+    EXPECT_EQ(esposto->text(), "2.284,56");
+    EXPECT_TRUE(w->salva()) << messaggi();
+    EXPECT_EQ(campo(id, "TotaliSpese").value<Currency>(), Currency::fromCents(128456));
+}
+
 TEST_F(PraticaWindow, BadDirectDateOrAmountStopsTheSave)
 {
     const QVariant id =
@@ -309,6 +400,40 @@ TEST_F(PraticaWindow, MemoBoxesKeepTheirLines)
     EXPECT_EQ(w->memo("Text2")->toPlainText(), "");
 }
 
+// A value pasted or typed with blanks at its ends is stored without them,
+// whichever one-line box holds it; a memo keeps its text.
+TEST_F(PraticaWindow, OneLineBoxesStoreNoBlankAtTheirEnds)
+{
+    const QVariant id = addPratica({{"NumRif", 1}});
+    frmPratica *w = apri(id);
+    const struct {
+        const char *box;
+        const char *dato;
+        bool incollato;
+        const char *campo;
+        const char *salvato;
+    } casi[] = {
+        {"Text7", "Giulietta ", true, "Modello", "Giulietta"},
+        {"txtFields(0)", "  R-12 ", true, "NumReg", "R-12"},
+        {"txtCognome", " Bis ", false, "IntCognome", "Bis"},
+        {"txtFields(22)", "\tFiat\t", true, "MarcaPermuta", "Fiat"},
+    };
+    for (const auto &c : casi) {
+        QLineEdit *b = box(w, c.box);
+        ASSERT_NE(b, nullptr) << c.box;
+        b->selectAll();
+        if (c.incollato) {
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(c.dato));
+            QTest::keySequence(b, QKeySequence::Paste);
+        } else {
+            QTest::keyClicks(b, QString::fromUtf8(c.dato));
+        }
+    }
+    ASSERT_TRUE(w->salva()) << messaggi();
+    for (const auto &c : casi)
+        EXPECT_EQ(campo(id, c.campo), QVariant(QString::fromUtf8(c.salvato))) << c.box;
+}
+
 // Pasted text: MODELLO keeps one line, the run of line breaks a blank; a
 // memo box keeps its lines.
 TEST_F(PraticaWindow, APastedLineBreakLeavesNoOneLineBoxButStaysInAMemo)
@@ -364,6 +489,16 @@ TEST_F(PraticaWindow, EachBoxStoresItsKindOrRefusesByName)
         {"txtFields(10)", false, "rm 123456", "GiaTarga", QString("RM123456")},
         {"Text14", true, "rss mra 80a01 h501u", "CfNotaio", QString("RSSMRA80A01H501U")},
         {"txtFields(54)", true, "01234 567 897", "PIvaRivenditore", QString("01234567897")},
+        // The supplier's VAT number is an Italian one; the buyer's box takes a fiscal code.
+        {"txtFields(58)", true, "012 345 678 90", "PiFornitore", QString("01234567890")},
+        {"txtFields(58)",
+         true,
+         "1234567890123456",
+         "PiFornitore",
+         {},
+         "Il testo incollato è troppo lungo: non incollato nella casella \"PARTITA IVA\", che tiene al "
+         "massimo 11 caratteri (sarebbero 16) !!!"},
+        {"Text12", true, "RSSMRA80A01H501U", "PIvaIntestatario", QString("RSSMRA80A01H501U")},
         {"txtFields(22)", true, lungo, "MarcaPermuta", QString(lungo)},
         {"txtFields(22)",
          true,

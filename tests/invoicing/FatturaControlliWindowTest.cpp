@@ -19,6 +19,7 @@
 #include "FinestraFattura.h"
 #include "FatturaVeicoliTestUtil.h"
 #include "MsgBox.h"
+#include "PrintRecorder.h"
 #include "StorageFaults.h"
 #include "TipiRegistro.h"
 #include "frmFatturaIva1.h"
@@ -1211,4 +1212,31 @@ TEST_F(FatturaControlliTest, ALookUpRunsAgainOnlyForAnotherPlate)
         }
     }
     EXPECT_GT(provati, 3);
+}
+
+// Return in DESCRIZIONE starts a line, as Shift+Return does: the invoice
+// stores its lines and its paper prints them one under the other.
+TEST_F(FatturaControlliTest, ReturnInTheDescriptionKeepsTheLine)
+{
+    frmFatturaVeicoli *w = apriFinestra<frmFatturaVeicoli>();
+    attiva(w);
+    libera(w);
+    w->Text6->clear();
+    w->Text6->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(w->Text6, "FLOTTA ARIGA");
+    QTest::keyClick(w->Text6, Qt::Key_Return);
+    QTest::keyClicks(w->Text6, "02");
+    QTest::keyClick(w->Text6, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(w->Text6, "03");
+    QTest::keyClick(w->Text6, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClicks(w->Text6, "04");
+    EXPECT_EQ(w->Text6->toPlainText(), "FLOTTA ARIGA\n02\n03\n04");
+    EXPECT_EQ(QApplication::focusWidget(), w->Text6);
+    ASSERT_TRUE(w->salva()) << testsupport::messageTexts().join('|').toStdString();
+    EXPECT_EQ(registro().last()["Descrizione1"].toString(), "FLOTTA ARIGA\r\n02\r\n03\r\n04");
+    ScopedPrintRecorder rec;
+    w->Command2->click();
+    testsupport::pump();
+    for (const char *riga : {"FLOTTA ARIGA", "02", "03", "04"})
+        EXPECT_NE(rec.findText(riga), nullptr) << riga;
 }

@@ -619,6 +619,51 @@ TEST_F(ClientiWindow, AShortDateIsShownAndStoredInFull)
     }
 }
 
+// A two-digit year in a document's or a card's expiry is read ahead, in the
+// birth date behind: never an expiry in the past century, never a birth to come.
+TEST_F(ClientiWindow, ATwoDigitYearIsReadAsTheDateKindSays)
+{
+    cliente({{"Cognome", "DE' CONTI"}, {"DataNascita", QDate(1970, 1, 1)}});
+    frmClienti *w = showForm<frmClienti>();
+    const int anno = QDate::currentDate().year();
+    const auto scadenza = [anno](int yy) {
+        int y = anno - 20;
+        while (y % 100 != yy)
+            ++y;
+        return y;
+    };
+    const auto nascita = [anno](int yy) {
+        int y = anno;
+        while (y % 100 != yy)
+            --y;
+        return y;
+    };
+    // A birth on New Year's Day of next year's two digits: a century ago.
+    const QByteArray annoProssimo = QDate(anno + 1, 1, 1).toString("ddMMyy").toLatin1();
+    const struct {
+        int casella;
+        const char *campo;
+        const char *digitato;
+        QDate giorno;
+    } casi[] = {
+        {14, "ScadenzaDocumento", "311230", QDate(scadenza(30), 12, 31)},
+        {16, "ScadenzaCarta", "31/12/45", QDate(scadenza(45), 12, 31)},
+        {3, "DataNascita", "010199", QDate(nascita(99), 1, 1)},
+        {3, "DataNascita", annoProssimo.constData(), QDate(nascita((anno + 1) % 100), 1, 1)},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.digitato);
+        w->cmdModifica->click();
+        w->txtFields(c.casella)->selectAll();
+        QTest::keyClicks(w->txtFields(c.casella), c.digitato);
+        messages().clear();
+        w->cmdAggiorna->click();
+        EXPECT_TRUE(messages().isEmpty()) << messages().value(0).text.toStdString();
+        EXPECT_EQ(w->txtFields(c.casella)->text(), c.giorno.toString("dd/MM/yyyy"));
+        EXPECT_EQ(regtest::firstValue(kDb, kTab, c.campo).toDate(), c.giorno);
+    }
+}
+
 // Keys typed in the list neither edit a customer nor move to another: with
 // a half-typed customer on screen nothing is written and nothing is told.
 TEST_F(ClientiWindow, TypingInTheListNeitherEditsNorMoves)

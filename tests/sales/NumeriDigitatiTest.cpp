@@ -98,6 +98,32 @@ void scrivi(QLineEdit *box, const QString &testo, bool scritto)
 
 } // namespace
 
+// A number the operator pastes that no number of the table can be is
+// refused at the paste, the box as it was, naming it: not only at Salva.
+TEST_F(NumeriDigitati, APasteThatIsNoNumberIsRefusedAtOnce)
+{
+    for (const Finestra &f : finestre()) {
+        if (!f.scritto)
+            continue;
+        SCOPED_TRACE(f.nome);
+        Database::open(f.archivio)->execute(QStringLiteral("delete from [%1]").arg(f.tabella));
+        const QVariant chiave =
+            addRow(f.archivio, f.tabella, {{f.campo, 41}, {f.campoNome, "Rossi"}}, f.chiave);
+        QLineEdit *box = f.apri(chiave);
+        ASSERT_TRUE(box);
+        for (const char *incollato : {"12345678901234567890123", "12a"}) {
+            testsupport::messages().clear();
+            scrivi(box, QString::fromLatin1(incollato), true);
+            testsupport::pump();
+            EXPECT_EQ(box->text(), QStringLiteral("41")) << incollato;
+            const QString detto = testsupport::messageTexts().join('|');
+            EXPECT_TRUE(detto.contains(QStringLiteral("\"%1\"").arg(QString::fromUtf8(f.casella))))
+                << incollato << ": " << detto.toStdString();
+        }
+        testsupport::closeAllForms();
+    }
+}
+
 TEST_F(NumeriDigitati, EveryNumberedWindowRefusesAnotherRecordsNumberAndOneThatDoesNotFit)
 {
     const QString troppoLungo = QStringLiteral("99999999999999999999999");

@@ -1,3 +1,5 @@
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -99,6 +101,26 @@ TEST_F(AboutAutenticaTest, UserRecordIsMadeWhenTheTableIsEmpty)
     EXPECT_EQ(rowCount("Utente.mdb", "Us"), 1);
     EXPECT_EQ(usField("User").toString(), QStringLiteral("primo"));
     EXPECT_TRUE(programma::PasswordFile::verify(usField("Password").toString(), QStringLiteral("abc")));
+}
+
+// A user name pasted with blanks at its ends is stored without them; the
+// password keeps every blank it was typed with.
+TEST_F(AboutAutenticaTest, UserNameStoredWithoutEndBlanksPasswordWithEveryBlank)
+{
+    frmAutentica *w = frmAutentica::apri();
+    auto *user = child<QLineEdit>(w, "Text1");
+    auto *password = child<QLineEdit>(w, "Text2");
+    user->selectAll();
+    QApplication::clipboard()->setText(QStringLiteral(" Anna Bis "));
+    user->paste();
+    QTest::keyClicks(password, QStringLiteral(" pw "));
+    child<QPushButton>(w, "Command1")->click();
+    testsupport::pump();
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(usField("User"), QVariant(QStringLiteral("Anna Bis")));
+    const QString stored = usField("Password").toString();
+    EXPECT_TRUE(programma::PasswordFile::verify(stored, QStringLiteral(" pw ")));
+    EXPECT_FALSE(programma::PasswordFile::verify(stored, QStringLiteral("pw")));
 }
 
 // The close box on a typed user asks as every record does: Sì stores the
