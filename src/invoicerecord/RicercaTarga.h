@@ -24,7 +24,7 @@
 #include "Currency.h"
 #include "PraticaSnapshot.h"
 #include "RegistriFatture.h"
-#include "TipiRegistro.h"
+#include "TabellaTipi.h"
 #include "TotaliFattura.h"
 
 class Database;
@@ -80,8 +80,8 @@ QList<PraticaTrovata> praticheTrovate(Database &pratiche, const QString &targa);
 // or no letter has it. Throws DbError.
 std::optional<LetteraNoleggio> letteraNoleggio(Database &noleggio, const QString &numero);
 
-// How a section fills the invoice (each type's in TipiRegistro.h).
-using registrifatture::Sezione;
+// How a section fills the invoice (each type's in TabellaTipi.h).
+using regolefatture::Sezione;
 
 // The look-up of one type code, as its register's type table has it.
 struct RegolaSezione {

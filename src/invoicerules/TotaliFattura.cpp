@@ -72,12 +72,25 @@ bool scorporoSpese(const QString &testoAliquota, CaselleTotali &c)
     return true;
 }
 
-// The commission types: VAT at `aliquotaIva` (none when nullopt), withholding
-// at the withholding rate on 1/`quota` of the taxable amount; Totale from the
-// rounded boxes, so that it is what they add up to.
-bool provvigioni(const std::optional<Currency> &aliquotaIva, bool conIva, const IngressiTotali &in, int quota,
-                 CaselleTotali &c)
+// The share of the taxable amount under withholding of the type whose
+// Imponibile runs the procedure.
+int quotaDellaProcedura(ProceduraTotali procedura)
 {
+    for (const RegolaTipo &t : regoleTipi())
+        if (t.quotaRitenuta > 0 && t.imponibile.uscita && t.imponibile.uscita->procedura == procedura)
+            return t.quotaRitenuta;
+    return 0;
+}
+
+// The commission types: VAT at `aliquotaIva` (none when nullopt), withholding
+// at the withholding rate on the type's share of the taxable amount; Totale
+// from the rounded boxes, so that it is what they add up to.
+bool provvigioni(ProceduraTotali procedura, const std::optional<Currency> &aliquotaIva, bool conIva,
+                 const IngressiTotali &in, CaselleTotali &c)
+{
+    const int quota = quotaDellaProcedura(procedura);
+    if (quota == 0)
+        return false;
     const auto imponibile = importo::leggi(c.imponibile);
     if (!imponibile)
         return false;
@@ -263,11 +276,10 @@ bool calcolaTotali(ProceduraTotali procedura, const IngressiTotali &in, CaselleT
     case ProceduraTotali::Art13:
         return art13(in.aliquotaIva, in.lordo, c);
     case ProceduraTotali::Provvigioni:
-        return provvigioni(in.aliquotaProvvigioni, true, in, 2, c);
+        return provvigioni(procedura, in.aliquotaProvvigioni, true, in, c);
     case ProceduraTotali::Finanziaria50:
-        return provvigioni(std::nullopt, false, in, 2, c);
     case ProceduraTotali::Finanziaria20:
-        return provvigioni(std::nullopt, false, in, 5, c);
+        return provvigioni(procedura, std::nullopt, false, in, c);
     case ProceduraTotali::RicalcolaProvvigioni:
     case ProceduraTotali::RicalcolaFinanziaria50:
         return ricalcolaTotale(c);
@@ -277,7 +289,7 @@ bool calcolaTotali(ProceduraTotali procedura, const IngressiTotali &in, CaselleT
 
 std::optional<ProceduraTotali> proceduraDellaRicerca(const QString &tipo)
 {
-    const auto *t = registrifatture::tipoRegistro(registrifatture::RegistroFatture::FattureIva, tipo);
+    const auto *t = regolefatture::tipoRegistro(registrifatture::RegistroFatture::FattureIva, tipo);
     return t ? t->procedura : std::nullopt;
 }
 

@@ -28,6 +28,7 @@
 #include "Recordset.h"
 #include "VerificaCaselle.h"
 #include "TipiRegistro.h"
+#include "Varianti.h"
 #include "VitaRecord.h"
 #include "Stampa.h"
 #include "VenditaPratica.h"
@@ -119,6 +120,8 @@ std::optional<ValoriFattura> FormFattura::valoriControllati()
         return std::nullopt;
     }
     const ValoriFattura &valori = controllo.valori;
+    if (!controllaComeIlFile(valori))
+        return std::nullopt;
     if (m_stato == Stato::Modifica && m_righePratica) {
         const QString disaccordo = righeInDisaccordo(*m_righePratica, valori.totali);
         if (!disaccordo.isEmpty()) {
@@ -141,6 +144,41 @@ std::optional<ValoriFattura> FormFattura::valoriControllati()
         }
     }
     return valori;
+}
+
+// What the electronic file would refuse in the boxes it writes, refused
+// here by the file's own rule, on the box it names.
+bool FormFattura::controllaComeIlFile(const ValoriFattura &valori)
+{
+    const fatturapa::Variante *v = fatturapa::varianteDelTipo(m_config.registro, Tipo->text().trimmed());
+    if (!v)
+        return true;
+    fatturapa::DocumentoFattura f;
+    f.imponibile = valori.totali.imponibile;
+    f.ritenuta = valori.totali.ritenuta;
+    f.condizioniPagamento = Combo2->currentText();
+    f.modalitaPagamento = Combo3->currentText();
+    f.importoPagamento = valori.importoPagamento;
+    const QList<fatturapa::RifiutoCampo> rifiuti = fatturapa::rifiutiDelFile(f, *v);
+    if (rifiuti.isEmpty())
+        return true;
+    MsgBox(rifiuti.first().messaggio, vb::OKOnly | vb::Exclamation);
+    QWidget *casella = Text7;
+    switch (rifiuti.first().campo) {
+    case fatturapa::CampoFile::CondizioniPagamento:
+        casella = Combo2;
+        break;
+    case fatturapa::CampoFile::ModalitaPagamento:
+        casella = Combo3;
+        break;
+    case fatturapa::CampoFile::ImportoPagamento:
+        casella = Text14;
+        break;
+    case fatturapa::CampoFile::Ritenuta:
+        break;
+    }
+    verificacaselle::vaiAllaCasella(casella);
+    return false;
 }
 
 // The number is free in its year, and never reached paper or an electronic file with another invoice.
