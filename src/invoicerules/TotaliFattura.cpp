@@ -146,14 +146,12 @@ bool ivaAggiunta(const QString &testoAliquota, const std::optional<Currency> &lo
         return false;
     if (lordoZero(*lordo, c))
         return true;
-    const Currency imponibile = importo::alCent(*lordo);
-    const auto iva = importo::iva(imponibile, *aliquota);
-    const auto totale = importo::somma({std::optional<Currency>(imponibile), iva});
-    if (!totale)
+    const auto conIva = aggiungiIva(importo::alCent(*lordo), *aliquota);
+    if (!conIva)
         return false;
-    c.imponibile = scrivi(imponibile);
-    c.iva = scrivi(*iva);
-    c.totale = scrivi(*totale);
+    c.imponibile = scrivi(conIva->imponibile);
+    c.iva = scrivi(conIva->iva);
+    c.totale = scrivi(conIva->totale);
     return true;
 }
 
@@ -250,6 +248,15 @@ bool art13(const QString &testoAliquota, const std::optional<Currency> &lordo, C
 }
 
 } // namespace
+
+std::optional<IvaAggiunta> aggiungiIva(Currency imponibile, Currency aliquota)
+{
+    const auto iva = importo::iva(imponibile, aliquota);
+    const auto totale = importo::somma({std::optional<Currency>(imponibile), iva});
+    if (!totale)
+        return std::nullopt;
+    return IvaAggiunta{imponibile, *iva, *totale};
+}
 
 bool calcolaTotali(ProceduraTotali procedura, const IngressiTotali &in, CaselleTotali &c)
 {

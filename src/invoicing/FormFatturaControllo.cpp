@@ -192,24 +192,15 @@ bool FormFattura::controllaNumero(const ValoriFattura &valori)
             return false;
         const bool modifica = rs->editMode() == EditMode::Edit;
         const QByteArray proprio = modifica ? rs->bookmark() : QByteArray();
-        NumeriTabella numeri = numerazioneFatture(m_config.tabella(), anno);
-        numeri.mostrato = numeroDocumento(m_config.registro, QStringLiteral("%1"), anno);
-        if (const auto usato = numeroGiaUsato(
-                *rs->database(), numeri, QStringLiteral("N° FATTURA"), numero,
-                [&proprio](Recordset &r) { return !proprio.isEmpty() && r.bookmark() == proprio; })) {
-            MsgBox(*usato, vb::OKOnly | vb::Exclamation);
-            txtFields(casellafattura::NumeroFattura)->setFocus();
-            return false;
-        }
         // A number that had an electronic file or reached paper stays with that document.
         const bool numeroProprio =
             modifica && rs->value(QStringLiteral("NumeroFattura")).toLongLong() == numero &&
             StrNonNull(rs->value(QStringLiteral("TipoFattura"))).trimmed() == anno.trimmed();
-        if (const QString dato = numeroProprio ? QString() : numeroGiaDato(m_config.registro, numero, anno);
-            !dato.isEmpty()) {
-            MsgBox(QStringLiteral("Il numero %1 %2 e non si può dare di nuovo: cambiare il numero !!!")
-                       .arg(numeroDocumento(m_config.registro, QString::number(numero), anno), dato),
-                   vb::OKOnly | vb::Exclamation);
+        if (const QString rifiuto = numeroNonLibero(
+                *rs->database(), m_config.registro, numero, anno, QStringLiteral("N° FATTURA"), numeroProprio,
+                [&proprio](Recordset &r) { return !proprio.isEmpty() && r.bookmark() == proprio; });
+            !rifiuto.isEmpty()) {
+            MsgBox(rifiuto, vb::OKOnly | vb::Exclamation);
             txtFields(casellafattura::NumeroFattura)->setFocus();
             return false;
         }
