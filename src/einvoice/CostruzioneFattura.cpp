@@ -386,7 +386,7 @@ void datiGenerali(RegistroFatture registro, const DocumentoFattura &f, Documento
         doc.numero = numero;
 }
 
-void pagamento(const DocumentoFattura &f, Documento &doc, QStringList &errori)
+void pagamento(const DocumentoFattura &f, Documento &doc)
 {
     if (f.condizioniPagamento.trimmed().isEmpty() && f.modalitaPagamento.trimmed().isEmpty() &&
         f.importoPagamento.trimmed().isEmpty())
@@ -396,8 +396,8 @@ void pagamento(const DocumentoFattura &f, Documento &doc, QStringList &errori)
     p.condizioni = primi4(f.condizioniPagamento);
     p.modalita = primi4(f.modalitaPagamento);
     p.importo = ::importo::leggi(f.importoPagamento).value_or(Currency());
-    Testi testo{errori};
-    p.istitutoFinanziario = testo(QStringLiteral("Fattura, finanziaria"), f.finanziaria, 80, true, false);
+    QStringList giaDetti;
+    p.istitutoFinanziario = Testi{giaDetti}(QStringLiteral("FINANZIARIA"), f.finanziaria, 80, true, false);
     doc.pagamento = p;
 }
 
@@ -619,6 +619,10 @@ QList<RifiutoCampo> rifiutiDelFile(const DocumentoFattura &f, const Variante &v)
                         QStringLiteral("MODALITA' PAGAMENTO «%1» non è un codice MPxx valido")
                                 .arg(f.modalitaPagamento) +
                             finale});
+        QStringList finanziaria;
+        Testi{finanziaria}(QStringLiteral("FINANZIARIA"), f.finanziaria, 80, true, false);
+        if (!finanziaria.isEmpty())
+            out.append({CampoFile::Finanziaria, finanziaria.first() + QStringLiteral(" !!!")});
         if (f.importoPagamento.trimmed().isEmpty())
             out.append({CampoFile::ImportoPagamento,
                         QStringLiteral("La casella IMPORTO PAGAMENTO è vuota") + finale});
@@ -714,7 +718,7 @@ Costruzione costruisci(const DatiFatturaElettronica &dati, const Variante &v)
         doc.importoTotale = t;
     }
 
-    pagamento(dati.fattura, doc, errori);
+    pagamento(dati.fattura, doc);
     for (const RifiutoCampo &r : rifiutiDelFile(dati.fattura, v))
         errori << r.messaggio;
     errori.removeDuplicates();

@@ -103,10 +103,11 @@ std::optional<Currency> bolloDovuto(Currency fuoriIva);
 
 // The invoice's own boxes the file writes, by one rule for Salva and the
 // file alike: the payment (terms, method and amount together once one of
-// them is there, codes the file knows, an amount) and, where the file writes
+// them is there, codes the file knows, an amount, the finance company in
+// what the file holds) and, where the file writes
 // withholding data, the rate the stored amounts give (RITENUTA ÷ IMPONIBILE)
 // above 0 and at most 100. Each refusal names the window's box.
-enum class CampoFile { CondizioniPagamento, ModalitaPagamento, ImportoPagamento, Ritenuta };
+enum class CampoFile { CondizioniPagamento, ModalitaPagamento, ImportoPagamento, Finanziaria, Ritenuta };
 struct RifiutoCampo {
     CampoFile campo;
     QString messaggio;

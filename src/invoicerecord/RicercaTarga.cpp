@@ -107,9 +107,7 @@ QList<RegolaSezione> sezioniRegistro(registrifatture::RegistroFatture registro)
     QList<RegolaSezione> sezioni;
     for (const regolefatture::TipoRegistro &t : regolefatture::tipiRegistro(registro))
         if (const auto &r = t.ricerca)
-            sezioni.append({t.codice, r->sezione, r->rifiutaMargine, r->messaggioRifiuto,
-                            r->copiaTipoPagamento, r->prefissoDescrizione, r->totaleDaImportoPagamento,
-                            t.segnaVenduta, t.procedura});
+            sezioni.append({*r, t.codice, t.segnaVenduta, t.procedura});
     return sezioni;
 }
 

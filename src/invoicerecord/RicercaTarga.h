@@ -83,16 +83,10 @@ std::optional<LetteraNoleggio> letteraNoleggio(Database &noleggio, const QString
 // How a section fills the invoice (each type's in TabellaTipi.h).
 using regolefatture::Sezione;
 
-// The look-up of one type code, as its register's type table has it.
-struct RegolaSezione {
+// The look-up of one type code in one window, as its row in the type table
+// has it.
+struct RegolaSezione : regolefatture::RicercaTipo {
     QString codice;
-    Sezione sezione = Sezione::Libera;
-    // Vendita: the dossiers refused, by IvaAcquisto (true: margin scheme).
-    bool rifiutaMargine = false;
-    QString messaggioRifiuto = {};
-    bool copiaTipoPagamento = false;
-    QString prefissoDescrizione = {};
-    bool totaleDaImportoPagamento = false; // "8", "10"
     // The dossier found becomes the one saving marks sold.
     bool segnaPratica = false;
     // The totals run at the end; nullopt for none.

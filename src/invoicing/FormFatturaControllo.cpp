@@ -159,6 +159,7 @@ bool FormFattura::controllaComeIlFile(const ValoriFattura &valori)
     f.condizioniPagamento = Combo2->currentText();
     f.modalitaPagamento = Combo3->currentText();
     f.importoPagamento = valori.importoPagamento;
+    f.finanziaria = testoMemo(Text15);
     const QList<fatturapa::RifiutoCampo> rifiuti = fatturapa::rifiutiDelFile(f, *v);
     if (rifiuti.isEmpty())
         return true;
@@ -173,6 +174,9 @@ bool FormFattura::controllaComeIlFile(const ValoriFattura &valori)
         break;
     case fatturapa::CampoFile::ImportoPagamento:
         casella = Text14;
+        break;
+    case fatturapa::CampoFile::Finanziaria:
+        casella = Text15;
         break;
     case fatturapa::CampoFile::Ritenuta:
         break;

@@ -141,6 +141,7 @@ TEST(QuotaRitenuta, WhatTheFileRefusesInThePaymentAndTheWithholding)
         const char *condizioni, *modalita, *importo, *imponibile, *ritenuta;
         const fatturapa::Variante *variante;
         QList<CampoFile> rifiutati;
+        QString finanziaria = {};
     };
     const fatturapa::Variante *libera = &fatturapa::varianti::libera();
     const fatturapa::Variante *provvigioni = &fatturapa::varianti::provvigioni();
@@ -186,6 +187,24 @@ TEST(QuotaRitenuta, WhatTheFileRefusesInThePaymentAndTheWithholding)
          "",
          libera,
          {CampoFile::ImportoPagamento}},
+        {"a finance company longer than the file holds",
+         "TP02",
+         "MP05",
+         "122,00",
+         "100,00",
+         "",
+         libera,
+         {CampoFile::Finanziaria},
+         QString(81, QLatin1Char('B'))},
+        {"a finance company with a character the file refuses",
+         "TP02",
+         "MP05",
+         "122,00",
+         "100,00",
+         "",
+         libera,
+         {CampoFile::Finanziaria},
+         QStringLiteral("Banca Ω")},
         {"a free invoice's withholding of 20 %", "", "", "", "500,00", "100,00", libera, {}},
         {"a free invoice's zero withholding writes none", "", "", "", "500,00", "0,00", libera, {}},
         {"withholding above the taxable amount",
@@ -215,6 +234,7 @@ TEST(QuotaRitenuta, WhatTheFileRefusesInThePaymentAndTheWithholding)
         f.importoPagamento = QString::fromUtf8(c.importo);
         f.imponibile = QString::fromUtf8(c.imponibile);
         f.ritenuta = QString::fromUtf8(c.ritenuta);
+        f.finanziaria = c.finanziaria;
         QList<CampoFile> campi;
         for (const fatturapa::RifiutoCampo &r : fatturapa::rifiutiDelFile(f, *c.variante)) {
             campi << r.campo;
