@@ -66,11 +66,18 @@ constexpr StatoOpzione Disattivata = StatoOpzione::Disattivata;
 constexpr StatoOpzione Nascosta = StatoOpzione::Nascosta;
 constexpr StatoOpzione Attiva = StatoOpzione::Attiva;
 
-// The same option in the vehicle and the commission window.
+// An option of a window.
 InFinestra opzione(int n, const char *didascalia, std::optional<RicercaTipo> ricerca, bool venduta,
                    std::optional<P> procedura, V variante, StatoOpzione stato = Attiva)
 {
     return {n, QString::fromUtf8(didascalia), stato, std::move(ricerca), venduta, procedura, variante};
+}
+
+// The same option in the other window, but for what `cambia` changes.
+template <class Cambia> InFinestra salvo(InFinestra f, Cambia cambia)
+{
+    cambia(f);
+    return f;
 }
 
 // The rows in the order of the vehicle window's panel, then its codes
@@ -119,6 +126,8 @@ QList<RegolaTipo> costruisciTabella()
               .sezioneStampata = "4"},
              uguale(opzione(4, "FATTURA PROVVIGIONI", ricercaProvvigioni(), true, P::Provvigioni,
                             V::Provvigioni)));
+    const InFinestra f5 = opzione(5, "FATTURA PROVVIGIONI FINANZIARIA IMP. 50%", ricercaFinanziaria(), false,
+                                  std::nullopt, V::Finanziaria50);
     riga({.codice = "5",
           .formula = kConRitenuta,
           .esente = sempre(P::Finanziaria50),
@@ -129,10 +138,7 @@ QList<RegolaTipo> costruisciTabella()
           .sezioneStampata = "5",
           .totaleFattura = I::Imponibile,
           .fuoriIva = I::Imponibile},
-         opzione(5, "FATTURA PROVVIGIONI FINANZIARIA IMP. 50%", ricercaFinanziaria(), false, std::nullopt,
-                 V::Finanziaria50),
-         opzione(5, "FATTURA PROVVIGIONI FINANZIARIA IMP. 50%", ricercaFinanziaria(), false, std::nullopt,
-                 V::Finanziaria50Provvigioni));
+         f5, salvo(f5, [](InFinestra &f) { f.variante = V::Finanziaria50Provvigioni; }));
     entrambe({.codice = "6", .formula = kConEsente, .sezioneStampata = "6"},
              uguale(opzione(6, "FATTURA ESPORTAZIONI EXTRA CEE", ricercaDossier(), true, P::NonImponibile,
                             V::EsportazioneExtraCee)));
@@ -146,24 +152,22 @@ QList<RegolaTipo> costruisciTabella()
               .fuoriIva = I::Esente},
              uguale(opzione(8, "FATTURA SPESE AGENZIA", ricercaDossier(true), true, P::SpeseAgenzia,
                             V::SpeseAgenzia)));
-    riga({.codice = "9", .formula = kSoloIva, .sezioneStampata = "9"},
-         opzione(9, "FATTURA DISABILI LEGGE 104", ricercaVendita(true), true, P::Disabili, V::Disabili),
-         opzione(9, "FATTURA DISABILI LEGGE 104", ricercaVendita(true), true, P::DisabiliAggiunta,
-                 V::Disabili));
+    const InFinestra f9 =
+        opzione(9, "FATTURA DISABILI LEGGE 104", ricercaVendita(true), true, P::Disabili, V::Disabili);
+    riga({.codice = "9", .formula = kSoloIva, .sezioneStampata = "9"}, f9,
+         salvo(f9, [](InFinestra &f) { f.procedura = P::DisabiliAggiunta; }));
+    const InFinestra f10 = opzione(10, "FATTURA SPESE AGENZIA DISABILI LEGGE 104", ricercaDossier(true), true,
+                                   P::SpeseAgenziaDisabili, V::SpeseAgenziaDisabili);
     riga({.codice = "10",
           .formula = kConEsente,
           .esente = sempre(P::SpeseAgenziaDisabili),
           .sezioneStampata = "10",
           .fuoriIva = I::Esente},
-         opzione(10, "FATTURA SPESE AGENZIA DISABILI LEGGE 104", ricercaDossier(true), true,
-                 P::SpeseAgenziaDisabili, V::SpeseAgenziaDisabili),
-         opzione(10, "FATTURA SPESE AGENZIA DISABILI LEGGE 104", ricercaDossier(), true,
-                 P::SpeseAgenziaDisabili, V::SpeseAgenziaDisabili));
-    riga({.codice = "11", .formula = kConEsente, .sezioneStampata = "11"},
-         opzione(11, "FATTURA CON DICHIARAZIONE DI INTENTO", ricercaDossier(), true, P::NonImponibile,
-                 V::Nessuna, Disattivata),
-         opzione(11, "FATTURA CON DICHIARAZIONE DI INTENTO", ricercaDossier(), true, P::NonImponibile,
-                 V::Nessuna));
+         f10, salvo(f10, [](InFinestra &f) { f.ricerca = ricercaDossier(); }));
+    const InFinestra f11 = opzione(11, "FATTURA CON DICHIARAZIONE DI INTENTO", ricercaDossier(), true,
+                                   P::NonImponibile, V::Nessuna, Disattivata);
+    riga({.codice = "11", .formula = kConEsente, .sezioneStampata = "11"}, f11,
+         salvo(f11, [](InFinestra &f) { f.stato = Attiva; }));
     riga({.codice = "12",
           .formula = kConEsente,
           .esente = lasciando(P::MargineEsente),
@@ -176,11 +180,12 @@ QList<RegolaTipo> costruisciTabella()
     // The free invoice of the vehicle window.
     riga({.codice = "30", .formula = kTutto, .sezioneStampata = "1", .fuoriIva = I::Esente},
          opzione(13, "FATTURA LIBERA", ricercaLibera(), false, std::nullopt, V::Libera), std::nullopt);
-    entrambe(
-        {.codice = "14", .formula = kConEsente, .sezioneStampata = "14", .fuoriIva = I::Esente},
-        {opzione(14, "FATTURA ART. 13 DEL DPR 633/72 ", ricercaVendita(true), true, P::Art13, V::Nessuna,
-                 Nascosta),
-         opzione(14, "FATTURA ART. 13 DEL DPR 633/72 ", ricercaVendita(true), true, P::Art13, V::Nessuna)});
+    const InFinestra f14 = opzione(14, "FATTURA ART. 13 DEL DPR 633/72 ", ricercaVendita(true), true,
+                                   P::Art13, V::Nessuna, Nascosta);
+    riga({.codice = "14", .formula = kConEsente, .sezioneStampata = "14", .fuoriIva = I::Esente}, f14,
+         salvo(f14, [](InFinestra &f) { f.stato = Attiva; }));
+    const InFinestra f15 = opzione(15, "FATTURA PROVVIGIONI FINANZIARIA IMP. 20%", ricercaFinanziaria(),
+                                   false, std::nullopt, V::Finanziaria20);
     riga({.codice = "15",
           .formula = kConRitenuta,
           .esente = conInvio(P::Finanziaria20),
@@ -191,10 +196,7 @@ QList<RegolaTipo> costruisciTabella()
           .sezioneStampata = "15",
           .totaleFattura = I::Imponibile,
           .fuoriIva = I::Imponibile},
-         opzione(15, "FATTURA PROVVIGIONI FINANZIARIA IMP. 20%", ricercaFinanziaria(), false, std::nullopt,
-                 V::Finanziaria20),
-         opzione(15, "FATTURA PROVVIGIONI FINANZIARIA IMP. 20%", ricercaFinanziaria(), false, std::nullopt,
-                 V::Finanziaria20Provvigioni));
+         f15, salvo(f15, [](InFinestra &f) { f.variante = V::Finanziaria20Provvigioni; }));
     entrambe({.codice = "16", .formula = kConEsente, .sezioneStampata = "16", .fuoriIva = I::Esente},
              uguale(opzione(16, "FATTURA ART. 15 DEL DPR 633/72 ", ricercaVendita(true), true,
                             P::NonImponibile, V::Art15)));
