@@ -27,7 +27,7 @@ set(_ruk_unity_alone
   tests/dossier/RtfDocumentiTest.cpp tests/dossier/SchedaPraticaStampaTest.cpp
   tests/einvoice/InterruzioneTest.cpp tests/einvoice/AltreFinestreTest.cpp tests/einvoice/BolloTest.cpp
   tests/invoicing/TotaliFatturaTest.cpp tests/invoicing/NumeriFatturaTest.cpp tests/invoicing/TotaliProvvigioniTest.cpp
-  tests/invoicing/OgniLuogoFatturaTest.cpp
+  tests/invoicing/OgniLuogoFatturaTest.cpp tests/invoicing/QuotaRitenutaTest.cpp
   tests/pdf/PdfTextTest.cpp
   tests/platform/GuardiaTest.cpp tests/platform/VitaRecordTest.cpp
   tests/printouts/PercorsiAltri.cpp tests/printouts/OgniNumeroTest.cpp

@@ -105,11 +105,9 @@ std::optional<LetteraNoleggio> letteraNoleggio(Database &noleggio, const QString
 QList<RegolaSezione> sezioniRegistro(registrifatture::RegistroFatture registro)
 {
     QList<RegolaSezione> sezioni;
-    for (const registrifatture::TipoRegistro &t : registrifatture::tipiRegistro(registro))
+    for (const regolefatture::TipoRegistro &t : regolefatture::tipiRegistro(registro))
         if (const auto &r = t.ricerca)
-            sezioni.append({t.codice, r->sezione, r->rifiutaMargine, r->messaggioRifiuto,
-                            r->copiaTipoPagamento, r->prefissoDescrizione, r->totaleDaImportoPagamento,
-                            t.segnaVenduta, t.procedura});
+            sezioni.append({*r, t.codice, t.segnaVenduta, t.procedura});
     return sezioni;
 }
 

@@ -247,6 +247,7 @@ private:
     // have them; the number is free.
     bool controllaDocumento();
     std::optional<fatture::ValoriFattura> valoriControllati();
+    bool controllaComeIlFile(const fatture::ValoriFattura &valori);
     bool controllaNumero(const fatture::ValoriFattura &valori);
     // A printed invoice given another number or buyer: asked, No by default.
     bool controllaStampata(const fatture::ValoriFattura &valori);
