@@ -124,8 +124,14 @@ QList<Movimento> leggiMovimenti(const Recordset &rs)
     return out;
 }
 
-qsizetype movimentoOltreIlSaldo(const QList<Movimento> &movimenti)
+namespace {
+
+// The running balance, Dare added and Avere taken away movement by
+// movement; nullopt at the first movement it cannot hold, whose position
+// goes into `oltre` (-1 when it holds to the end).
+std::optional<Currency> saldoProgressivo(const QList<Movimento> &movimenti, qsizetype &oltre)
 {
+    oltre = -1;
     std::optional<Currency> saldo = Currency();
     for (qsizetype i = 0; i < movimenti.size(); ++i) {
         const Movimento &m = movimenti.at(i);
@@ -133,24 +139,27 @@ qsizetype movimentoOltreIlSaldo(const QList<Movimento> &movimenti)
             saldo = importo::somma(*saldo, *m.dare);
         if (saldo && m.avere)
             saldo = importo::differenza(*saldo, *m.avere);
-        if (!saldo)
-            return i;
+        if (!saldo) {
+            oltre = i;
+            return std::nullopt;
+        }
     }
-    return -1;
+    return saldo;
+}
+
+} // namespace
+
+qsizetype movimentoOltreIlSaldo(const QList<Movimento> &movimenti)
+{
+    qsizetype oltre = -1;
+    saldoProgressivo(movimenti, oltre);
+    return oltre;
 }
 
 std::optional<Currency> saldoMovimenti(const QList<Movimento> &movimenti)
 {
-    std::optional<Currency> saldo = Currency();
-    for (const Movimento &m : movimenti) {
-        if (m.dare)
-            saldo = importo::somma(*saldo, *m.dare);
-        if (saldo && m.avere)
-            saldo = importo::differenza(*saldo, *m.avere);
-        if (!saldo)
-            return std::nullopt;
-    }
-    return saldo;
+    qsizetype oltre = -1;
+    return saldoProgressivo(movimenti, oltre);
 }
 
 bool stampaPrimaNota(Stampa &s, float margineSinistro, const QString &dal, const QString &al,

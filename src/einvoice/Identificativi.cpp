@@ -1,5 +1,7 @@
 #include "Identificativi.h"
 
+#include "ControlloCodFis.h"
+
 #include <QRegularExpression>
 
 namespace fatturapa {
@@ -12,18 +14,6 @@ bool soloCifre(const QString &s)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return false;
     return true;
-}
-
-// Values of the characters in odd positions (1st, 3rd, ...) of a fiscal
-// code, for 0-9 and A-Z alike.
-constexpr int kDispari[26] = {1,  0,  5, 7, 9, 13, 15, 17, 19, 21, 2,  4,  18,
-                              20, 11, 3, 6, 8, 12, 14, 16, 10, 22, 25, 24, 23};
-
-int valore(QChar c, bool dispari)
-{
-    const bool cifra = c.isDigit();
-    const int i = cifra ? c.unicode() - '0' : c.unicode() - 'A';
-    return dispari ? kDispari[i] : i;
 }
 
 std::optional<QString> codiceDueLettere(const QString &voce)
@@ -65,10 +55,15 @@ bool codiceFiscaleValido(const QString &codice)
         "^[A-Z]{6}[0-9LMNPQRSTUV]{2}[A-EHLMPR-T][0-9LMNPQRSTUV]{2}[A-Z][0-9LMNPQRSTUV]{3}[A-Z]$"));
     if (!re.match(codice).hasMatch())
         return false;
+    // The form above lets through only characters the check's tables hold.
     int somma = 0;
-    for (int i = 0; i < 15; ++i)
-        somma += valore(codice[i], i % 2 == 0);
-    return codice[15] == QLatin1Char(char('A' + somma % 26));
+    for (int i = 0; i < 15; ++i) {
+        const std::optional<int> v = codfis::valoreNelControllo(codice[i], i % 2 == 0);
+        if (!v)
+            return false;
+        somma += *v;
+    }
+    return codice[15] == codfis::letteraDiControllo(somma);
 }
 
 std::optional<QString> codiceNazione(const QString &voce)

@@ -1,5 +1,7 @@
 #include "CalcoloCodFis.h"
 
+#include "ControlloCodFis.h"
+
 namespace {
 
 const QString vocali = QStringLiteral("AEIOU");
@@ -40,11 +42,13 @@ QString parteNome(const QString &nome)
     return QString(cons + voc).left(3).leftJustified(3, QLatin1Char('X'));
 }
 
-int valore(const QString &table, const QString &text, int pos)
+int valore(const QString &text, int pos)
 {
-    // Past the end the character is empty and counts as the first entry.
-    const int p = pos < text.size() ? table.indexOf(text[pos]) + 1 : 1;
-    return ((p - 1) & 32766) / 2;
+    // Past the end the character is empty and counts 0; one the table does
+    // not hold counts 16383, as the code's first calculator counted it.
+    if (pos >= text.size())
+        return 0;
+    return codfis::valoreNelControllo(text[pos], pos % 2 == 0).value_or(16383);
 }
 
 } // namespace
@@ -53,8 +57,6 @@ QString CalcoloCodFis(const QString &cognome, const QString &nome, const QDate &
                       const QString &comune)
 {
     static const QString mesi = QStringLiteral("ABCDEHLMPRST");
-    static const QString dispari = QStringLiteral("B1A0KKPPLLC2QQD3RRE4VVOOSSF5TTG6UUH7MMI8NNJ9WWZZYYXX");
-    static const QString pari = QStringLiteral("A0B1C2D3E4F5G6H7I8J9KKLLMMNNOOPPQQRRSSTTUUVVWWXXYYZZ");
 
     const int giorno = nascita.day() + (sesso.toUpper() == QLatin1String("F") ? 40 : 0);
     QString code = parteCognome(cognome) + parteNome(nome) +
@@ -64,6 +66,6 @@ QString CalcoloCodFis(const QString &cognome, const QString &nome, const QDate &
 
     int somma = 0;
     for (int k = 0; k < 15; ++k)
-        somma += valore(k % 2 == 0 ? dispari : pari, code, k);
-    return code + QChar(u'A' + somma % 26);
+        somma += valore(code, k);
+    return code + codfis::letteraDiControllo(somma);
 }
