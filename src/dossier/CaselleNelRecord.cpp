@@ -1,3 +1,5 @@
+// Which box of the dossier window holds each member of the stored
+// dossier record, and the record read from a window by that map.
 #include "PraticaSnapshot.h"
 
 #include "CasellePratica.h"
