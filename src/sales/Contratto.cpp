@@ -6,6 +6,7 @@
 #include "Database.h"
 #include "Format.h"
 #include "Generale.h"
+#include "GuardiaEliminazione.h"
 #include "Importo.h"
 #include "NumeroSuccessivo.h"
 #include "PraticaSnapshot.h"
@@ -358,7 +359,9 @@ void salvaContratto(Database &db, DatiContratto &d, const std::optional<QString>
                 rs->setValue(c.campo, testo);
         }
         const bool nuovo = d.idAcquisto <= 0;
-        rs->update();
+        // An edit goes through the one write that carries a changed number
+        // or plate to the contract's document.
+        scriviRecord(*rs);
         if (nuovo) {
             rs->setBookmark(rs->lastModified());
             d.idAcquisto = int(rs->value(QStringLiteral("IdAcquisto")).toLongLong());

@@ -493,3 +493,34 @@ TEST_F(ContrattoTest, ChangesAfterASaveAreAskedAboutAndNeverPrintedUnstored)
         }
     }
 }
+
+// A stored contract whose number or plate is changed and saved takes its
+// document along: the file is found under the new name and none is left
+// under the old.
+TEST_F(ContrattoTest, AChangedNumberOrPlateCarriesItsDocument)
+{
+    const QDir docs(QDir(dataDir()).filePath(QStringLiteral("Docs")));
+    frmContratto *w = form<frmContratto>();
+    w->show();
+    ASSERT_TRUE(w->apriDaPratica(praticaVenduta()));
+    ASSERT_TRUE(w->salva()) << messaggi();
+    ASSERT_TRUE(w->stampaContratto()) << messaggi();
+    ASSERT_TRUE(docs.exists(QStringLiteral("1_AB123CD_contratto.doc")));
+    const struct {
+        int casella;
+        const char *valore, *documento;
+    } cambi[] = {{NContratto, "7", "7_AB123CD_contratto.doc"},
+                 {Targa, "EF 456 GH", "7_EF456GH_contratto.doc"}};
+    QString prima = QStringLiteral("1_AB123CD_contratto.doc");
+    for (const auto &c : cambi) {
+        SCOPED_TRACE(c.documento);
+        messages().clear();
+        w->txtFields(c.casella)->setText(QString::fromUtf8(c.valore));
+        ASSERT_TRUE(w->salva()) << messaggi();
+        EXPECT_TRUE(docs.exists(QString::fromUtf8(c.documento)));
+        EXPECT_FALSE(docs.exists(prima));
+        prima = QString::fromUtf8(c.documento);
+    }
+    EXPECT_EQ(docs.entryList({QStringLiteral("*_contratto.doc")}, QDir::Files), QStringList{prima});
+    w->unload();
+}
