@@ -20,15 +20,10 @@ public:
     FrmElencoScadenze();
     ~FrmElencoScadenze() override;
 
-    DataControl *Data1 = nullptr;
-    DBGrid *DBGrid1 = nullptr;
-    // The numbered controls by what they hold:
-    DataControl *&datScadenze = Data1; // the instalments of scadenze.mdb, as filtered
-    DBGrid *&grigliaScadenze = DBGrid1;
+    DataControl *Data1 = nullptr;    // scadenze, the instalments of scadenze.mdb, as filtered
+    DBGrid *DBGrid1 = nullptr;       // scadenze
     QPushButton *Command5 = nullptr; // "Stampa "
-    QPushButton *&cmdStampa = Command5;
     QPushButton *Command4 = nullptr; // "Uscita"
-    QPushButton *&cmdUscita = Command4;
 
     void mostra(const scadenze::Query &q);
     // The rows as the list holds them, read without moving its current row.

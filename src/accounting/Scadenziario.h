@@ -72,39 +72,31 @@ public:
     QList<SceltaFattura> m_scelteFatture;
     DataControl *datPratiche = nullptr;  // controllipassivo::kDatiPratiche
     DataControl *datFornitori = nullptr; // controllipassivo::kDatiFornitori
-    DBGrid *DBGrid1 = nullptr;
+    DBGrid *DBGrid1 = nullptr;           // rate
     DBGrid *DBGrid2 = nullptr;
     DBGrid *DBGrid3 = nullptr;
     DBGrid *DBGrid4 = nullptr;
     // The book's instalments; the pickers' grids by their book: DBGrid2–4
     // hold other lists in the two books, so each list has its accessor,
     // nullptr in the book without it.
-    DBGrid *&grigliaRate = DBGrid1;
     // Receivables: the invoices of `registro` (DBGrid2, DBGrid4, DBGrid3).
     DBGrid *grigliaFatture(registrifatture::RegistroFatture registro) const;
     // Payables: the dossiers bought with an invoice (DBGrid2) and the suppliers (DBGrid3).
     DBGrid *grigliaPratiche() const { return m_config.passive ? DBGrid2 : nullptr; }
     DBGrid *grigliaFornitori() const { return m_config.passive ? DBGrid3 : nullptr; }
     MaskEdBox *MaskEdBox1 = nullptr; // DataFattura
-    MaskEdBox *&mskDataFattura = MaskEdBox1;
     MaskEdBox *MaskEdBox2 = nullptr; // Scadenza
-    MaskEdBox *&mskScadenza = MaskEdBox2;
     MaskEdBox *MaskEdBox3 = nullptr; // Importo
-    MaskEdBox *&mskImporto = MaskEdBox3;
     MaskEdBox *MaskEdBox5 = nullptr; // Registrazione (hidden)
-    MaskEdBox *&mskRegistrazione = MaskEdBox5;
-    TextBox *Text1 = nullptr; // TipoFattura (receivables)
-    TextBox *&txtAnnoFattura = Text1;
-    TextBox *Text2 = nullptr; // Debitore
-    TextBox *&txtDebitore = Text2;
-    TextBox *Text3 = nullptr; // IdFattura
-    TextBox *&txtIdFattura = Text3;
+    TextBox *Text1 = nullptr;        // TipoFattura (receivables)
+    TextBox *Text2 = nullptr;        // Debitore
+    TextBox *Text3 = nullptr;        // IdFattura
     ControlArray<TextBox> txtFields; // box numbers of scadenze::casellascadenziario::CasellaScadenziario
     QPlainTextEdit *Note = nullptr;  // casellascadenziario::Note
     QLabel *lblNome = nullptr;
     QPushButton *cmdSalva = nullptr, *cmdInserisci = nullptr, *Command1 = nullptr, *cmdCancella = nullptr,
                 *cmdChiudi = nullptr;
-    QPushButton *&cmdTrova = Command1;
+    // Command1: trova
 
     const scadenze::ConfigScadenziario &config() const { return m_config; }
     // A new deadline stands on screen, not yet stored.

@@ -44,14 +44,10 @@ public:
     SchedaContabile(const Conto_ &conto, QWidget *pagina);
     ~SchedaContabile() override;
 
-    DataControl *Data1 = nullptr;
-    DBGrid *DBGrid2 = nullptr;
-    // The numbered controls by what they hold:
-    DataControl *&datMovimenti = Data1; // the account's movements of PrimaNota.mdb
-    DBGrid *&grigliaMovimenti = DBGrid2;
+    DataControl *Data1 = nullptr;    // movimenti, the account's movements of PrimaNota.mdb
+    DBGrid *DBGrid2 = nullptr;       // movimenti
     ControlArray<TextBox> txtFields; // box numbers of contabilita::casellascheda::CasellaScheda
     QPushButton *Command4 = nullptr; // "Stampa Contabile"
-    QPushButton *&cmdStampaContabile = Command4;
 
     // Re-reads the statement of the current account and its balance.
     void aggiorna();

@@ -17,15 +17,10 @@ class frmCercaFornitori : public Form
 public:
     frmCercaFornitori();
 
-    DataControl *Data1 = nullptr;
-    DBGrid *DBGrid1 = nullptr;
-    // The numbered controls by what they hold:
-    DataControl *&datFornitori = Data1; // `Fornitori` of Tabelle.mdb, as searched
-    DBGrid *&grigliaFornitori = DBGrid1;
+    DataControl *Data1 = nullptr;    // fornitori, `Fornitori` of Tabelle.mdb, as searched
+    DBGrid *DBGrid1 = nullptr;       // fornitori
     QPushButton *Command1 = nullptr; // "Inserisci"
-    QPushButton *&cmdInserisci = Command1;
     QPushButton *Command2 = nullptr; // "Chiudi"
-    QPushButton *&cmdChiudi = Command2;
 
     // The suppliers whose name begins with `prefisso`, for `primaNota`.
     void cerca(frmPrimaNota *primaNota, const QString &prefisso);

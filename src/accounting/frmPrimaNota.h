@@ -44,25 +44,16 @@ public:
     enum class Stato { Consultazione, Aggiunta, Modifica };
 
     DataControl *datPrimaryRS = nullptr;
-    DBGrid *DBGrid1 = nullptr;
-    DBGrid *&grigliaMovimenti = DBGrid1; // the numbered control by what it holds
-    QWidget *Picture1 = nullptr;         // entry panel
-    QWidget *&pnlMovimento = Picture1;
+    DBGrid *DBGrid1 = nullptr;       // movimenti
+    QWidget *Picture1 = nullptr;     // entry panel
     ControlArray<TextBox> txtFields; // box numbers of contabilita::casellaprimanota::CasellaPrimaNota
     QComboBox *Combo1 = nullptr;     // "Attivo" / "Passivo"
-    QComboBox *&cboAttivoPassivo = Combo1;
-    QComboBox *Combo2 = nullptr; // causale
-    QComboBox *&cboCausale = Combo2;
+    QComboBox *Combo2 = nullptr;     // causale
     QPushButton *Command1 = nullptr; // counterparty search
-    QPushButton *&cmdCercaNominativo = Command1;
-    TextBox *Text1 = nullptr; // DAL
-    TextBox *&txtDal = Text1;
-    TextBox *Text2 = nullptr; // AL
-    TextBox *&txtAl = Text2;
+    TextBox *Text1 = nullptr;        // DAL
+    TextBox *Text2 = nullptr;        // AL
     QPushButton *Command2 = nullptr; // "&Filtra"
-    QPushButton *&cmdFiltra = Command2;
     QPushButton *Command4 = nullptr; // "Stampa Contabile"
-    QPushButton *&cmdStampaContabile = Command4;
     QPushButton *cmdInserisci = nullptr, *cmdModifica = nullptr, *cmdAggiorna = nullptr,
                 *cmdCancella = nullptr, *cmdChiudi = nullptr;
 

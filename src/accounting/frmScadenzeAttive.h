@@ -41,10 +41,8 @@ public:
     // The boxes by scadenze::casellarate: Text1..Text7 dates, Text8..Text14
     // amounts, Text15..Text21 notes.
     TextBox *Text(int n) const { return m_text.value(n); }
-    TextBox *Text22 = nullptr; // the mode of the opener (hidden)
-    TextBox *&txtModo = Text22;
-    QPushButton *Command1 = nullptr;
-    QPushButton *&cmdSalva = Command1;
+    TextBox *Text22 = nullptr;       // the mode of the opener (hidden)
+    QPushButton *Command1 = nullptr; // salva
 
     // "Aggiungi Scadenze": shows the window (brought to the front with what
     // was typed when it is open) for this invoice, focus on the first date.

@@ -44,7 +44,6 @@ public:
     QComboBox *&cboDebitori = Combo2;
     QPushButton *cmdStampa = nullptr; // "Filtra"
     QPushButton *Command1 = nullptr;  // "Chiudi"
-    QPushButton *&cmdChiudi = Command1;
 
     // "Filtra": false when a date was refused (the list is then not shown).
     bool filtra();

@@ -12,9 +12,7 @@ public:
     frmscadenzascelta();
 
     QPushButton *Command18 = nullptr; // "SCADENZE ATTIVE"
-    QPushButton *&cmdScadenzeAttive = Command18;
-    QPushButton *Command1 = nullptr; // "SCADENZE PASSIVE"
-    QPushButton *&cmdScadenzePassive = Command1;
+    QPushButton *Command1 = nullptr;  // "SCADENZE PASSIVE"
 
     void attive();
     void passive();

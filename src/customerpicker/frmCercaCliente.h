@@ -43,23 +43,16 @@ class frmCercaCliente : public Form
 public:
     frmCercaCliente();
 
-    DataControl *Data1 = nullptr;
-    DBGrid *DBGrid1 = nullptr;
-    // The numbered controls by what they hold:
-    DataControl *&datClienti = Data1; // `Clienti` of Clienti.mdb, as searched
-    DBGrid *&grigliaClienti = DBGrid1;
-    TextBox *Text1 = nullptr; // the mode (hidden)
-    TextBox *&txtModo = Text1;
-    TextBox *Text2 = nullptr; // Denominazione (hidden)
-    TextBox *&txtDenominazione = Text2;
-    TextBox *Text3 = nullptr; // Cognome (hidden)
+    DataControl *Data1 = nullptr; // clienti, `Clienti` of Clienti.mdb, as searched
+    DBGrid *DBGrid1 = nullptr;    // clienti
+    TextBox *Text1 = nullptr;     // the mode (hidden)
+    TextBox *Text2 = nullptr;     // Denominazione (hidden)
+    TextBox *Text3 = nullptr;     // Cognome (hidden)
     TextBox *&txtCognome = Text3;
     TextBox *Text4 = nullptr; // Nome (hidden)
     TextBox *&txtNome = Text4;
-    QPushButton *Command1 = nullptr;
-    QPushButton *&cmdInserisci = Command1;
-    QPushButton *Command2 = nullptr;
-    QPushButton *&cmdChiudi = Command2;
+    QPushButton *Command1 = nullptr; // inserisci
+    QPushButton *Command2 = nullptr; // chiudi
 
     // One launch: the customers whose `campo` begins with `prefisso`, the
     // picker at `left`, `top` (twips), the mode, the caller and its

@@ -30,22 +30,14 @@ public:
     // The scanner, replaceable for tests (default: the scanning dialog).
     void setAcquisizione(Allegati::Acquisizione acquisizione);
 
-    QListWidget *File1;
+    QListWidget *File1;     // allegati, the dossier's attached files
     QPushButton *Command14; // APRI DOCUMENTO
     QPushButton *Command11; // ELIMINA FILE
     QLineEdit *Text13;      // document name of an import
     QPushButton *Command20; // SELEZIONA FILE DA IMPORTARE
     QLineEdit *Text11;      // document name of a scan
     QPushButton *Command12; // IMPORTA DOCUMENTO DA SCANNER
-    // The numbered controls by what they hold:
-    QListWidget *&lstAllegati = File1; // the dossier's attached files
-    QPushButton *&cmdApriDocumento = Command14;
-    QPushButton *&cmdEliminaFile = Command11;
-    QLineEdit *&txtNomeImportato = Text13;
-    QPushButton *&cmdSelezionaFile = Command20;
-    QLineEdit *&txtNomeScansione = Text11;
-    QPushButton *&cmdImportaDaScanner = Command12;
-    QLabel *lblEnd; // seconds of the last conversion
+    QLabel *lblEnd;         // seconds of the last conversion
     QCheckBox *chkAscii85;
 
 private:

@@ -25,17 +25,11 @@ class frmCercaLocalita : public Form
 public:
     explicit frmCercaLocalita(QWidget *parent = nullptr);
 
-    DataControl *Data1 = nullptr;
-    DBGrid *DBGrid1 = nullptr;
-    // The numbered controls by what they hold:
-    DataControl *&datCodici = Data1; // `Codici` of Cap.mdb
-    DBGrid *&grigliaLocalita = DBGrid1;
-    TextBox *Text1 = nullptr; // the mode (hidden)
-    TextBox *&txtModo = Text1;
-    QPushButton *Command1 = nullptr;
-    QPushButton *&cmdInserisci = Command1;
-    QPushButton *Command2 = nullptr;
-    QPushButton *&cmdChiudi = Command2;
+    DataControl *Data1 = nullptr;    // codici, `Codici` of Cap.mdb
+    DBGrid *DBGrid1 = nullptr;       // localita
+    TextBox *Text1 = nullptr;        // the mode (hidden)
+    QPushButton *Command1 = nullptr; // inserisci
+    QPushButton *Command2 = nullptr; // chiudi
 
     // The dossier boxes a mode fills with Località, Cap and Provincia.
     static std::optional<std::array<casellapratica::Numero, 3>> caselleDelModo(int modo);

@@ -33,25 +33,17 @@ public:
     TextBox *txtCodiceFiscale = nullptr;
     TextBox *txtCognome = nullptr;
     TextBox *txtNome = nullptr;
-    TextBox *Text4 = nullptr; // sex
-    TextBox *&txtSesso = Text4;
-    TextBox *Text1 = nullptr; // place of birth
-    TextBox *&txtLuogoNascita = Text1;
-    TextBox *Text2 = nullptr; // its province
-    TextBox *&txtProvinciaNascita = Text2;
+    TextBox *Text4 = nullptr;          // sex
+    TextBox *Text1 = nullptr;          // place of birth
+    TextBox *Text2 = nullptr;          // its province
     TextBox *txtDataNascita = nullptr; // date of birth
     TextBox *Text3 = nullptr;          // municipality code
-    TextBox *&txtCodiceComune = Text3;
-    TextBox *Text5 = nullptr; // opener's mode (hidden)
-    TextBox *&txtModo = Text5;
+    TextBox *Text5 = nullptr;          // opener's mode (hidden)
     QPushButton *cmdElabora = nullptr;
     QPushButton *cmdStampa = nullptr;
-    QPushButton *Command1 = nullptr;
-    QPushButton *&cmdEsci = Command1;
-    QFrame *Picture1 = nullptr; // the card
-    QFrame *&pnlTessera = Picture1;
-    QFrame *Picture2 = nullptr; // the button bar
-    QFrame *&pnlPulsanti = Picture2;
+    QPushButton *Command1 = nullptr; // esci
+    QFrame *Picture1 = nullptr;      // the card
+    QFrame *Picture2 = nullptr;      // the button bar
 
     // Writes the opener's mode into Text5 and shows the window.
     void apri(const QString &modo = QString());

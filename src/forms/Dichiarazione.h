@@ -74,7 +74,6 @@ public:
     QPushButton *cdmStampa = nullptr; // "Stampa"
     QPushButton *cmdChiudi = nullptr; // "Esci"
     QLabel *Label14 = nullptr;        // the title, when the window has one
-    QLabel *&lblTitolo = Label14;
 
     // The text of a box or combo box by name; setTesto writes it.
     QString testo(const QString &nome) const;

@@ -26,13 +26,9 @@ public:
 
     ControlArray<QLabel> Label;      // Label(1) .. Label(23), named "Label1" ..
     QPushButton *Command3 = nullptr; // "Stampa"
-    QPushButton *&cmdStampa = Command3;
     QPushButton *Command1 = nullptr; // "Salva"
-    QPushButton *&cmdSalva = Command1;
     QPushButton *Command2 = nullptr; // "Chiudi"
-    QPushButton *&cmdChiudi = Command2;
-    QWidget *Picture1 = nullptr; // the button bar
-    QWidget *&pnlPulsanti = Picture1;
+    QWidget *Picture1 = nullptr;     // the button bar
     QWidget *superficie() const { return m_superficie; }
 
     // What the certificate buttons do: every label to its stored place, the

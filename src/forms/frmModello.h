@@ -55,8 +55,7 @@ public:
     ControlArray<QWidget>
         txtFields; // by moduli::casellamodello; QPlainTextEdit for Acquirente and Dichiarazione
     ControlArray<QLabel> lblLabels;
-    DBGrid *DBGrid1 = nullptr;
-    DBGrid *&grigliaModelli = DBGrid1;   // the numbered control by what it holds
+    DBGrid *DBGrid1 = nullptr;           // modelli
     QPushButton *cmdInserisci = nullptr; // "AGGIUNGI"
     QPushButton *cmdModifica = nullptr;  // "MODIFICA"
     QPushButton *cmdAggiorna = nullptr;  // "SALVA"

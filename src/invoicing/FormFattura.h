@@ -105,59 +105,43 @@ public:
     DataControl *Data4 = nullptr;        // Parametri (Tabelle.mdb)
     DataControl *Data5 = nullptr;        // Clienti (Clienti.mdb)
     DataControl *Data6 = nullptr;        // Noleggio (Noleggio.mdb)
-    // The numbered data controls by what they hold:
-    DataControl *&datPratica = Data1;
-    DataControl *&datIntestazione = Data2;
-    DataControl *&datFlag = Data3;
-    DataControl *&datParametri = Data4;
-    DataControl *&datClienti = Data5;
-    DataControl *&datNoleggio = Data6;
-    ControlArray<TextBox> txtFields;   // box numbers of fatture::casellafattura::CasellaFormFattura
-    QPlainTextEdit *txtNote = nullptr; // casellafattura::Note, several lines
-    MaskEdBox *MaskEdBox1 = nullptr;
-    QComboBox *Combo1 = nullptr;      // TipoDocumento
-    QComboBox *Combo2 = nullptr;      // CondizioniPagamento
-    QComboBox *Combo3 = nullptr;      // ModalitaPagamento
-    QPlainTextEdit *Text6 = nullptr;  // Descrizione1
-    QPlainTextEdit *Text15 = nullptr; // Finanziaria
+    ControlArray<TextBox> txtFields;     // box numbers of fatture::casellafattura::CasellaFormFattura
+    QPlainTextEdit *txtNote = nullptr;   // casellafattura::Note, several lines
+    MaskEdBox *MaskEdBox1 = nullptr;     // data fattura
+    QComboBox *Combo1 = nullptr;         // TipoDocumento
+    QComboBox *Combo2 = nullptr;         // CondizioniPagamento
+    QComboBox *Combo3 = nullptr;         // ModalitaPagamento
+    QPlainTextEdit *Text6 = nullptr;     // Descrizione1
+    QPlainTextEdit *Text15 = nullptr;    // Finanziaria
     TextBox *Text1 = nullptr, *Text3 = nullptr, *Text4 = nullptr, *Text5 = nullptr, *Text7 = nullptr;
     TextBox *Text2 = nullptr, *Text8 = nullptr, *Text9 = nullptr, *Text10 = nullptr;
     TextBox *Text11 = nullptr, *Text12 = nullptr, *Text13 = nullptr, *Text14 = nullptr;
     TextBox *Tipo = nullptr;
-    QCheckBox *Check1 = nullptr;
+    QCheckBox *Check1 = nullptr; // iva acquisto, hidden: the dossier's IvaAcquisto
     QLabel *ImgLogo = nullptr;
     QLabel *Label7 = nullptr; // the banner of a window of one type
-    QLabel *&lblInsegna = Label7;
     QWidget *Picture1 = nullptr, *Picture2 = nullptr, *Picture3 = nullptr, *Picture6 = nullptr,
             *Picture7 = nullptr;
     // The numbered boxes and panels by what they hold:
-    MaskEdBox *&mskDataFattura = MaskEdBox1;
-    QComboBox *&cboTipoDocumento = Combo1;
-    QComboBox *&cboCondizioniPagamento = Combo2;
-    QComboBox *&cboModalitaPagamento = Combo3;
-    QPlainTextEdit *&txtDescrizione = Text6;
-    QPlainTextEdit *&txtFinanziaria = Text15;
     TextBox *&txtImponibile = Text3;
-    TextBox *&txtEsente = Text1;
-    TextBox *&txtIva = Text4;
-    TextBox *&txtRitenuta = Text7;
-    TextBox *&txtTotale = Text5;
-    TextBox *&txtCodiceCliente = Text11;
-    TextBox *&txtNumeroInvio = Text12;
-    TextBox *&txtImportoPagamento = Text14;
-    TextBox *&txtAliquotaIva = Text2;         // hidden: the parameters' VAT rate
-    TextBox *&txtAliquotaIvaDisabili = Text8; // hidden
-    TextBox *&txtAliquotaRitenuta = Text9;    // hidden
-    TextBox *&txtFlag = Text10;               // hidden: ParFat.mdb's Flag
-    TextBox *&txtCapitaleSociale = Text13;    // hidden: the company header's
-    QCheckBox *&chkIvaAcquisto = Check1;      // hidden: the dossier's IvaAcquisto
-    QWidget *&pnlTestata = Picture1;          // number, date, document type
-    QWidget *&pnlCliente = Picture2;          // the customer, payment and amounts
-    QWidget *&pnlTipi = Picture3;             // the type options or the banner
-    QWidget *&pnlGriglia = Picture6;
-    QWidget *&pnlPulsanti = Picture7;
-    DBGrid *DBGrid1 = nullptr;
-    DBGrid *&grigliaFatture = DBGrid1; // the numbered control by what it holds: the register's invoices
+    // Text1: esente
+    // Text4: iva
+    // Text7: ritenuta
+    // Text5: totale
+    // Text11: codice cliente
+    // Text12: numero invio
+    // Text14: importo pagamento
+    // Text2: aliquota iva, hidden: the parameters' VAT rate
+    // Text8: aliquota iva disabili, hidden
+    // Text9: aliquota ritenuta, hidden
+    // Text10: flag, hidden: ParFat.mdb's Flag
+    // Text13: capitale sociale, hidden: the company header's
+    // Picture1: testata, number, date, document type
+    // Picture2: cliente, the customer, payment and amounts
+    // Picture3: tipi, the type options or the banner
+    // Picture6: griglia
+    // Picture7: pulsanti
+    DBGrid *DBGrid1 = nullptr; // fatture, the register's invoices
     QButtonGroup *opzioni = nullptr;
     QPushButton *cmdInserisci = nullptr, *Command1 = nullptr, *cmdAggiorna = nullptr, *Command2 = nullptr,
                 *Command5 = nullptr, *Command4 = nullptr, *cmdChiudi = nullptr, *Command6 = nullptr,

@@ -21,10 +21,8 @@ public:
     elenchi::FiltroElenco filtro() const;
 
     // Controls, under their names.
-    QLabel *Label3 = nullptr;
-    QLabel *&lblTitolo = Label3; // the numbered labels by what they say
-    QComboBox *Combo1 = nullptr;
-    QComboBox *&cboNome = Combo1;
+    QLabel *Label3 = nullptr;    // titolo, the numbered labels by what they say
+    QComboBox *Combo1 = nullptr; // nome
     QLabel *Label1 = nullptr;
     QLabel *&lblDal = Label1;
     TextBox *Text1 = nullptr; // DAL
@@ -33,14 +31,10 @@ public:
     QLabel *&lblAl = Label2;
     TextBox *Text2 = nullptr; // AL
     TextBox *&txtAl = Text2;
-    TextBox *Text3 = nullptr; // mode (hidden)
-    TextBox *&txtModo = Text3;
+    TextBox *Text3 = nullptr;        // mode (hidden)
     QPushButton *Command1 = nullptr; // "FILTRA"
-    QPushButton *&cmdFiltra = Command1;
     QPushButton *Command2 = nullptr; // "CHIUDI"
-    QPushButton *&cmdChiudi = Command2;
-    DataControl *Data1 = nullptr;
-    DataControl *&datVoci = Data1; // the numbered control by what it holds: the names the box offers
+    DataControl *Data1 = nullptr;    // voci, the names the box offers
 
     // Shows or hides the date boxes and their captions.
     void mostraDate(bool visibili);

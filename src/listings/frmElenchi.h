@@ -47,14 +47,10 @@ public:
     QPushButton *Command1 = nullptr; // "Stampa"
     QPushButton *&cmdStampa = Command1;
     QPushButton *Command2 = nullptr; // "Chiudi"
-    QPushButton *&cmdChiudi = Command2;
-    DBGrid *DBGrid1 = nullptr;
+    DBGrid *DBGrid1 = nullptr;       // pratiche
     TextBox *Text1 = nullptr;
-    TextBox *&txtCodice = Text1; // the listing's code (hidden)
-    DataControl *Data1 = nullptr;
-    // The numbered controls by what they hold:
-    DataControl *&datPratiche = Data1; // the dossiers listed (Pratiche.mdb)
-    DBGrid *&grigliaPratiche = DBGrid1;
+    TextBox *&txtCodice = Text1;  // the listing's code (hidden)
+    DataControl *Data1 = nullptr; // pratiche, the dossiers listed (Pratiche.mdb)
 
     // The handlers.
     void Command1_Click();

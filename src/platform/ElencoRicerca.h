@@ -87,17 +87,13 @@ public:
 
     // Controls, under the names other windows and the tests use.
     DataControl *DataList = nullptr;
-    DBGrid *DBGrid1 = nullptr;
-    DBGrid *&grigliaElenco = DBGrid1; // the numbered control by what it holds: DataList's rows
-    QFrame *Picture5 = nullptr;       // the search panel
-    QFrame *&pnlRicerca = Picture5;
-    QLabel *Label1 = nullptr;
-    QLabel *&lblRicercaPer = Label1; // "RICERCA PER:"
+    DBGrid *DBGrid1 = nullptr;  // elenco, DataList's rows
+    QFrame *Picture5 = nullptr; // the search panel
+    QLabel *Label1 = nullptr;   // ricerca per, "RICERCA PER:"
     QLabel *Label2 = nullptr;
     QLabel *&lblDato = Label2; // the prompt of the key chosen
     TextBox *RicercaTxt = nullptr;
-    TextBox *Text1 = nullptr; // code of the chosen key (hidden)
-    TextBox *&txtChiave = Text1;
+    TextBox *Text1 = nullptr;          // code of the chosen key (hidden)
     ControlArray<QPushButton> Command; // 0 Fine, keys by code, 11 Elimina, 12 Visualizza
 
     // The handlers.

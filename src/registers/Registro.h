@@ -128,8 +128,7 @@ public:
     ControlArray<TextBox> txtFields;
     ControlArray<QLabel> lblLabels;
     ControlArray<QCheckBox> Check;
-    DBGrid *DBGrid1 = nullptr;
-    DBGrid *&grigliaRegistro = DBGrid1; // the numbered control by what it holds: the register's rows
+    DBGrid *DBGrid1 = nullptr; // registro, the register's rows
     QToolButton *cmdInserisci = nullptr;
     QToolButton *cmdModifica = nullptr;
     QToolButton *cmdCancella = nullptr;

@@ -74,44 +74,31 @@ public:
     // its boxes to txtFields and has them tracked by evidenziaCampo().
     QWidget *tabContabile = nullptr;
     DataControl *datPrimaryRS = nullptr;
-    DBGrid *DBGrid1 = nullptr;
-    DBGrid *&grigliaClienti = DBGrid1; // the numbered control by what it holds
+    DBGrid *DBGrid1 = nullptr; // clienti
     ControlArray<TextBox> txtFields;
     QComboBox *Combo1 = nullptr; // Nazione
-    QComboBox *&cboNazione = Combo1;
     QComboBox *Combo2 = nullptr; // Provincia
-    QComboBox *&cboProvincia = Combo2;
     QComboBox *Combo3 = nullptr; // Provincia1
-    QComboBox *&cboProvincia1 = Combo3;
     QComboBox *cboSesso = nullptr;
     TextBox *txtNascita = nullptr;
     TextBox *Text8 = nullptr; // province of the municipality found last (hidden)
-    TextBox *&txtProvinciaTrovata = Text8;
     TextBox *Text9 = nullptr; // its cadastral code (hidden)
-    TextBox *&txtCodiceCatastale = Text9;
 
     // The fiscal-code card.
-    QWidget *Picture4 = nullptr;
-    QWidget *&pnlCodiceFiscale = Picture4;
+    QWidget *Picture4 = nullptr; // codice fiscale
     TextBox *txtCognome = nullptr;
     TextBox *txtNome = nullptr;
-    TextBox *Text4 = nullptr;
-    TextBox *&txtSessoCarta = Text4;
-    TextBox *Text1 = nullptr;
-    TextBox *&txtLuogoNascitaCarta = Text1;
-    TextBox *Text2 = nullptr;
-    TextBox *&txtProvinciaNascitaCarta = Text2;
+    TextBox *Text4 = nullptr; // sesso carta
+    TextBox *Text1 = nullptr; // luogo nascita carta
+    TextBox *Text2 = nullptr; // provincia nascita carta
     TextBox *txtDataNascita = nullptr;
     TextBox *txtCodiceFiscale = nullptr;
 
     // The search panel.
-    QWidget *Picture5 = nullptr;
-    QWidget *&pnlRicerca = Picture5;
+    QWidget *Picture5 = nullptr; // ricerca
     TextBox *RicercaTxt = nullptr;
-    QRadioButton *Option1 = nullptr;
-    QRadioButton *&optDenominazione = Option1; // what the search looks in
-    QRadioButton *Option2 = nullptr;
-    QRadioButton *&optCognome = Option2;
+    QRadioButton *Option1 = nullptr; // denominazione, what the search looks in
+    QRadioButton *Option2 = nullptr; // cognome
     QPushButton *cmdTrova = nullptr;
 
     QPushButton *cmdCerca = nullptr;

@@ -47,9 +47,8 @@ public:
     // edit, or a new record when the table is empty.
     void preparaRecord();
 
-    DataControl *Data1 = nullptr;
+    DataControl *Data1 = nullptr; // intestazione
     // The numbered control by what it holds: `Intestazione` of Tabelle.mdb.
-    DataControl *&datIntestazione = Data1;
     ControlArray<TextBox> txtFields;
     QComboBox *Combo1 = nullptr;
     QComboBox *&cboRegimeFiscale = Combo1; // the numbered controls by what they hold
@@ -57,8 +56,7 @@ public:
     QComboBox *&cboSocioUnico = Combo2;
     QComboBox *Combo3 = nullptr;
     QComboBox *&cboStatoLiquidazione = Combo3;
-    QPushButton *Command1 = nullptr;
-    QPushButton *&cmdSalvaChiudi = Command1;
+    QPushButton *Command1 = nullptr; // salva chiudi
 
     EvidenziaCampo *evidenziaCampo() const { return m_evidenzia; }
 

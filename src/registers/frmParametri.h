@@ -19,22 +19,14 @@ public:
     frmParametri();
 
     DataControl *Dataparametri = nullptr;
-    DataControl *Data1 = nullptr;
-    DataControl *&datFlag = Data1; // the numbered control by what it holds: `Flag` of ParFat.mdb
-    TextBox *Text1 = nullptr;      // Ritenuta di acconto
-    TextBox *&txtRitenuta = Text1;
-    TextBox *Text2 = nullptr; // IVA
-    TextBox *&txtIva = Text2;
-    TextBox *Text4 = nullptr; // IVADisabili
-    TextBox *&txtIvaDisabili = Text4;
-    TextBox *Text5 = nullptr; // IdPaese
-    TextBox *&txtIdPaese = Text5;
-    TextBox *Text6 = nullptr; // CodiceTrasmittente
-    TextBox *&txtCodiceTrasmittente = Text6;
+    DataControl *Data1 = nullptr;    // flag, `Flag` of ParFat.mdb
+    TextBox *Text1 = nullptr;        // Ritenuta di acconto
+    TextBox *Text2 = nullptr;        // IVA
+    TextBox *Text4 = nullptr;        // IVADisabili
+    TextBox *Text5 = nullptr;        // IdPaese
+    TextBox *Text6 = nullptr;        // CodiceTrasmittente
     QPlainTextEdit *Text7 = nullptr; // Versione, several lines
-    QPlainTextEdit *&txtVersione = Text7;
     QPlainTextEdit *Text3 = nullptr; // Flag, several lines
-    QPlainTextEdit *&txtFlag = Text3;
     ControlArray<QPushButton> Command1;
 
     // Checks and stores what was typed. False, after telling the operator,

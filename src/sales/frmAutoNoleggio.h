@@ -52,7 +52,6 @@ public:
     QPushButton *Command1 = nullptr; // "Inserisci"
     QPushButton *&cmdInserisci = Command1;
     QPushButton *Command2 = nullptr; // "Chiudi"
-    QPushButton *&cmdChiudi = Command2;
 
 protected:
     // Chiudi and the close box: what was typed and not stored is asked about.

@@ -45,21 +45,15 @@ public:
     vendite::DatiContratto dati() const;
 
     // Controls, under the names the tests and other windows use.
-    ControlArray<TextBox> txtFields; // box numbers of vendite::casellacontratto::NumeroCasella
-    QComboBox *Combo1 = nullptr;     // kind of identity document
-    QComboBox *&cboTipoDocumento = Combo1;
-    TextBox *Text1 = nullptr; // IdAcquisto (hidden)
-    TextBox *&txtIdAcquisto = Text1;
+    ControlArray<TextBox> txtFields;  // box numbers of vendite::casellacontratto::NumeroCasella
+    QComboBox *Combo1 = nullptr;      // kind of identity document
+    TextBox *Text1 = nullptr;         // IdAcquisto (hidden)
     QPushButton *cmdUpdate = nullptr; // "Salva"
     QPushButton *Command4 = nullptr;  // "Stampa Contratto"
-    QPushButton *&cmdStampaContratto = Command4;
-    QPushButton *Command7 = nullptr; // "Uscita"
-    QPushButton *&cmdUscita = Command7;
+    QPushButton *Command7 = nullptr;  // "Uscita"
     QPushButton *cmdOrdine = nullptr; // "Stampa Ordine": order, conditions, consent
     DataControl *Data1 = nullptr;     // the company header (Tabelle.mdb, Intestazione)
-    DataControl *&datIntestazione = Data1;
-    QLabel *Image1 = nullptr; // the logo printed on the order (Marchio.bmp)
-    QLabel *&imgMarchio = Image1;
+    QLabel *Image1 = nullptr;         // the logo printed on the order (Marchio.bmp)
 
     // Handlers.
     bool salva();           // false when nothing was stored

@@ -63,33 +63,23 @@ public:
     DataControl *datPrimaryRS = nullptr;
     DataControl *Data1 = nullptr; // customers
     DataControl *Data2 = nullptr; // fleet
-    // The numbered controls by what they hold:
-    DataControl *&datClienti = Data1;
-    DataControl *&datFlotta = Data2;
     ControlArray<TextBox> txtFields;
     ControlArray<QPlainTextEdit>
-        txtMemo;              // Memo1, NoteNoleggio, NotePeriodo, StatoVeicolo, named txtFields(n)
-    TextBox *Text1 = nullptr; // customer key
-    TextBox *&txtCodiceCliente = Text1;
+        txtMemo;                  // Memo1, NoteNoleggio, NotePeriodo, StatoVeicolo, named txtFields(n)
+    TextBox *Text1 = nullptr;     // customer key
     TextBox *IdVeicolo = nullptr; // fleet vehicle key, hidden
     QCheckBox *Check1 = nullptr;
     QCheckBox *&chkFatturata = Check1;
-    DBGrid *DBGrid1 = nullptr;
-    DBGrid *DBGrid2 = nullptr;
-    DBGrid *&grigliaClienti = DBGrid1; // the pick list under the surname box
-    DBGrid *&grigliaFlotta = DBGrid2;  // the pick list under the vehicle box
+    DBGrid *DBGrid1 = nullptr; // clienti, the pick list under the surname box
+    DBGrid *DBGrid2 = nullptr; // flotta, the pick list under the vehicle box
     SSTab *SSTab1 = nullptr;
     SSTab *&tabPagine = SSTab1; // LOCATARIO, ALTRE GUIDE, DATI NOLEGGIO
     QPushButton *cmdAggiorna = nullptr;
     QPushButton *cmdChiudi = nullptr;
     QPushButton *Command1 = nullptr; // "Stampa contratto"
-    QPushButton *&cmdStampaContratto = Command1;
     QPushButton *Command4 = nullptr; // "Aggiorna Chilometri"
-    QPushButton *&cmdAggiornaChilometri = Command4;
     QPushButton *Command5 = nullptr; // "Stampa Prova"
-    QPushButton *&cmdStampaProva = Command5;
-    QLabel *Picture5 = nullptr; // header picture of the contract
-    QLabel *&imgTestata = Picture5;
+    QLabel *Picture5 = nullptr;      // header picture of the contract
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

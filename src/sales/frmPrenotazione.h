@@ -21,25 +21,16 @@ public:
     explicit frmPrenotazione(QWidget *parent = nullptr);
 
     DataControl *datPrimaryRS = nullptr;
-    DBGrid *DBGrid1 = nullptr;
-    DBGrid *&grigliaPrenotazioni = DBGrid1; // the numbered control by what it holds
-    TextBox *Text1 = nullptr;               // IdPrenota (hidden)
-    TextBox *&txtIdPrenota = Text1;
-    TextBox *Text3 = nullptr; // Marca
-    TextBox *&txtMarca = Text3;
-    TextBox *Text4 = nullptr; // Modello
-    TextBox *&txtModello = Text4;
-    QComboBox *Combo1 = nullptr; // colour
-    QComboBox *&cboColore = Combo1;
-    QComboBox *Combo2 = nullptr; // paint, bound to no field
-    QComboBox *&cboVernice = Combo2;
-    ControlArray<TextBox> txtFields; // 0-6: the customer
-    QPushButton *Command1 = nullptr; // "Aggiungi"
-    QPushButton *&cmdAggiungi = Command1;
-    QPushButton *Command2 = nullptr; // "Salva"
-    QPushButton *&cmdSalva = Command2;
-    QPushButton *Command3 = nullptr; // "Chiudi"
-    QPushButton *&cmdChiudi = Command3;
+    DBGrid *DBGrid1 = nullptr;         // prenotazioni
+    TextBox *Text1 = nullptr;          // IdPrenota (hidden)
+    TextBox *Text3 = nullptr;          // Marca
+    TextBox *Text4 = nullptr;          // Modello
+    QComboBox *Combo1 = nullptr;       // colour
+    QComboBox *Combo2 = nullptr;       // paint, bound to no field
+    ControlArray<TextBox> txtFields;   // 0-6: the customer
+    QPushButton *Command1 = nullptr;   // "Aggiungi"
+    QPushButton *Command2 = nullptr;   // "Salva"
+    QPushButton *Command3 = nullptr;   // "Chiudi"
     ControlArray<QPushButton> Command; // 3 "Elimina", 8 "Stampa"
 
     void aggiungi();

@@ -43,16 +43,14 @@ public:
     QHash<int, QString> caselle() const;
 
     DataControl *datPrimaryRS = nullptr;
-    DBGrid *DBGrid1 = nullptr;
-    DBGrid *&grigliaPreventivi = DBGrid1; // the numbered control by what it holds
+    DBGrid *DBGrid1 = nullptr; // preventivi
     SSTab *SSTAB1 = nullptr;
     SSTab *&tabPagine = SSTAB1;           // PREVENTIVO, DESCRIZIONI
     ControlArray<TextBox> txtFields;      // box numbers of vendite::casellapreventivo::CasellaPreventivo
     ControlArray<QPlainTextEdit> txtMemo; // Pagamento and Veicolo, named txtFields(n)
     QCheckBox *Check1 = nullptr;
     QCheckBox *&chkFatturaIva = Check1;
-    QLabel *Picture2 = nullptr;
-    QLabel *&imgCarta = Picture2; // the top of the dealer's Preventivo.jpg
+    QLabel *Picture2 = nullptr; // carta, the top of the dealer's Preventivo.jpg
     QPushButton *cmdInserisci = nullptr;
     QPushButton *cmdModifica = nullptr;
     QPushButton *cmdAggiorna = nullptr;

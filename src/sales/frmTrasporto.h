@@ -66,10 +66,9 @@ public:
     bool compilaDaTarga(); // the plate box was left
 
     DataControl *datPrimaryRS = nullptr;
-    DBGrid *DBGrid1 = nullptr;
-    DBGrid *&grigliaTrasporti = DBGrid1; // the numbered control by what it holds
-    ControlArray<TextBox> txtFields;     // box numbers of vendite::casellatrasporto::CasellaTrasporto
-    QPlainTextEdit *Commento = nullptr;  // casellatrasporto::Descrizione, several lines
+    DBGrid *DBGrid1 = nullptr;          // trasporti
+    ControlArray<TextBox> txtFields;    // box numbers of vendite::casellatrasporto::CasellaTrasporto
+    QPlainTextEdit *Commento = nullptr; // casellatrasporto::Descrizione, several lines
     MaskEdBox *MaskEdBox1 = nullptr;
     MaskEdBox *&mskData = MaskEdBox1;
     QWidget *Picture1 = nullptr;
@@ -80,12 +79,9 @@ public:
     QWidget *&pnlElenco = Picture6; // the documents' list
     QPushButton *cmdInserisci = nullptr;
     QPushButton *Command1 = nullptr; // "Mo&difica"
-    QPushButton *&cmdModifica = Command1;
     QPushButton *cmdAggiorna = nullptr;
     QPushButton *Command2 = nullptr; // "Sta&mpa"
-    QPushButton *&cmdStampa = Command2;
     QPushButton *Command4 = nullptr; // "Elimina"
-    QPushButton *&cmdElimina = Command4;
     QPushButton *cmdChiudi = nullptr;
 
 protected:

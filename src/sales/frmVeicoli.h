@@ -46,10 +46,9 @@ public:
     void ordinaPerColonna(int colIndex) { registro->ordinaPerColonna(colIndex); }
 
     DataControl *datPrimaryRS = nullptr;
-    DBGrid *DBGrid1 = nullptr;
-    DBGrid *&grigliaVeicoli = DBGrid1; // the numbered control by what it holds
-    ControlArray<TextBox> txtFields;   // box numbers of vendite::casellaveicolo::CasellaVeicolo
-    ControlArray<QCheckBox> Check;     // Check(1) … Check(8), named Check1 … Check8
+    DBGrid *DBGrid1 = nullptr;       // veicoli
+    ControlArray<TextBox> txtFields; // box numbers of vendite::casellaveicolo::CasellaVeicolo
+    ControlArray<QCheckBox> Check;   // Check(1) … Check(8), named Check1 … Check8
     QToolButton *cmdInserisci = nullptr;
     QToolButton *cmdModifica = nullptr;
     QToolButton *cmdAggiorna = nullptr;

@@ -35,8 +35,7 @@ public:
     QScrollArea *area = nullptr;
     QWidget *Picture1 = nullptr;
     QWidget *&pnlPulsanti = Picture1; // the main page's buttons
-    DataControl *Data1 = nullptr;
-    DataControl *&datIntestazione = Data1; // the numbered control by what it holds: the company header
+    DataControl *Data1 = nullptr;     // intestazione, the company header
 
 protected:
     void closeEvent(QCloseEvent *e) override;

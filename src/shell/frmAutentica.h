@@ -18,15 +18,13 @@ public:
     // Opens the window on the user record, in edit.
     static frmAutentica *apri();
 
-    DataControl *Data1 = nullptr;
-    DataControl *&datUtente = Data1; // the numbered control by what it holds: `Us` of Utente.mdb
+    DataControl *Data1 = nullptr; // utente, `Us` of Utente.mdb
     ControlArray<QLabel> lblLabels;
     QLineEdit *Text1 = nullptr;
     QLineEdit *&txtUtente = Text1; // USER ID
     QLineEdit *Text2 = nullptr;
     QLineEdit *&txtPassword = Text2;
-    QPushButton *Command1 = nullptr;
-    QPushButton *&cmdSalva = Command1;
+    QPushButton *Command1 = nullptr; // salva
 
 private:
     void createControls();

@@ -22,14 +22,10 @@ public:
     QLabel *Label1 = nullptr;
     QLabel *&lblTitolo = Label1;
     QLineEdit *Text1 = nullptr;
-    QLineEdit *&txtCodice = Text1; // the list's code (hidden)
-    DataControl *Data1 = nullptr;
-    DBGrid *DBGrid1 = nullptr;
-    // The numbered controls by what they hold:
-    DataControl *&datAcquirenti = Data1; // the buyers of sold dossiers (Pratiche.mdb)
-    DBGrid *&grigliaAcquirenti = DBGrid1;
+    QLineEdit *&txtCodice = Text1;   // the list's code (hidden)
+    DataControl *Data1 = nullptr;    // acquirenti, the buyers of sold dossiers (Pratiche.mdb)
+    DBGrid *DBGrid1 = nullptr;       // acquirenti
     QPushButton *Command2 = nullptr; // "Chiudi"
-    QPushButton *&cmdChiudi = Command2;
 
 private:
     void createControls();

@@ -38,8 +38,7 @@ public:
     // The note windows open now, in the order they were shown.
     static QList<frmPost *> aperte();
 
-    QPlainTextEdit *Text1 = nullptr;
-    QPlainTextEdit *&txtNota = Text1;
+    QPlainTextEdit *Text1 = nullptr; // nota
 
 protected:
     void closeEvent(QCloseEvent *e) override;

@@ -31,8 +31,7 @@ public:
     QString scelta() const;
 
     QLabel *Label1 = nullptr;
-    QListWidget *List1 = nullptr;
-    QListWidget *&lstStampanti = List1;
+    QListWidget *List1 = nullptr; // stampanti
     QPushButton *cmdOK = nullptr;
     QPushButton *cmdAnnulla = nullptr;
 

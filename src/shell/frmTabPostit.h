@@ -13,15 +13,10 @@ class frmTabPostit : public Form
 public:
     frmTabPostit();
 
-    DataControl *Data1 = nullptr;
-    DBGrid *DBGrid1 = nullptr;
-    // The numbered controls by what they hold:
-    DataControl *&datPostit = Data1; // `Postit` of Postit.mdb
-    DBGrid *&grigliaPostit = DBGrid1;
+    DataControl *Data1 = nullptr;    // postit, `Postit` of Postit.mdb
+    DBGrid *DBGrid1 = nullptr;       // postit
     QPushButton *Command1 = nullptr; // "Chiudi"
-    QPushButton *&cmdChiudi = Command1;
     QPushButton *Command2 = nullptr; // "Elimina Memo"
-    QPushButton *&cmdEliminaMemo = Command2;
 
 protected:
     void showEvent(QShowEvent *e) override;

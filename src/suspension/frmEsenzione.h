@@ -62,15 +62,10 @@ public:
     // folder (year, period, ".xlsx"); no button of the window runs it.
     void creaFileAciCorrente();
 
-    DataControl *Data2 = nullptr; // the rows
-    DataControl *Data5 = nullptr; // the period header
-    DataControl *Data3 = nullptr; // the company header
-    DBGrid *DBGrid1 = nullptr;
-    // The numbered controls by what they hold:
-    DataControl *&datRighe = Data2;
-    DataControl *&datTestata = Data5;
-    DataControl *&datIntestazione = Data3;
-    DBGrid *&grigliaRighe = DBGrid1;
+    DataControl *Data2 = nullptr;      // the rows
+    DataControl *Data5 = nullptr;      // the period header
+    DataControl *Data3 = nullptr;      // the company header
+    DBGrid *DBGrid1 = nullptr;         // righe
     ControlArray<QLineEdit> Txtfields; // box numbers of esenzione::casellaesenzione::CasellaEsenzione
     QLineEdit *TxtData = nullptr;
     // The buttons that write "Sosptac0.ssp".

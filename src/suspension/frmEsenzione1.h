@@ -43,24 +43,18 @@ public:
     // Sets the period and reads its counters from the header.
     void apri(const esenzione::Periodo &periodo);
 
-    DataControl *Data2 = nullptr;
-    DBGrid *DBGrid1 = nullptr;
-    // The numbered controls by what they hold:
-    DataControl *&datVoci = Data2; // the period's entries
-    DBGrid *&grigliaVoci = DBGrid1;
+    DataControl *Data2 = nullptr;      // voci, the period's entries
+    DBGrid *DBGrid1 = nullptr;         // voci
     ControlArray<QLineEdit> Txtfields; // box numbers of esenzione::casellavoce::CasellaVoce
     ControlArray<QLabel> Label;
     QComboBox *Combo1 = nullptr;
     QComboBox *&cboCategoria = Combo1;
     QLineEdit *Text10 = nullptr; // count
-    QLineEdit *&txtInserimenti = Text10;
-    QLineEdit *Text1 = nullptr; // amount
-    QLineEdit *&txtImporto = Text1;
+    QLineEdit *Text1 = nullptr;  // amount
     QLineEdit *TxtAnno = nullptr;
     QLineEdit *TxtQuadri = nullptr;
     QPushButton *cmdInserisci = nullptr;
-    QPushButton *Command1 = nullptr;
-    QPushButton *&cmdSalva = Command1;
+    QPushButton *Command1 = nullptr; // salva
     QPushButton *cmdElimina = nullptr;
     QPushButton *cmdChiudi = nullptr;
 

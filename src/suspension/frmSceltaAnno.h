@@ -17,11 +17,8 @@ public:
     QLineEdit *TxtAnno = nullptr;
     QLineEdit *TxtQuadri = nullptr;
     QPushButton *Command1 = nullptr; // "Nuova Esenzione"
-    QPushButton *&cmdNuovaEsenzione = Command1;
     QPushButton *Command2 = nullptr; // "Modifica/Stampa Esenzione"
-    QPushButton *&cmdModificaStampa = Command2;
     QPushButton *Command3 = nullptr; // "Chiudi"
-    QPushButton *&cmdChiudi = Command3;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
