@@ -267,28 +267,25 @@ bool FormFattura::controllaSpostamento()
     const legami::Riga &prima = *m_primaModifica;
     try {
         // Moved to another vehicle, the invoice would leave behind what names it.
-        const bool spostata = chiaveRicerca(prima.value(QStringLiteral("Targa")).toString()) !=
-                                  chiaveRicerca(txtFields(casellafattura::Targa)->text()) ||
-                              prima.value(QStringLiteral("Riferimento Pratica")).toString().trimmed() !=
-                                  txtFields(casellafattura::RiferimentoPratica)->text().trimmed();
-        if (spostata) {
-            const QList<legami::Figli> figli =
-                legami::figliDi(m_config.database(), m_config.tabella(), prima);
-            if (!figli.isEmpty()) {
-                MsgBox(
-                    QStringLiteral(
-                        "La fattura n° %1 è della targa %2: altri record la nominano e resterebbero "
-                        "a quella vettura.\n%3\nPer fatturare un'altra vettura cancellare questa "
-                        "fattura e farne una nuova: la targa non si cambia !!!")
-                        .arg(numeroDocumento(m_config.registro,
-                                             prima.value(QStringLiteral("NumeroFattura")).toString(),
-                                             prima.value(QStringLiteral("TipoFattura")).toString().trimmed()),
-                             prima.value(QStringLiteral("Targa")).toString().trimmed(),
-                             legami::descrizioneFigli(figli)),
-                    vb::OKOnly | vb::Exclamation);
-                txtFields(casellafattura::Targa)->setFocus(Qt::OtherFocusReason);
-                return false;
-            }
+        legami::Riga dopo = prima;
+        dopo.insert(QStringLiteral("Targa"), txtFields(casellafattura::Targa)->text());
+        dopo.insert(QStringLiteral("Riferimento Pratica"),
+                    txtFields(casellafattura::RiferimentoPratica)->text());
+        const QList<legami::Figli> figli =
+            legami::figliLasciatiDalloSpostamento(m_config.database(), m_config.tabella(), prima, dopo);
+        if (!figli.isEmpty()) {
+            MsgBox(
+                QStringLiteral("La fattura n° %1 è della targa %2: altri record la nominano e resterebbero "
+                               "a quella vettura.\n%3\nPer fatturare un'altra vettura cancellare questa "
+                               "fattura e farne una nuova: la targa non si cambia !!!")
+                    .arg(numeroDocumento(m_config.registro,
+                                         prima.value(QStringLiteral("NumeroFattura")).toString(),
+                                         prima.value(QStringLiteral("TipoFattura")).toString().trimmed()),
+                         prima.value(QStringLiteral("Targa")).toString().trimmed(),
+                         legami::descrizioneFigli(figli)),
+                vb::OKOnly | vb::Exclamation);
+            txtFields(casellafattura::Targa)->setFocus(Qt::OtherFocusReason);
+            return false;
         }
     } catch (const DbError &e) {
         return nominantiIlleggibili(e);

@@ -124,6 +124,13 @@ QList<Riga> figliDelLegame(const Legame &l, const Riga &padre);
 // name or copy.
 bool cambiaPerIlLegame(const Legame &l, const Riga &prima, const Riga &dopo);
 
+// The rows that name `prima` and would stay with its vehicle were the record
+// moved to another one as `dopo`: another plate (compared in one form) or
+// another dossier reference. Empty when it stays with its vehicle or nothing
+// names it. Throws DbError.
+QList<Figli> figliLasciatiDalloSpostamento(const QString &archivio, const QString &tabella, const Riga &prima,
+                                           const Riga &dopo);
+
 // What changing the stored `prima` of `archivio`/`tabella` into `dopo` does
 // to the records that name it: the links whose children take the new values
 // (Porta), or why the change is refused (a link that refuses it while

@@ -10,6 +10,7 @@
 #include "Database.h"
 #include "Recordset.h"
 #include "Schema.h"
+#include "SqlFunctions.h"
 
 namespace legami {
 
@@ -146,6 +147,19 @@ bool cambiaPerIlLegame(const Legame &l, const Riga &prima, const Riga &dopo)
         if (!valoriUguali(it.value(), b.value(it.key())))
             return true;
     return false;
+}
+
+QList<Figli> figliLasciatiDalloSpostamento(const QString &archivio, const QString &tabella, const Riga &prima,
+                                           const Riga &dopo)
+{
+    const auto testo = [](const Riga &r, const char *campo) {
+        return r.value(QLatin1String(campo)).toString();
+    };
+    const bool spostato =
+        sqlfn::chiaveIdentificativo(testo(prima, "Targa")) !=
+            sqlfn::chiaveIdentificativo(testo(dopo, "Targa")) ||
+        testo(prima, "Riferimento Pratica").trimmed() != testo(dopo, "Riferimento Pratica").trimmed();
+    return spostato ? figliDi(archivio, tabella, prima) : QList<Figli>();
 }
 
 Cambio pianoDelCambio(const QString &archivio, const QString &tabella, const Riga &prima, const Riga &dopo)

@@ -121,3 +121,33 @@ TEST_F(CambioFattura, UnaFermataTraIDueCommitSiCompletaOSiDisfaAllaPartenza)
 }
 
 } // namespace
+
+// An invoice moved to another vehicle would leave behind what names it: the
+// link table answers for every window. The same plate written another way
+// is no move.
+TEST_F(CambioFattura, UnaFatturaSpostataAUnAltraVetturaLasciaIFigli)
+{
+    const auto [prima, stessa] = righe(12);
+    const QString targa = prima.value("Targa").toString();
+    ASSERT_FALSE(targa.trimmed().isEmpty());
+    const struct {
+        const char *caso;
+        const char *campo;
+        QString valore;
+        bool lascia;
+    } casi[] = {
+        {"the same plate in small letters and blanks", "Targa",
+         " " + targa.toLower().replace(" ", "  ") + " ", false},
+        {"another plate", "Targa", "ZZ 999 ZZ", true},
+        {"another dossier", "Riferimento Pratica", "999", true},
+    };
+    for (const auto &c : casi) {
+        legami::Riga dopo = stessa;
+        dopo.insert(c.campo, c.valore);
+        const QList<legami::Figli> figli =
+            legami::figliLasciatiDalloSpostamento("FattureIva.mdb", "FattureIva", prima, dopo);
+        EXPECT_EQ(!figli.isEmpty(), c.lascia) << c.caso;
+    }
+    EXPECT_TRUE(
+        legami::figliLasciatiDalloSpostamento("FattureIva.mdb", "FattureIva", prima, stessa).isEmpty());
+}
