@@ -8,7 +8,7 @@
 
 namespace {
 
-scadenze::Movimento movimento(std::optional<qint64> dare, std::optional<qint64> avere)
+scadenze::Movimento movimentoDiSaldo(std::optional<qint64> dare, std::optional<qint64> avere)
 {
     scadenze::Movimento m;
     if (dare)
@@ -30,16 +30,17 @@ TEST(SaldoProgressivo, TheBalanceAndTheMovementBeyondItAgree)
     const Caso casi[] = {
         {"none", {}, 0, -1},
         {"Dare less Avere, empty amounts adding nothing",
-         {movimento(150'0000, std::nullopt), movimento(std::nullopt, 300'5000),
-          movimento(std::nullopt, std::nullopt)},
+         {movimentoDiSaldo(150'0000, std::nullopt), movimentoDiSaldo(std::nullopt, 300'5000),
+          movimentoDiSaldo(std::nullopt, std::nullopt)},
          -150'5000,
          -1},
         {"held again at the end is still beyond on the way",
-         {movimento(meta, std::nullopt), movimento(meta, std::nullopt), movimento(std::nullopt, meta)},
+         {movimentoDiSaldo(meta, std::nullopt), movimentoDiSaldo(meta, std::nullopt),
+          movimentoDiSaldo(std::nullopt, meta)},
          std::nullopt,
          1},
         {"Avere taken in the same movement keeps it held",
-         {movimento(meta, std::nullopt), movimento(meta, meta)},
+         {movimentoDiSaldo(meta, std::nullopt), movimentoDiSaldo(meta, meta)},
          meta,
          -1},
     };
