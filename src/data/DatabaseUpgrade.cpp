@@ -145,6 +145,195 @@ QStringList triggerNumeriTenuti(const QString &database, const QSet<QString> &ex
     return out;
 }
 
+// The indexes and triggers the file has, by name (case-folded), and each
+// index's statement.
+struct Esistenti {
+    QSet<QString> indici;
+    QSet<QString> trigger;
+    QList<QPair<QString, QString>> sqlIndici;
+};
+
+Esistenti leggiEsistenti(Database::Impl &impl)
+{
+    Esistenti e;
+    Stmt st(&impl,
+            QStringLiteral("SELECT name, type, sql FROM sqlite_master WHERE type IN ('index', 'trigger')"));
+    while (st.step()) {
+        const QString n =
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))).toCaseFolded();
+        if (QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1))) ==
+            QLatin1String("trigger"))
+            e.trigger.insert(n);
+        else
+            e.indici.insert(n);
+        if (sqlite3_column_type(st, 2) == SQLITE_TEXT)
+            e.sqlIndici.append(
+                {QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))),
+                 QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 2)))});
+    }
+    return e;
+}
+
+// What the file will be given, in order; a unique index with the plain one
+// that stands in for it when the rows already break its uniqueness.
+struct Piano {
+    QStringList istruzioni;
+    QList<QPair<QString, QString>> senzaUnicita;
+};
+
+// The declared table made, or the columns it lacks added.
+void tabellaEColonne(const TableDef &t, const std::shared_ptr<const dataimpl::TableInfo> &info, Piano &piano)
+{
+    if (!info) {
+        QStringList cols;
+        bool counter = false;
+        for (const FieldDef &f : t.fields) {
+            const bool isCounter = f.type == FieldType::Counter && !counter;
+            counter = counter || isCounter;
+            FieldDef fd = f;
+            if (f.type == FieldType::Counter && !isCounter)
+                fd.type = FieldType::Long;
+            cols.append(columnDecl(fd, true));
+        }
+        piano.istruzioni.append(QStringLiteral("CREATE TABLE %1 (%2)")
+                                    .arg(dataimpl::quoteIdent(t.name), cols.join(QStringLiteral(", "))));
+        return;
+    }
+    for (const FieldDef &f : t.fields)
+        if (!info->column(f.name))
+            piano.istruzioni.append(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                                        .arg(dataimpl::quoteIdent(info->name), columnDecl(f, false)));
+}
+
+// The declared indexes the file lacks.
+void indiciDichiarati(const TableDef &t, const QString &tableName, const QSet<QString> &esistenti,
+                      Piano &piano)
+{
+    for (const IndexDef &ix : t.indexes) {
+        if (ix.fields.isEmpty())
+            continue;
+        if (ix.primary && ix.fields.size() == 1) {
+            const FieldDef *f = t.field(ix.fields[0]);
+            if (f && f->type == FieldType::Counter)
+                continue; // the row's own key
+        }
+        const QString n = indexName(t, ix);
+        if (esistenti.contains(n.toCaseFolded()))
+            continue;
+        QStringList cols;
+        for (const QString &c : ix.fields) {
+            const FieldDef *f = t.field(c);
+            cols.append(dataimpl::quoteIdent(f ? f->name : c));
+        }
+        const QString plain = QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                                  .arg(dataimpl::quoteIdent(n), dataimpl::quoteIdent(tableName),
+                                       cols.join(QStringLiteral(", ")));
+        if (ix.unique || ix.primary) {
+            const QString u = QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
+                                  .arg(dataimpl::quoteIdent(n), dataimpl::quoteIdent(tableName),
+                                       cols.join(QStringLiteral(", ")));
+            piano.istruzioni.append(u);
+            piano.senzaUnicita.append({u, plain});
+        } else {
+            piano.istruzioni.append(plain);
+        }
+    }
+}
+
+// Searches by a text column become index ranges (SqlTranslate.h): the texts
+// beyond ASCII get an index of their own. An order of such a column merges
+// its accented rows into the walk of its index: they and their texts, read
+// without the table.
+void indiciDegliAccenti(const TableDef &t, const QString &tableName, QSet<QString> &esistenti, Piano &piano)
+{
+    for (const IndexDef &ix : t.indexes) {
+        const FieldDef *f = ix.fields.isEmpty() ? nullptr : t.field(ix.fields[0]);
+        if (!f || (f->type != FieldType::Text && f->type != FieldType::Memo))
+            continue;
+        const QString c = dataimpl::quoteIdent(f->name);
+        const QString perRicerca = dataimpl::nonAsciiIndexName(tableName, f->name);
+        const QString perOrdine = dataimpl::accentedIndexName(tableName, f->name);
+        const QList<QPair<QString, QString>> indici = {
+            {perRicerca, QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                             .arg(dataimpl::quoteIdent(perRicerca), dataimpl::quoteIdent(tableName),
+                                  sqlfn::nonAsciiExpr(c))},
+            {perOrdine, QStringLiteral("CREATE INDEX %1 ON %2 (%3) WHERE %4")
+                            .arg(dataimpl::quoteIdent(perOrdine), dataimpl::quoteIdent(tableName), c,
+                                 sqlfn::accentedCond(c))}};
+        for (const auto &[nome, istruzione] : indici) {
+            if (esistenti.contains(nome.toCaseFolded()))
+                continue;
+            esistenti.insert(nome.toCaseFolded());
+            piano.istruzioni.append(istruzione);
+        }
+    }
+}
+
+// Look-ups of the text without its blanks read an index of the trimmed text.
+void indiciDelTestoSenzaBordi(const TableDef &t, const QString &tableName, QSet<QString> &esistenti,
+                              Piano &piano)
+{
+    for (const IndexDef &ix : t.indexes) {
+        const FieldDef *f = ix.trimmed && !ix.fields.isEmpty() ? t.field(ix.fields[0]) : nullptr;
+        if (!f || f->type != FieldType::Text)
+            continue;
+        const QString n = dataimpl::trimmedIndexName(tableName, f->name);
+        if (esistenti.contains(n.toCaseFolded()))
+            continue;
+        esistenti.insert(n.toCaseFolded());
+        piano.istruzioni.append(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                                    .arg(dataimpl::quoteIdent(n), dataimpl::quoteIdent(tableName),
+                                         sqlfn::trimmedExpr(dataimpl::quoteIdent(f->name))));
+    }
+}
+
+// The plan written in one transaction. An index is made by sorting its keys:
+// with temporary storage in memory SQLite sorts them in one list, with a page
+// cache as large as the program's in lists as large, merged by walking
+// records scattered across memory. As SQLite sorts by default (files, 2 MB
+// lists), a large table's indexes cost less. Both set back once made.
+void applica(Database::Impl &impl, const Piano &piano)
+{
+    struct ComePrima {
+        sqlite3 *db;
+        QByteArray pragmi;
+        ~ComePrima() { sqlite3_exec(db, pragmi.constData(), nullptr, nullptr, nullptr); }
+    } comePrima{impl.db, {}};
+    for (const char *p : {"temp_store", "cache_size"}) {
+        Stmt v(&impl, QStringLiteral("PRAGMA ") + QLatin1String(p));
+        if (v.step())
+            comePrima.pragmi += QByteArray("PRAGMA ") + p + '=' + QByteArray::number(v.int64(0)) + ';';
+    }
+    impl.exec(QStringLiteral("PRAGMA temp_store=FILE"));
+    impl.exec(QStringLiteral("PRAGMA cache_size=-2000"));
+    impl.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        // An index over a large table takes minutes: the start-up shows it.
+        avanzamento::Lavoro lavoro(impl.db, lavoroSullArchivio(impl.name), int(piano.istruzioni.size()));
+        int fatti = 0;
+        for (const QString &s : piano.istruzioni) {
+            lavoro.passo(fatti++);
+            try {
+                impl.exec(s);
+            } catch (const DbError &e) {
+                // Existing rows break a unique index: keep them, index without uniqueness.
+                QString fallback;
+                for (const auto &p : piano.senzaUnicita)
+                    if (p.first == s)
+                        fallback = p.second;
+                if (fallback.isEmpty() || e.code() != 3022)
+                    throw;
+                impl.exec(fallback);
+            }
+        }
+        impl.exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        sqlite3_exec(impl.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        impl.invalidateNames();
+        throw;
+    }
+}
+
 } // namespace
 
 void Database::Impl::upgrade()
@@ -154,127 +343,23 @@ void Database::Impl::upgrade()
         return;
     invalidateNames();
     loadTables();
-    // What is missing?
-    QStringList statements;
-    QList<QPair<QString, QString>> uniqueFallback; // unique index → plain one if data has duplicates
-    QSet<QString> existingIndexes;
-    QSet<QString> existingTriggers;
-    QList<QPair<QString, QString>> indexSql;
-    {
-        Stmt st(this, QStringLiteral(
-                          "SELECT name, type, sql FROM sqlite_master WHERE type IN ('index', 'trigger')"));
-        while (st.step()) {
-            const QString n =
-                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))).toCaseFolded();
-            if (QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1))) ==
-                QLatin1String("trigger"))
-                existingTriggers.insert(n);
-            else
-                existingIndexes.insert(n);
-            if (sqlite3_column_type(st, 2) == SQLITE_TEXT)
-                indexSql.append(
-                    {QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))),
-                     QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 2)))});
-        }
-    }
+    Esistenti esistenti = leggiEsistenti(*this);
+    Piano piano;
     // Indexes on another version of the program's collation are made anew.
-    statements += dataimpl::staleCollationDrops(indexSql, existingIndexes);
+    piano.istruzioni += dataimpl::staleCollationDrops(esistenti.sqlIndici, esistenti.indici);
     for (const TableDef &t : defs) {
         const auto info = tableInfo(t.name);
-        if (!info) {
-            QStringList cols;
-            bool counter = false;
-            for (const FieldDef &f : t.fields) {
-                const bool isCounter = f.type == FieldType::Counter && !counter;
-                counter = counter || isCounter;
-                FieldDef fd = f;
-                if (f.type == FieldType::Counter && !isCounter)
-                    fd.type = FieldType::Long;
-                cols.append(columnDecl(fd, true));
-            }
-            statements.append(QStringLiteral("CREATE TABLE %1 (%2)")
-                                  .arg(dataimpl::quoteIdent(t.name), cols.join(QStringLiteral(", "))));
-        } else if (!info->isView) {
-            for (const FieldDef &f : t.fields)
-                if (!info->column(f.name))
-                    statements.append(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
-                                          .arg(dataimpl::quoteIdent(info->name), columnDecl(f, false)));
-        } else {
+        if (info && info->isView)
             continue;
-        }
+        tabellaEColonne(t, info, piano);
         const QString tableName = info ? info->name : t.name;
-        for (const IndexDef &ix : t.indexes) {
-            if (ix.fields.isEmpty())
-                continue;
-            if (ix.primary && ix.fields.size() == 1) {
-                const FieldDef *f = t.field(ix.fields[0]);
-                if (f && f->type == FieldType::Counter)
-                    continue; // the row's own key
-            }
-            const QString n = indexName(t, ix);
-            if (existingIndexes.contains(n.toCaseFolded()))
-                continue;
-            QStringList cols;
-            for (const QString &c : ix.fields) {
-                const FieldDef *f = t.field(c);
-                cols.append(dataimpl::quoteIdent(f ? f->name : c));
-            }
-            const bool unique = ix.unique || ix.primary;
-            const QString plain = QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                                      .arg(dataimpl::quoteIdent(n), dataimpl::quoteIdent(tableName),
-                                           cols.join(QStringLiteral(", ")));
-            if (unique) {
-                const QString u = QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
-                                      .arg(dataimpl::quoteIdent(n), dataimpl::quoteIdent(tableName),
-                                           cols.join(QStringLiteral(", ")));
-                statements.append(u);
-                uniqueFallback.append({u, plain});
-            } else {
-                statements.append(plain);
-            }
-        }
-        // Searches by a text column become index ranges (SqlTranslate.h):
-        // the texts beyond ASCII get an index of their own. An order of such
-        // a column merges its accented rows into the walk of its index: they
-        // and their texts, read without the table.
-        for (const IndexDef &ix : t.indexes) {
-            const FieldDef *f = ix.fields.isEmpty() ? nullptr : t.field(ix.fields[0]);
-            if (!f || (f->type != FieldType::Text && f->type != FieldType::Memo))
-                continue;
-            const QString c = dataimpl::quoteIdent(f->name);
-            const QString perRicerca = dataimpl::nonAsciiIndexName(tableName, f->name);
-            const QString perOrdine = dataimpl::accentedIndexName(tableName, f->name);
-            const QList<QPair<QString, QString>> indici = {
-                {perRicerca, QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                                 .arg(dataimpl::quoteIdent(perRicerca), dataimpl::quoteIdent(tableName),
-                                      sqlfn::nonAsciiExpr(c))},
-                {perOrdine, QStringLiteral("CREATE INDEX %1 ON %2 (%3) WHERE %4")
-                                .arg(dataimpl::quoteIdent(perOrdine), dataimpl::quoteIdent(tableName), c,
-                                     sqlfn::accentedCond(c))}};
-            for (const auto &[nome, istruzione] : indici) {
-                if (existingIndexes.contains(nome.toCaseFolded()))
-                    continue;
-                existingIndexes.insert(nome.toCaseFolded());
-                statements.append(istruzione);
-            }
-        }
-        statements += dataimpl::collatedIndexStatements(t, tableName, existingIndexes);
-        // Look-ups of the text without its blanks read an index of the trimmed text.
-        for (const IndexDef &ix : t.indexes) {
-            const FieldDef *f = ix.trimmed && !ix.fields.isEmpty() ? t.field(ix.fields[0]) : nullptr;
-            if (!f || f->type != FieldType::Text)
-                continue;
-            const QString n = dataimpl::trimmedIndexName(tableName, f->name);
-            if (existingIndexes.contains(n.toCaseFolded()))
-                continue;
-            existingIndexes.insert(n.toCaseFolded());
-            statements.append(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                                  .arg(dataimpl::quoteIdent(n), dataimpl::quoteIdent(tableName),
-                                       sqlfn::trimmedExpr(dataimpl::quoteIdent(f->name))));
-        }
+        indiciDichiarati(t, tableName, esistenti.indici, piano);
+        indiciDegliAccenti(t, tableName, esistenti.indici, piano);
+        piano.istruzioni += dataimpl::collatedIndexStatements(t, tableName, esistenti.indici);
+        indiciDelTestoSenzaBordi(t, tableName, esistenti.indici, piano);
     }
-    statements += triggerNumeriTenuti(name, existingTriggers);
-    if (statements.isEmpty())
+    piano.istruzioni += triggerNumeriTenuti(name, esistenti.trigger);
+    if (piano.istruzioni.isEmpty())
         return;
     // An archive found damaged takes nothing more, its structure neither.
     refuseIfFaulty();
@@ -282,48 +367,6 @@ void Database::Impl::upgrade()
         throw DbError(QStringLiteral("Il file %1 è di sola lettura: impossibile aggiornarne la struttura.")
                           .arg(QDir::toNativeSeparators(path)),
                       3027);
-    // An index is made by sorting its keys: with temporary storage in memory
-    // SQLite sorts them in one list, with a page cache as large as the
-    // program's in lists as large, merged by walking records scattered
-    // across memory. As SQLite sorts by default (files, 2 MB lists),
-    // a large table's indexes cost less. Both set back once made.
-    struct ComePrima {
-        sqlite3 *db;
-        QByteArray pragmi;
-        ~ComePrima() { sqlite3_exec(db, pragmi.constData(), nullptr, nullptr, nullptr); }
-    } comePrima{db, {}};
-    for (const char *p : {"temp_store", "cache_size"}) {
-        Stmt v(this, QStringLiteral("PRAGMA ") + QLatin1String(p));
-        if (v.step())
-            comePrima.pragmi += QByteArray("PRAGMA ") + p + '=' + QByteArray::number(v.int64(0)) + ';';
-    }
-    exec(QStringLiteral("PRAGMA temp_store=FILE"));
-    exec(QStringLiteral("PRAGMA cache_size=-2000"));
-    exec(QStringLiteral("BEGIN IMMEDIATE"));
-    try {
-        // An index over a large table takes minutes: the start-up shows it.
-        avanzamento::Lavoro lavoro(db, lavoroSullArchivio(name), int(statements.size()));
-        int fatti = 0;
-        for (const QString &s : statements) {
-            lavoro.passo(fatti++);
-            try {
-                exec(s);
-            } catch (const DbError &e) {
-                // Existing rows break a unique index: keep them, index without uniqueness.
-                QString fallback;
-                for (const auto &p : uniqueFallback)
-                    if (p.first == s)
-                        fallback = p.second;
-                if (fallback.isEmpty() || e.code() != 3022)
-                    throw;
-                exec(fallback);
-            }
-        }
-        exec(QStringLiteral("COMMIT"));
-    } catch (...) {
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        invalidateNames();
-        throw;
-    }
+    applica(*this, piano);
     invalidateNames();
 }
