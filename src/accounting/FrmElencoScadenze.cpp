@@ -4,6 +4,7 @@
 
 #include "DBGrid.h"
 #include "DataControl.h"
+#include "ElencoLetto.h"
 #include "Database.h"
 #include "Format.h"
 #include "Importo.h"
@@ -24,23 +25,16 @@ void FrmElencoScadenze::createControls()
     setObjectName(QStringLiteral("FrmElencoScadenze"));
     setWindowTitle(QStringLiteral("Elenco Scadenze"));
     auto *layout = new QVBoxLayout(this);
-    Data1 = new DataControl(this);
-    Data1->setObjectName(QStringLiteral("Data1"));
-    Data1->setDatabaseName(QStringLiteral("scadenze.mdb"));
-    Data1->setCaption(QStringLiteral("Scadenze"));
-    Data1->setReadOnly(true);
-    Data1->setVisible(false);
-    Data1->useStandardEvents();
-    DBGrid1 = new DBGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setDataSource(Data1);
-    DBGrid1->setAllowUpdate(false);
-    DBGrid1->setColumns(
+    const contabilita::ElencoLetto elenco = contabilita::elencoLetto(
+        this, QStringLiteral("scadenze.mdb"), {}, {}, QStringLiteral("DBGrid1"),
         {{QStringLiteral("Scadenza"), QStringLiteral("Scadenza"), QStringLiteral("dd/mm/yyyy"), 1400},
          {QStringLiteral("Nominativo"), QStringLiteral("Debitore"), {}, 5000},
          {QStringLiteral("N° Fattura"), QStringLiteral("IdFattura"), {}, 1500},
          {QStringLiteral("Data Fattura"), QStringLiteral("DataFattura"), QStringLiteral("dd/mm/yyyy"), 1500},
          {QStringLiteral("Importo"), QStringLiteral("Importo"), QStringLiteral("#,##0.00"), 1800}});
+    Data1 = elenco.dati;
+    Data1->setCaption(QStringLiteral("Scadenze"));
+    DBGrid1 = elenco.griglia;
     layout->addWidget(DBGrid1, 1);
     auto *riga = new QHBoxLayout;
     Command5 = new QPushButton(QStringLiteral("Stampa "), this);

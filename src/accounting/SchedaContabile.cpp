@@ -7,6 +7,7 @@
 #include "Conversions.h"
 #include "DBGrid.h"
 #include "DataControl.h"
+#include "ElencoLetto.h"
 #include "Database.h"
 #include "EvidenziaCampo.h"
 #include "Fonts.h"
@@ -77,24 +78,16 @@ SchedaContabile::SchedaContabile(const Conto_ &conto, QWidget *pagina) : QWidget
     auto *colonna = new QVBoxLayout;
     colonna->setSpacing(tw(30));
 
-    Data1 = new DataControl(this);
-    Data1->setObjectName(QStringLiteral("Data1"));
-    Data1->setDatabaseName(QStringLiteral("PrimaNota.mdb"));
-    Data1->setRecordSource(QStringLiteral("select * from [PrimaNota] where [CodCli] = ?"), {-1});
-    Data1->setReadOnly(true);
-    Data1->setVisible(false);
-    Data1->useStandardEvents();
-
-    DBGrid2 = new DBGrid(this);
-    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
-    DBGrid2->setDataSource(Data1);
-    DBGrid2->setAllowUpdate(false);
-    DBGrid2->setColumns(
+    const contabilita::ElencoLetto elenco = contabilita::elencoLetto(
+        this, QStringLiteral("PrimaNota.mdb"), QStringLiteral("select * from [PrimaNota] where [CodCli] = ?"),
+        {-1}, QStringLiteral("DBGrid2"),
         {{QStringLiteral("Descrizione"), QStringLiteral("Descrizione"), {}, 3600},
          {QStringLiteral("Data Mov."), QStringLiteral("DataMovimento"), QStringLiteral("dd/mm/yyyy"), 1200},
          // Wide enough for the largest amount a movement holds (999.999.999.999,99).
          {QStringLiteral("Dare"), QStringLiteral("Dare"), QStringLiteral("#,##0.00"), 2000},
          {QStringLiteral("Avere"), QStringLiteral("Avere"), QStringLiteral("#,##0.00"), 2000}});
+    Data1 = elenco.dati;
+    DBGrid2 = elenco.griglia;
     // The description takes what the date and the amounts leave.
     DBGrid2->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     DBGrid2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

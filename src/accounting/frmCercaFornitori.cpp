@@ -4,6 +4,7 @@
 
 #include "DBGrid.h"
 #include "DataControl.h"
+#include "ElencoLetto.h"
 #include "Database.h"
 #include "Generale.h"
 #include "MsgBox.h"
@@ -19,19 +20,12 @@ frmCercaFornitori::frmCercaFornitori()
                    Qt::WindowTitleHint);
     setBordoFisso(true);
     auto *layout = new QVBoxLayout(this);
-    Data1 = new DataControl(this);
-    Data1->setObjectName(QStringLiteral("Data1"));
-    Data1->setDatabaseName(QStringLiteral("Tabelle.mdb"));
-    Data1->setRecordSource(QStringLiteral("Fornitori"));
-    Data1->setReadOnly(true);
-    Data1->setVisible(false);
-    Data1->useStandardEvents();
-    DBGrid1 = new DBGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setDataSource(Data1);
-    DBGrid1->setAllowUpdate(false);
-    DBGrid1->setColumns({{QStringLiteral("Codice"), QStringLiteral("Codice"), {}, 900},
-                         {QStringLiteral("Denominazione"), QStringLiteral("Denominazione"), {}, 4000}});
+    const contabilita::ElencoLetto elenco = contabilita::elencoLetto(
+        this, QStringLiteral("Tabelle.mdb"), QStringLiteral("Fornitori"), {}, QStringLiteral("DBGrid1"),
+        {{QStringLiteral("Codice"), QStringLiteral("Codice"), {}, 900},
+         {QStringLiteral("Denominazione"), QStringLiteral("Denominazione"), {}, 4000}});
+    Data1 = elenco.dati;
+    DBGrid1 = elenco.griglia;
     layout->addWidget(DBGrid1, 1);
     auto *riga = new QHBoxLayout;
     Command1 = new QPushButton(QStringLiteral("Inserisci"), this);
