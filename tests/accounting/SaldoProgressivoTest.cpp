@@ -47,8 +47,9 @@ TEST(SaldoProgressivo, TheBalanceAndTheMovementBeyondItAgree)
     for (const Caso &c : casi) {
         const std::optional<Currency> saldo = scadenze::saldoMovimenti(c.movimenti);
         EXPECT_EQ(saldo.has_value(), c.saldo.has_value()) << c.nome;
-        if (saldo && c.saldo)
+        if (saldo && c.saldo) {
             EXPECT_EQ(*saldo, Currency::fromRaw(*c.saldo)) << c.nome;
+        }
         EXPECT_EQ(scadenze::movimentoOltreIlSaldo(c.movimenti), c.oltre) << c.nome;
     }
 }

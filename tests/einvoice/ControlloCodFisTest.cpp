@@ -32,8 +32,9 @@ TEST(ControlloCodFis, TheCalculatorAndTheFileCountAlike)
         for (char l = 'A'; l <= 'Z'; ++l) {
             QString altro = codice;
             altro[15] = QLatin1Char(l);
-            if (altro != codice)
+            if (altro != codice) {
                 EXPECT_FALSE(fatturapa::codiceFiscaleValido(altro)) << altro.toStdString();
+            }
         }
     }
     // A letter in a digit's place, as a second person with the same code
