@@ -39,8 +39,15 @@ TEST(SaldoProgressivo, TheBalanceAndTheMovementBeyondItAgree)
           movimentoDiSaldo(std::nullopt, meta)},
          std::nullopt,
          1},
-        {"Avere taken in the same movement keeps it held",
+        // Dare is added before Avere is taken: a movement that would leave
+        // the balance held still passes beyond it on the way.
+        {"Dare before Avere in one movement",
          {movimentoDiSaldo(meta, std::nullopt), movimentoDiSaldo(meta, meta)},
+         std::nullopt,
+         1},
+        {"Avere first, then Dare",
+         {movimentoDiSaldo(meta, std::nullopt), movimentoDiSaldo(std::nullopt, meta),
+          movimentoDiSaldo(meta, std::nullopt)},
          meta,
          -1},
     };
