@@ -1,7 +1,9 @@
 #include "Contratto.h"
 
+#include <QFile>
 #include <QRegularExpression>
 
+#include "CompilaDocumento.h"
 #include "Conversions.h"
 #include "Database.h"
 #include "Format.h"
@@ -330,7 +332,10 @@ void salvaContratto(Database &db, DatiContratto &d, const std::optional<QString>
 {
     Database::Transaction transazione(db);
     std::unique_ptr<Recordset> rs;
+    QString documentoPrima;
     if (d.idAcquisto > 0) {
+        if (const std::optional<DatiContratto> stored = leggiContratto(db, d.idAcquisto))
+            documentoPrima = nomeDocumentoContratto(*stored);
         rs = db.openRecordset(QStringLiteral("select * from [Contratti] where [IdAcquisto] = ?"),
                               RecordsetType::Dynaset, {d.idAcquisto});
         if (rs->eof())
@@ -370,6 +375,16 @@ void salvaContratto(Database &db, DatiContratto &d, const std::optional<QString>
         rs->cancelUpdate();
         throw;
     }
+    // The document is named by the number and the plate: a stored contract
+    // with another one of them takes its document along, once written.
+    const QString documentoDopo = nomeDocumentoContratto(d);
+    if (!documentoPrima.isEmpty() && documentoPrima != documentoDopo)
+        db.allaFineDellaTransazione([documentoPrima, documentoDopo](bool scritta) {
+            const QString da = modelli::percorsoDocumento(documentoPrima);
+            const QString a = modelli::percorsoDocumento(documentoDopo);
+            if (scritta && QFile::exists(da) && !QFile::exists(a))
+                QFile::rename(da, a);
+        });
     transazione.commit();
 }
 
