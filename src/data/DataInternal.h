@@ -264,6 +264,8 @@ struct Database::Impl : public SqlNames {
     // Takes note of the file as it is now, and checks every commit against it.
     void watchFile();
     void markFile();
+    // Begins the log with a mark of the file's content (identita::controllaLog).
+    void segnaRegistro();
     // Empty when the file is sound; else the fault, and the connection will
     // not write its log back into the file when it closes.
     QString checkFile();
