@@ -899,9 +899,11 @@ qint64 Database::contaRecord(const QString &path, const QStringList &escluse)
 {
     sqlite3 *db = nullptr;
     qint64 total = -1;
+    // A log found stays as it was; one the read made goes with the close.
+    const bool log = QFileInfo::exists(path + QStringLiteral("-wal"));
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                         nullptr) == SQLITE_OK &&
-        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) == SQLITE_OK) {
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, log ? 1 : 0, nullptr) == SQLITE_OK) {
         setUpConnection(db);
         sqlite3_stmt *st = nullptr;
         QStringList tables;
