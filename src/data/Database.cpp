@@ -915,7 +915,8 @@ qint64 Database::contaRecord(const QString &path, const QStringList &escluse)
         }
         sqlite3_finalize(st);
         for (const QString &t : std::as_const(tables)) {
-            if (total < 0 || t.startsWith(QLatin1String("sqlite_")) || escluse.contains(t, Qt::CaseInsensitive))
+            if (total < 0 || t.startsWith(QLatin1String("sqlite_")) ||
+                escluse.contains(t, Qt::CaseInsensitive))
                 continue;
             const QByteArray sql = "SELECT count(*) FROM " + dataimpl::quoteIdent(t).toUtf8();
             st = nullptr;

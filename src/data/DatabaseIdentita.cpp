@@ -203,7 +203,8 @@ bool leggiIn(int fd, QByteArray *out, qint64 offset, qsizetype n)
 // would hold the start up (or read what is no file): refused by name.
 int apriFile(const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return -1;
     struct stat st = {};
@@ -273,7 +274,8 @@ Lettura leggiLog(const QString &wal)
         if (!leggiIn(fd, &frame, 32 + n * (24 + qint64(pagina)), 24 + qsizetype(pagina)))
             break;
         const char *h = frame.constData();
-        if (leggi32(h + 8) != leggi32(testa.constData() + 16) || leggi32(h + 12) != leggi32(testa.constData() + 20))
+        if (leggi32(h + 8) != leggi32(testa.constData() + 16) ||
+            leggi32(h + 12) != leggi32(testa.constData() + 20))
             break;
         somma(frame.left(8), bigEndian, &s1, &s2);
         somma(frame.mid(24), bigEndian, &s1, &s2);
@@ -406,7 +408,8 @@ Registro controllaLog(const QString &path, QStringList *messiDaParte)
         return Registro::Nessuno;
     const qsizetype misura = log.primePagine.isEmpty() ? 0 : log.primePagine.first().size();
     const QByteArray archivio = misura > 0 ? primaPagina(path, misura) : QByteArray();
-    const bool segnato = log.paginaDelPrimo == 1 && log.primoDaSolo && (segnoDi(log.primePagine.first()) >> 24) == kFirmaSegno;
+    const bool segnato =
+        log.paginaDelPrimo == 1 && log.primoDaSolo && (segnoDi(log.primePagine.first()) >> 24) == kFirmaSegno;
     bool suo = false;
     // Written back into the file, whole or in part: the file holds one of
     // its states, and the log brings it to the last.

@@ -50,7 +50,8 @@ void ControlloArchivi::avvia()
         // archives, read on the windows' thread once every archive is read.
         if (m_legami && !m_stop) {
             ++m_trovati;
-            QMetaObject::invokeMethod(this, [this] { verificaILegami(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { verificaILegami(); }, Qt::QueuedConnection);
         }
         m_finiti = true;
     });

@@ -258,15 +258,16 @@ bool registriMessiDaParte(const QString &dir)
     }
     if (righe.isEmpty())
         return false;
-    MsgBox(QStringLiteral("Nella cartella dei dati \"%1\" il registro delle modifiche di questi archivi non era "
-                          "stato scritto sul contenuto che l'archivio ha ora:\n%2\n\nL'archivio è stato "
-                          "rimesso da una copia più vecchia, o la cartella è una copia presa mentre il programma "
-                          "era aperto. Le modifiche contenute in quei registri NON sono negli archivi: i registri "
-                          "sono stati messi da parte, sotto i nomi indicati, e non sono stati letti.\n\nPer "
-                          "riavere quelle modifiche: chiudere il programma e avviarlo sulla cartella da cui "
-                          "vengono gli archivi e i loro registri, oppure ripristinare tutti gli archivi dalla "
-                          "stessa copia di sicurezza. Dopo l'accesso verranno controllati i legami tra gli "
-                          "archivi.")
+    MsgBox(QStringLiteral(
+               "Nella cartella dei dati \"%1\" il registro delle modifiche di questi archivi non era "
+               "stato scritto sul contenuto che l'archivio ha ora:\n%2\n\nL'archivio è stato "
+               "rimesso da una copia più vecchia, o la cartella è una copia presa mentre il programma "
+               "era aperto. Le modifiche contenute in quei registri NON sono negli archivi: i registri "
+               "sono stati messi da parte, sotto i nomi indicati, e non sono stati letti.\n\nPer "
+               "riavere quelle modifiche: chiudere il programma e avviarlo sulla cartella da cui "
+               "vengono gli archivi e i loro registri, oppure ripristinare tutti gli archivi dalla "
+               "stessa copia di sicurezza. Dopo l'accesso verranno controllati i legami tra gli "
+               "archivi.")
                .arg(QDir::toNativeSeparators(dir), righe.join(QLatin1Char('\n'))),
            vb::OKOnly | vb::Exclamation, QStringLiteral("Registri messi da parte"));
     return true;
@@ -414,9 +415,7 @@ bool prepareArchives(const QString &dir, QString *error)
             for (const QString &declared : Schema::databases())
                 if (!riempitoDaFuori(declared))
                     listed.append(QFileInfo(Database::filePath(declared)).fileName());
-        listed.removeIf([](const QString &f) {
-            return riempitoDaFuori(f);
-        });
+        listed.removeIf([](const QString &f) { return riempitoDaFuori(f); });
         // An archive the folder held and misses now is restored from a
         // copy; made anew it would restart numbering and hide what was in it.
         QStringList asides;

@@ -416,7 +416,8 @@ TEST_F(ArchivioDanneggiato, NoLogAfterAnOrderlyEndAndALogIsReadOnlyIntoItsOwnFil
             t.commit();
         }
         salva(290, QStringLiteral("Permuta con Fiat Panda, Forlì"));
-        const std::array<QByteArray, 3> stato = {contenuto(file()), contenuto(file() + QStringLiteral("-wal")),
+        const std::array<QByteArray, 3> stato = {contenuto(file()),
+                                                 contenuto(file() + QStringLiteral("-wal")),
                                                  contenuto(file() + QStringLiteral("-shm"))};
         chiudi();
         return stato;
