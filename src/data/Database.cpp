@@ -895,10 +895,10 @@ QStringList Database::mettiDaParteRegistroEstraneo(const QString &path)
     return asides;
 }
 
-qint64 Database::contaRecord(const QString &path, const QStringList &escluse)
+int Database::haRecord(const QString &path, const QStringList &escluse)
 {
     sqlite3 *db = nullptr;
-    qint64 total = -1;
+    int found = -1;
     // A log found stays as it was; one the read made goes with the close.
     const bool log = QFileInfo::exists(path + QStringLiteral("-wal"));
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
@@ -909,27 +909,28 @@ qint64 Database::contaRecord(const QString &path, const QStringList &escluse)
         QStringList tables;
         if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &st, nullptr) ==
             SQLITE_OK) {
-            total = 0;
+            found = 0;
             while (sqlite3_step(st) == SQLITE_ROW)
                 tables.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))));
         }
         sqlite3_finalize(st);
+        // One row is enough: a large archive is not read through.
         for (const QString &t : std::as_const(tables)) {
-            if (total < 0 || t.startsWith(QLatin1String("sqlite_")) ||
+            if (found != 0 || t.startsWith(QLatin1String("sqlite_")) ||
                 escluse.contains(t, Qt::CaseInsensitive))
                 continue;
-            const QByteArray sql = "SELECT count(*) FROM " + dataimpl::quoteIdent(t).toUtf8();
+            const QByteArray sql = "SELECT EXISTS (SELECT 1 FROM " + dataimpl::quoteIdent(t).toUtf8() + ")";
             st = nullptr;
             if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK &&
                 sqlite3_step(st) == SQLITE_ROW)
-                total += sqlite3_column_int64(st, 0);
+                found = sqlite3_column_int(st, 0) ? 1 : 0;
             else
-                total = -1;
+                found = -1;
             sqlite3_finalize(st);
         }
     }
     sqlite3_close_v2(db);
-    return total;
+    return found;
 }
 
 void Database::createAll(const Fill &fill)

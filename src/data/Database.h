@@ -67,10 +67,10 @@ public:
     // have; empty when nothing was put aside. Throws DbError when the log
     // is no plain file or cannot be moved.
     static QStringList mettiDaParteRegistroEstraneo(const QString &path);
-    // The records of the archive at `path` (no connection of this process
-    // holding it), the tables named in `escluse` left out; -1 when it
-    // cannot be read.
-    static qint64 contaRecord(const QString &path, const QStringList &escluse);
+    // Whether the archive at `path` (no connection of this process holding
+    // it) has a record, the tables named in `escluse` left out: 1 or 0; -1
+    // when it cannot be read.
+    static int haRecord(const QString &path, const QStringList &escluse);
     // SQLite's quick check of the archive file at `path`, read whole on a
     // connection of its own; any thread may run it. Empty when sound, else
     // what is wrong, in Italian, naming the file and what to do. Once

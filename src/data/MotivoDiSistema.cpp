@@ -39,6 +39,8 @@ QString motivoDiSistema(int errore)
     case ENXIO:
     case ENODEV:
         return QStringLiteral("al posto del file c'è un file speciale (una coda o un dispositivo)");
+    case 0:
+        return QStringLiteral("il sistema non ha detto perché");
     default:
         return QStringLiteral("errore di sistema numero %1").arg(errore);
     }

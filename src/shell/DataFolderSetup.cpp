@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -87,10 +88,11 @@ bool copyShipped(const QDir &dir, QString *error)
             if (hasEntry(dir, source.fileName()))
                 continue;
             const QString target = dir.filePath(source.fileName());
+            errno = 0;
             if (!QFile::copy(source.filePath(), target))
                 return fail(error,
-                            QStringLiteral("Impossibile copiare il file \"%1\" nella cartella dei dati.")
-                                .arg(source.fileName()));
+                            QStringLiteral("Impossibile copiare il file \"%1\" nella cartella dei dati: %2.")
+                                .arg(source.fileName(), motivoDiSistema(errno)));
             // Resources copy read-only; the operator may replace them.
             QFile::setPermissions(target, kOwnerFile);
         }
@@ -224,6 +226,15 @@ bool riempitoDaFuori(const QString &declared)
     return Schema::sameDatabase(declared, QStringLiteral("Fatture.mdb"));
 }
 
+// The archives that came after the program's first version: a folder with
+// records whose list does not name one was made before it came, and gets
+// it as on a first start. Every other archive came with the first version,
+// and one missing from a folder with records is asked about. None yet.
+QStringList archiviAggiunti()
+{
+    return {};
+}
+
 // Whether an archive of the folder holds records the operator stored: what
 // a first start puts in (the places, the postcodes, the working
 // parameters) is not counted, so that one interrupted goes on.
@@ -234,7 +245,7 @@ bool holdsRecords()
         if (riempitoDaFuori(declared) || Schema::sameDatabase(declared, QStringLiteral("Comuni.mdb")) ||
             Schema::sameDatabase(declared, QStringLiteral("Cap.mdb")) || !QFileInfo(path).isFile())
             continue;
-        if (Database::contaRecord(path, {QStringLiteral("Parametri")}) != 0)
+        if (Database::haRecord(path, {QStringLiteral("Parametri")}) != 0)
             return true;
     }
     return false;
@@ -346,9 +357,10 @@ bool prepareDataFolder(const QString &dir, QString *error, DataFolderLock *lock)
                                           "esiste già un file con questo nome.")
                                .arg(QDir::toNativeSeparators(path)));
     const bool created = !info.exists();
+    errno = 0;
     if (!QDir().mkpath(path) || (created && !QFile::setPermissions(path, kOwnerFolder)))
-        return fail(error, QStringLiteral("Impossibile creare la cartella dei dati \"%1\".")
-                               .arg(QDir::toNativeSeparators(path)));
+        return fail(error, QStringLiteral("Impossibile creare la cartella dei dati \"%1\": %2.")
+                               .arg(QDir::toNativeSeparators(path), motivoDiSistema(errno)));
     if (!QFileInfo(path).isWritable())
         return fail(error, QStringLiteral("La cartella dei dati \"%1\" non è scrivibile.")
                                .arg(QDir::toNativeSeparators(path)));
@@ -359,10 +371,11 @@ bool prepareDataFolder(const QString &dir, QString *error, DataFolderLock *lock)
     for (const QString &sub : dataSubfolders()) {
         if (hasEntry(data, sub))
             continue;
+        errno = 0;
         if (!data.mkdir(sub, kOwnerFolder))
-            return fail(
-                error,
-                QStringLiteral("Impossibile creare la cartella \"%1\" nella cartella dei dati.").arg(sub));
+            return fail(error,
+                        QStringLiteral("Impossibile creare la cartella \"%1\" nella cartella dei dati: %2.")
+                            .arg(sub, motivoDiSistema(errno)));
     }
     return true;
 }
@@ -411,10 +424,22 @@ bool prepareArchives(const QString &dir, QString *error)
         }
         // A folder with records holds every archive the program has, whatever
         // its list says (cut short, of an earlier form).
-        if (holdsRecords())
-            for (const QString &declared : Schema::databases())
-                if (!riempitoDaFuori(declared))
-                    listed.append(QFileInfo(Database::filePath(declared)).fileName());
+        const QStringList dichiarati = Schema::databases();
+        const bool manca = std::any_of(dichiarati.cbegin(), dichiarati.cend(), [](const QString &d) {
+            const QFileInfo info(Database::filePath(d));
+            return !riempitoDaFuori(d) && !info.exists() && !info.isSymLink();
+        });
+        if (manca && holdsRecords()) {
+            const QStringList aggiunti = archiviAggiunti();
+            for (const QString &declared : Schema::databases()) {
+                const QString file = QFileInfo(Database::filePath(declared)).fileName();
+                const bool aggiunto = std::any_of(aggiunti.cbegin(), aggiunti.cend(), [&](const QString &a) {
+                    return Schema::sameDatabase(a, declared);
+                });
+                if (!riempitoDaFuori(declared) && !(aggiunto && !listed.contains(file, Qt::CaseInsensitive)))
+                    listed.append(file);
+            }
+        }
         listed.removeIf([](const QString &f) { return riempitoDaFuori(f); });
         // An archive the folder held and misses now is restored from a
         // copy; made anew it would restart numbering and hide what was in it.

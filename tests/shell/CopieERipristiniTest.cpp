@@ -29,6 +29,7 @@
 #include "DataFolderSetup.h"
 #include "Database.h"
 #include "Legami.h"
+#include "PasswordFile.h"
 #include "Schema.h"
 #include "ShellTestUtil.h"
 
@@ -305,6 +306,14 @@ TEST_F(CopieERipristini, TheArchivesAFolderMustHoldComeFromTheProgramAndSpecialF
         ASSERT_TRUE(QFile::remove(file));
         ASSERT_TRUE(QFile::rename(via, file));
     }
+    // And in place of the password file, before the log-in reads it.
+    const QString password = QDir(dataDir()).filePath(QStringLiteral("Utpw.pd"));
+    QFile::remove(password);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(password).constData(), 0600), 0);
+    errore = programma::PasswordFile(password).prepare(
+        QDir(dataDir()).filePath(QStringLiteral("vecchia/Utpw.pd")));
+    EXPECT_TRUE(errore.contains(QDir::toNativeSeparators(password))) << errore.toStdString();
+    EXPECT_TRUE(errore.contains(QStringLiteral("file speciale"))) << errore.toStdString();
 }
 
 // The child of the kill test: a day's work saved, then the orderly end.
