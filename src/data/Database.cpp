@@ -142,6 +142,14 @@ const char *const kWritablePragmas = "PRAGMA journal_mode=WAL; PRAGMA synchronou
 // sound, once it holds this many pages (SQLite's own default).
 constexpr int kCheckpointPages = 1000;
 
+// The archives whose log begins anew at the next write, of whichever
+// connection: that write is preceded by the log's mark.
+QSet<QString> &registriDaSegnare()
+{
+    static QSet<QString> paths;
+    return paths;
+}
+
 // After each commit: the file written into is checked before the commit is
 // reported; a fault fails the statement that committed (the rows stay in
 // the log, which is never written back into that file).
@@ -160,7 +168,7 @@ int afterCommit(void *arg, sqlite3 *db, const char *, int pages)
         // All of it in the file: the next write may begin the log anew, and
         // the log must begin with its mark.
         if (log >= 0 && copiate == log)
-            d->segnaRegistro();
+            registriDaSegnare().insert(d->path);
     }
     return SQLITE_OK;
 }
@@ -351,6 +359,15 @@ void Database::Impl::markFile()
     // reads leaves the version behind the header, and the next change is
     // read through.
     fileOthersVersion = othersVersion();
+}
+
+void Database::Impl::segnaSeServe()
+{
+    if (!db || !fileFault.isEmpty() || sqlite3_get_autocommit(db) == 0 ||
+        sqlite3_db_readonly(db, "main") == 1 || !registriDaSegnare().contains(path))
+        return;
+    registriDaSegnare().remove(path);
+    segnaRegistro();
 }
 
 void Database::Impl::segnaRegistro()
@@ -728,13 +745,14 @@ std::shared_ptr<Database> Database::open(const QString &accessName)
         d.fileFault = *damaged;
         sqlite3_db_config(d.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     }
-    // The log about to begin begins with its mark; one begun unmarked (an
-    // older version's) goes into the file first.
+    // The log the first write begins begins with its mark; one begun
+    // unmarked (an older version's) goes into the file first.
     if (!readOnly && d.fileFault.isEmpty() && statoLog != identita::Registro::Suo) {
-        if (statoLog == identita::Registro::SenzaSegno)
+        if (statoLog == identita::Registro::SenzaSegno) {
             sqlite3_wal_checkpoint_v2(d.db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-        d.segnaRegistro();
-        d.markFile();
+            d.markFile();
+        }
+        registriDaSegnare().insert(path);
     }
     d.ensureSchema();
     r.open.insert(path, db);
