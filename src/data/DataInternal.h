@@ -152,6 +152,7 @@ struct Database::Impl : public SqlNames {
     {
         reopenIfWritable();
         refuseIfFaulty();
+        segnaSeServe();
         ++writeSeq;
         const auto waiting = listeners; // each one leaves the list
         const dataimpl::WriteScope scope(this, sql);
@@ -264,6 +265,11 @@ struct Database::Impl : public SqlNames {
     // Takes note of the file as it is now, and checks every commit against it.
     void watchFile();
     void markFile();
+    // Begins the log with a mark of the file's content (identita::controllaLog).
+    void segnaRegistro();
+    // Before a write outside a transaction: the mark, when the log is to
+    // begin anew (the archive opened with none, or all of it written back).
+    void segnaSeServe();
     // Empty when the file is sound; else the fault, and the connection will
     // not write its log back into the file when it closes.
     QString checkFile();
