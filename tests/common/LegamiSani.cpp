@@ -4,6 +4,7 @@
 
 #include "Database.h"
 #include "Legami.h"
+#include "RegoleDati.h"
 
 namespace testsupport {
 
@@ -13,6 +14,18 @@ QString legamiRotti()
     try {
         for (const legami::Rottura &r : legami::verificaLegami())
             righe << r.testo();
+    } catch (const DbError &e) {
+        righe << QStringLiteral("archivio illeggibile: ") + e.message();
+    }
+    return righe.join(QLatin1Char('\n'));
+}
+
+QString regoleInfrante()
+{
+    QStringList righe;
+    try {
+        for (const legami::Infrazione &i : legami::verificaRegole())
+            righe << i.testo();
     } catch (const DbError &e) {
         righe << QStringLiteral("archivio illeggibile: ") + e.message();
     }

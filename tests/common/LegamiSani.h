@@ -6,5 +6,8 @@
 namespace testsupport {
 
 QString legamiRotti();
+// The same for every declared rule of the stored data: each stored row
+// that breaks one, a line each.
+QString regoleInfrante();
 
 } // namespace testsupport
