@@ -330,4 +330,59 @@ std::optional<RifiutoRata> rataDiUnAltro(const QString &numero, const QString &c
     return std::nullopt;
 }
 
+namespace {
+// The links from `archivio`/`tabella` whose children are invoices of a register.
+QList<const Legame *> legamiVersoIRegistri(const QString &archivio, const QString &tabella)
+{
+    QList<const Legame *> out;
+    for (const Legame *l : legamiDelPadre(archivio, tabella))
+        for (const DatiRegistro &d : registriFatture())
+            if (Schema::sameDatabase(d.database, l->figlio.archivio) &&
+                d.tabella.compare(l->figlio.tabella, Qt::CaseInsensitive) == 0) {
+                out << l;
+                break;
+            }
+    return out;
+}
+} // namespace
+
+QStringList fattureDellaPratica(const QString &numRif)
+{
+    QStringList out;
+    if (numRif.trimmed().isEmpty())
+        return out;
+    for (const Legame *l : legamiVersoIRegistri(QStringLiteral("Pratiche.mdb"), QStringLiteral("Pratica")))
+        for (const Riga &f : figliDelLegame(*l, Riga{{QStringLiteral("NumRif"), numRif.trimmed()}}))
+            out << l->descrizione(f);
+    return out;
+}
+
+QStringList fattureDellaLettera(const QString &nLettera, const std::optional<Riga> &esclusa)
+{
+    QStringList out;
+    if (nLettera.trimmed().isEmpty())
+        return out;
+    for (const Legame *l : legamiVersoIRegistri(QStringLiteral("Noleggio.mdb"), QStringLiteral("Noleggio"))) {
+        for (const Riga &f : figliDelLegame(*l, Riga{{QStringLiteral("NLettera"), nLettera.trimmed()}})) {
+            if (esclusa &&
+                valoriUguali(f.value(QStringLiteral("NumeroFattura")),
+                             esclusa->value(QStringLiteral("NumeroFattura"))) &&
+                valoriUguali(f.value(QStringLiteral("TipoFattura")),
+                             esclusa->value(QStringLiteral("TipoFattura"))))
+                continue;
+            out << l->descrizione(f);
+        }
+    }
+    return out;
+}
+
+QString domandaLetteraGiaFatturata(const QString &nLettera, const QStringList &fatture)
+{
+    if (fatture.isEmpty())
+        return {};
+    return QStringLiteral(
+               "La lettera di noleggio n° %1 risulta già fatturata con la %2.\nFatturarla di nuovo ???")
+        .arg(nLettera.trimmed(), fatture.join(QStringLiteral(", la ")));
+}
+
 } // namespace legami

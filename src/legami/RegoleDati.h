@@ -83,4 +83,18 @@ std::optional<RifiutoRata> rataDiUnAltro(const QString &numero, const QString &c
                                          const QDate &dataFattura, const QString &debitore,
                                          const std::optional<QDate> &data);
 
+// A rental letter is billed by one invoice, unless the operator says
+// otherwise: the invoices that bill the letter numbered `nLettera`, found
+// through the declared link, each as a message names it; `esclusa` (the
+// invoice being changed, as stored) left out. The letter carries no mark of
+// its own. Throws DbError.
+QStringList fattureDellaLettera(const QString &nLettera, const std::optional<Riga> &esclusa = std::nullopt);
+// The invoices of every register that name the dossier numbered `numRif`
+// (a rental's letter aside), found through the declared links, each as a
+// message names it. Throws DbError.
+QStringList fattureDellaPratica(const QString &numRif);
+// The question the invoice editors ask before a second invoice of a letter,
+// No by default; empty when `fatture` is.
+QString domandaLetteraGiaFatturata(const QString &nLettera, const QStringList &fatture);
+
 } // namespace legami

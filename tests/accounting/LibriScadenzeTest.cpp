@@ -306,6 +306,8 @@ TEST_F(Contabilita, TabInTheNotesMovesOn)
         w->show();
         QApplication::setActiveWindow(w);
         w->aggiungi();
+        w->MaskEdBox2->setText("31/05/2024");
+        w->MaskEdBox3->setText("0,00");
         w->Note->setFocus();
         QTest::keyClicks(w->Note, "rata");
         QTest::keyClick(w->Note, Qt::Key_Tab);

@@ -5,6 +5,7 @@
 #include "Database.h"
 #include "Legami.h"
 #include "RegoleDati.h"
+#include "RegoleScritture.h"
 
 namespace testsupport {
 
@@ -18,6 +19,16 @@ QString legamiRotti()
         righe << QStringLiteral("archivio illeggibile: ") + e.message();
     }
     return righe.join(QLatin1Char('\n'));
+}
+
+ScritturaDiPrima::ScritturaDiPrima()
+{
+    regolescritture::imposta({});
+}
+
+ScritturaDiPrima::~ScritturaDiPrima()
+{
+    legami::sorvegliaRegole();
 }
 
 QString regoleInfrante()

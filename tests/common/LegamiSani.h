@@ -10,4 +10,15 @@ QString legamiRotti();
 // that breaks one, a line each.
 QString regoleInfrante();
 
+// While alive, rows are written as an earlier program wrote them into an
+// archive the program then reads: the rules of the stored data do not run.
+class ScritturaDiPrima
+{
+public:
+    ScritturaDiPrima();
+    ~ScritturaDiPrima();
+    ScritturaDiPrima(const ScritturaDiPrima &) = delete;
+    ScritturaDiPrima &operator=(const ScritturaDiPrima &) = delete;
+};
+
 } // namespace testsupport
