@@ -522,3 +522,47 @@ TEST_F(Contabilita, InstalmentsOfThreeRegistersAreToldApart)
     intestazioni.removeDuplicates();
     EXPECT_EQ(intestazioni.size(), 3);
 }
+
+// Instalments above their invoice, from the invoice's side: a free invoice
+// of 1.220,00 with one instalment of 1.220,00, changed to 122,00, is
+// refused at Salva naming TOTALE and the instalment; the window keeps what
+// was typed, the register and the book stay as they were.
+TEST_F(Contabilita, UnTotaleSottoLeSueScadenzeERifiutato)
+{
+    addRow("FattureIva.mdb", "FattureIva",
+           {{"NumeroFattura", 12},
+            {"TipoFattura", "2026"},
+            {"DataFattura", g(5, 3, 2026)},
+            {"FlagFattura", "30"},
+            {"TipoDocumento", "TD01 - Fattura"},
+            {"Cliente", "BIANCHI ANNA"},
+            {"Descrizione1", "Consulenza"},
+            {"Imponibile", "1.000,00"},
+            {"Iva", "220,00"},
+            {"Totale", "1.220,00"}});
+    addRow("scadenze.mdb", "Crediti",
+           {{"Numero Registrazione", 1},
+            {"IdFattura", "12/2026"},
+            {"TipoFattura", "2026"},
+            {"DataFattura", g(5, 3, 2026)},
+            {"Debitore", "BIANCHI ANNA"},
+            {"Scadenza", g(30, 4, 2026)},
+            {"Importo", 1220}});
+    frmFatturaVeicoli *f = form<frmFatturaVeicoli>();
+    f->show();
+    f->datPrimaryRS->moveFirst();
+    ASSERT_EQ(f->txtFields(0)->text(), "12");
+    testsupport::messages().clear();
+    f->Command1->click();
+    f->Text3->setText("100,00");
+    f->Text4->setText("22,00");
+    f->Text5->setText("122,00");
+    EXPECT_FALSE(f->salva());
+    const QString detto = messageTexts().join('\n');
+    for (const char *parte : {"TOTALE", "122,00", "1.220,00", "scadenza del 30/04/2026"})
+        EXPECT_TRUE(detto.contains(QString::fromUtf8(parte))) << parte << "\n" << detto.toStdString();
+    EXPECT_EQ(rowsOf("FattureIva.mdb", "FattureIva").value(0)["Totale"].toString(), "1.220,00");
+    EXPECT_EQ(f->Text5->text(), "122,00");
+    EXPECT_EQ(testsupport::regoleInfrante(), QString());
+    f->unload();
+}
