@@ -9,16 +9,26 @@
 
 namespace testsupport {
 
-QString legamiRotti()
+namespace {
+
+// What a check of the folder finds, one a line.
+template <class Verifica> QString righeDi(const Verifica &verifica)
 {
     QStringList righe;
     try {
-        for (const legami::Rottura &r : legami::verificaLegami())
+        for (const auto &r : verifica())
             righe << r.testo();
     } catch (const DbError &e) {
         righe << QStringLiteral("archivio illeggibile: ") + e.message();
     }
     return righe.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+QString legamiRotti()
+{
+    return righeDi(legami::verificaLegami);
 }
 
 ScritturaDiPrima::ScritturaDiPrima()
@@ -33,14 +43,7 @@ ScritturaDiPrima::~ScritturaDiPrima()
 
 QString regoleInfrante()
 {
-    QStringList righe;
-    try {
-        for (const legami::Infrazione &i : legami::verificaRegole())
-            righe << i.testo();
-    } catch (const DbError &e) {
-        righe << QStringLiteral("archivio illeggibile: ") + e.message();
-    }
-    return righe.join(QLatin1Char('\n'));
+    return righeDi(legami::verificaRegole);
 }
 
 } // namespace testsupport

@@ -37,6 +37,7 @@
 #include "ReferenceTables.h"
 #include "RegistersTables.h"
 #include "SalesTables.h"
+#include "Scadenze.h"
 #include "Settings.h"
 #include "ShellTables.h"
 #include "SuspensionTables.h"
@@ -247,6 +248,18 @@ TEST_F(Giornata, UnaGiornataDiLavoroAttraversoIlProgramma)
     scritti << fatturaInFinestra(provvigioni, 4, QStringLiteral("EE202EE"), QStringLiteral("1.000,00"));
     EXPECT_EQ(testsupport::legamiRotti() + testsupport::regoleInfrante(), QString())
         << "after the commission invoice";
+    // Its instalments, then a TOTALE below them refused, whatever writes it.
+    const auto provvigione = scadenze::fatturaMemorizzata(
+        RegistroFatture::FattureIva1, provvigioni->txtFields(0)->text(), provvigioni->txtFields(15)->text());
+    ASSERT_TRUE(provvigione && provvigione->totale);
+    scadenze::salvaRate(*provvigione, {{1, QDate::currentDate().addDays(30), *provvigione->totale, {}}},
+                        QDate::currentDate());
+    EXPECT_THROW(Database::open(databaseRegistro(RegistroFatture::FattureIva1))
+                     ->execute(QStringLiteral("update [%1] set [Totale] = '1,00'")
+                                   .arg(tabellaRegistro(RegistroFatture::FattureIva1))),
+                 DbError);
+    EXPECT_EQ(testsupport::legamiRotti() + testsupport::regoleInfrante(), QString())
+        << "after the commission invoice's instalments";
     premi(m, "Command14");
     frmFatturaSenza *margine = aperta<frmFatturaSenza>();
     margine->vaiAllUltima();
