@@ -124,6 +124,9 @@ struct Database::Impl : public SqlNames {
     int savepointDepth = 0;
     // What runs when the transaction open at its depth ends (true: committed).
     std::vector<std::pair<int, std::function<void(bool)>>> allaFine;
+    // The rows added or changed in the open transaction of a table the
+    // rules of the stored data read (RegoleScritture.h), by table and rowid.
+    std::vector<std::pair<QString, qint64>> scritteDaControllare;
 
     QHash<QString, std::vector<sqlite3_stmt *>> idle;
     int idleCount = 0;
@@ -459,6 +462,12 @@ private:
 // built-in one instead, once, in one transaction, after a copy of the file
 // is kept beside it ("<file>.bak-<yyyymmdd>"). Throws DbError.
 void storeBuiltInCollations(Database::Impl *d);
+
+// SQLite's update hook: notes a row written in a table the rules read.
+void notaScrittura(void *impl, int op, const char *db, const char *table, sqlite3_int64 rowid);
+// Before the outermost savepoint is released: the rules over the rows it
+// wrote. Throws DbError to refuse them.
+void controllaScritture(Database::Impl *d);
 
 // Savepoint names by depth, so their statements are prepared once.
 QString savepointBegin(Database::Impl *d);

@@ -17,12 +17,14 @@
 #include "DatabaseIdentita.h"
 #include "InterruzioneDiProva.h"
 #include "MotivoDiSistema.h"
+#include "RegoleScritture.h"
 #include "SqlFunctions.h"
 
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <cstdio>
 #include <fcntl.h>
@@ -231,6 +233,8 @@ QString savepointBegin(Database::Impl *d)
 
 std::vector<std::function<void(bool)>> savepointRelease(Database::Impl *d, const QString &name)
 {
+    if (d->savepointDepth == 1)
+        controllaScritture(d);
     d->exec(QStringLiteral("RELEASE ") + name);
     --d->savepointDepth;
     // What waited on this savepoint waits on the one around it, or runs now
@@ -261,6 +265,8 @@ void savepointRollback(Database::Impl *d, const QString &name)
     sqlite3_exec(d->db, QByteArray("RELEASE " + n).constData(), nullptr, nullptr, nullptr);
     --d->savepointDepth;
     ++d->rollbacks;
+    if (d->savepointDepth == 0)
+        d->scritteDaControllare.clear();
     // What waited on the work undone is told so, last first.
     std::vector<std::function<void(bool)>> annullate;
     for (auto it = d->allaFine.begin(); it != d->allaFine.end();) {
@@ -336,6 +342,7 @@ void Database::Impl::watchFile()
     markFile();
     sqlite3_wal_hook(db, &afterCommit, this);
     sqlite3_commit_hook(db, &beforeCommit, this);
+    sqlite3_update_hook(db, &dataimpl::notaScrittura, this);
 }
 
 void Database::Impl::markFile()
@@ -1043,6 +1050,10 @@ int Database::execute(const QString &sql, const QVariantList &params)
     const SqlText t = d->translate(sql);
     const QVariantList values = d->convertParams(t, params);
     Impl::CountsAcross counts;
+    const QString head = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+    // A row written outside a transaction gets one, so that the rules of
+    // the stored data judge it before it is in the file.
+    std::optional<dataimpl::Savepoint> sp;
     {
         Stmt st(d.get(), t.sql);
         if (!sqlite3_stmt_readonly(st)) {
@@ -1053,17 +1064,23 @@ int Database::execute(const QString &sql, const QVariantList &params)
                     throw DbError(why, 3027, d->path);
                 d->checkFile();
                 d->refuseIfFaulty();
+                if (regolescritture::attuale().controlla &&
+                    (head == QLatin1String("INSERT") || head == QLatin1String("UPDATE") ||
+                     head == QLatin1String("DELETE") || head == QLatin1String("REPLACE")))
+                    sp.emplace(d.get());
             }
         }
         st.bindAll(values);
         while (st.step()) {
         }
     }
+    const int cambiate = sqlite3_changes(d->db);
+    if (sp)
+        sp->commit();
     d->countsAfter(counts);
-    const QString head = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
     if (head == QLatin1String("CREATE") || head == QLatin1String("ALTER") || head == QLatin1String("DROP"))
         d->invalidateNames();
-    return sqlite3_changes(d->db);
+    return cambiate;
 }
 
 QVariant Database::scalar(const QString &sql, const QVariantList &params)
