@@ -1,6 +1,7 @@
 #include "RecordAltrove.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
@@ -110,7 +111,59 @@ bool mostraIlRecord(DataControl &dc, const QString &campo, const QVariant &chiav
     }
 }
 
-void recordCancellato(DataControl &dc)
+namespace {
+
+const char *const kAvviso = "avvisoCancellato";
+
+QLabel *avvisoDi(const QWidget *finestra)
+{
+    return finestra ? finestra->findChild<QLabel *>(QLatin1String(kAvviso), Qt::FindDirectChildrenOnly)
+                    : nullptr;
+}
+
+// One line in the window: the record shown was deleted, and where.
+void diDoveCancellato(DataControl &dc, const QString &dove)
+{
+    QWidget *finestra = dc.window();
+    if (!finestra || finestra == &dc)
+        return;
+    QLabel *avviso = avvisoDi(finestra);
+    if (!avviso) {
+        avviso = new QLabel(finestra);
+        avviso->setObjectName(QLatin1String(kAvviso));
+        avviso->setTextFormat(Qt::PlainText);
+        avviso->setAutoFillBackground(true);
+        avviso->setStyleSheet(
+            QStringLiteral("QLabel { background: #FFFFC0; color: #C00000; padding: 2px; }"));
+    }
+    avviso->setText(
+        dove.isEmpty()
+            ? QStringLiteral("Il record mostrato è stato cancellato in un'altra finestra.")
+            : QStringLiteral("Il record mostrato è stato cancellato nella finestra «%1».").arg(dove));
+    avviso->adjustSize();
+    avviso->move(4, std::max(0, finestra->height() - avviso->height() - 4));
+    avviso->show();
+    avviso->raise();
+}
+
+QString titoloDi(const QWidget *w)
+{
+    const QWidget *f = w ? w->window() : nullptr;
+    if (!f)
+        return {};
+    const QString titolo = f->windowTitle().trimmed();
+    return titolo.isEmpty() ? f->objectName() : titolo;
+}
+
+} // namespace
+
+QString avvisoCancellato(const QWidget *finestra)
+{
+    const QLabel *avviso = avvisoDi(finestra);
+    return avviso && !avviso->isHidden() ? avviso->text() : QString();
+}
+
+void recordCancellato(DataControl &dc, const QString &dove)
 {
     try {
         if (Recordset *rs = dc.openedRecordset(); rs && rs->editMode() != EditMode::None)
@@ -126,6 +179,7 @@ void recordCancellato(DataControl &dc)
     dc.reposition();
     Q_EMIT dc.refreshed();
     dc.setCaption(QStringLiteral("Record: 0"));
+    diDoveCancellato(dc, dove);
 }
 
 bool senzaRecord(const DataControl &dc)
@@ -136,8 +190,11 @@ bool senzaRecord(const DataControl &dc)
 
 void riletto(DataControl &dc)
 {
-    if (auto it = statiDeiControlli().find(&dc); it != statiDeiControlli().end())
+    if (auto it = statiDeiControlli().find(&dc); it != statiDeiControlli().end() && it->second.cancellato) {
         it->second.cancellato = false;
+        if (QLabel *avviso = avvisoDi(dc.window()))
+            avviso->hide();
+    }
 }
 
 void setNuovo(DataControl &dc, const std::function<bool()> &nuovo)
@@ -206,12 +263,33 @@ std::function<void()> cancellatoAltrove(const QString &database, const QString &
     }
     if (controlli.isEmpty() && finestre.isEmpty())
         return {};
-    return [controlli, finestre] {
+    return [controlli, finestre, dove = titoloDi(tranne)] {
         for (const std::function<void()> &f : finestre)
             f();
         for (const QPointer<DataControl> &dc : controlli)
             if (dc)
-                recordCancellato(*dc);
+                recordCancellato(*dc, dove);
+    };
+}
+
+std::function<void()> righeCancellateAltrove(const QString &database, const QString &tabella,
+                                             const QList<QVariantMap> &righe, const QWidget *tranne)
+{
+    const QString campo = campoChiave(database, tabella);
+    if (campo.isEmpty())
+        return {};
+    QList<std::function<void()>> tutti;
+    for (const QVariantMap &r : righe) {
+        for (auto it = r.constBegin(); it != r.constEnd(); ++it)
+            if (it.key().compare(campo, Qt::CaseInsensitive) == 0)
+                if (auto f = cancellatoAltrove(database, campo, it.value(), tranne))
+                    tutti << f;
+    }
+    if (tutti.isEmpty())
+        return {};
+    return [tutti] {
+        for (const std::function<void()> &f : tutti)
+            f();
     };
 }
 

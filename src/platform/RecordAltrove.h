@@ -18,10 +18,14 @@ namespace recordaltrove {
 // The stored record on screen of `dc` is the one whose `campo` holds `chiave`.
 bool mostraIlRecord(DataControl &dc, const QString &campo, const QVariant &chiave);
 
-// The record on screen of `dc` was deleted elsewhere: what was pending goes,
-// the boxes show no record, and Salva or a way out has nothing to store
-// until a move, a new record or a refresh reads the records again.
-void recordCancellato(DataControl &dc);
+// The record on screen of `dc` was deleted elsewhere (in the window titled
+// `dove`): what was pending goes, the boxes show no record and are locked,
+// a line in the window says where it was deleted, and Salva or a way out has
+// nothing to store until a move, a new record or a refresh reads the
+// records again.
+void recordCancellato(DataControl &dc, const QString &dove = {});
+// The line that says so, while it stands; empty otherwise.
+QString avvisoCancellato(const QWidget *finestra);
 bool senzaRecord(const DataControl &dc);
 
 // The window's Aggiungi, with its proposals: after No on a new record where
@@ -47,9 +51,14 @@ QStringList finestreCon(const QString &database, const QString &campo, const QVa
 // when it is open nowhere else.
 QString avvisoAperto(const QStringList &finestre);
 // What tells each of those windows, once the record is deleted, that it is
-// gone; taken before the delete. Empty when none shows it.
+// gone (deleted in `tranne`'s window); taken before the delete. Empty when
+// none shows it.
 std::function<void()> cancellatoAltrove(const QString &database, const QString &campo, const QVariant &chiave,
                                         const QWidget *tranne);
+// The same for every row of `tabella` whose key the rows `righe` hold
+// (children deleted with their parent).
+std::function<void()> righeCancellateAltrove(const QString &database, const QString &tabella,
+                                             const QList<QVariantMap> &righe, const QWidget *tranne);
 // The caller's delete question already named those windows: the next
 // DataControl::remove() of `dc` does not ask again.
 void finestreGiaNominate(DataControl &dc);

@@ -516,7 +516,7 @@ TEST_F(Windows, ClosingAgainAfterARefusedAmountAsksBeforeDroppingTheHeader)
                 ->execute("update [Intese] set [Importo] = '100', [Quietanza] = '111'");
             form<frmEsenzione>()->apri({"2026", "1"});
             frmEsenzione *l = form<frmEsenzione>();
-            l->Txtfields(15)->setText(QStringLiteral("4/bis dell'ufficio"));
+            l->Txtfields(15)->setText(QStringLiteral("4455001"));
             l->Txtfields(14)->setText("abc");
             messages().clear();
             v.esci(l);
@@ -541,15 +541,14 @@ TEST_F(Windows, ClosingAgainAfterARefusedAmountAsksBeforeDroppingTheHeader)
             if (c.chiusa)
                 continue;
             EXPECT_EQ(l->Txtfields(14)->text(), "abc");
-            EXPECT_EQ(l->Txtfields(15)->text(), QStringLiteral("4/bis dell'ufficio"));
+            EXPECT_EQ(l->Txtfields(15)->text(), QStringLiteral("4455001"));
             // Put right, the header is stored as typed on the way out.
             l->Txtfields(14)->setText("1.250");
             messages().clear();
             v.esci(l);
             testsupport::pump();
             EXPECT_FALSE(formLoaded<frmEsenzione>()) << testsupport::messageTexts().join(" | ").toStdString();
-            EXPECT_EQ(leggiTestata({"2026", "1"})->quietanza.toString(),
-                      QStringLiteral("4/bis dell'ufficio"));
+            EXPECT_EQ(leggiTestata({"2026", "1"})->quietanza.toString(), QStringLiteral("4455001"));
         }
     }
 }
