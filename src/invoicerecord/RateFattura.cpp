@@ -1,6 +1,5 @@
 #include "RateFattura.h"
 
-#include <QApplication>
 #include <algorithm>
 
 #include "Database.h"
@@ -161,8 +160,8 @@ void cancellaConRate(Database &db, RegistroFatture registro, const QString &nume
         return;
     }
     // A window showing one of them is told, once they are gone, where they went.
-    const std::function<void()> altrove =
-        recordaltrove::righeCancellateAltrove(kScadenze, kCrediti, figli, QApplication::activeWindow());
+    const std::function<void()> altrove = recordaltrove::righeCancellateAltrove(
+        kScadenze, kCrediti, figli, recordaltrove::finestraCheCancella());
     auto scadenze = Database::open(kScadenze);
     cancellazione().scrivi(
         *scadenze, db,

@@ -374,6 +374,12 @@ bool DataControl::writeField(const QString &field, const QString &text)
     Recordset *rs = recordset();
     if (!rs)
         return false;
+    // A cell stores the record as Salva does: after the same checks.
+    if (hasLife() && !checksPass())
+        return false;
+    rs = recordset();
+    if (!rs)
+        return false;
     const bool started = rs->editMode() == EditMode::None;
     try {
         const QVariant v = valueForField(field, text);

@@ -121,11 +121,27 @@ QLabel *avvisoDi(const QWidget *finestra)
                     : nullptr;
 }
 
-// One line in the window: the record shown was deleted, and where.
-void diDoveCancellato(DataControl &dc, const QString &dove)
+QString titoloDi(const QWidget *w)
 {
-    QWidget *finestra = dc.window();
-    if (!finestra || finestra == &dc)
+    const QWidget *f = w ? w->window() : nullptr;
+    if (!f)
+        return {};
+    const QString titolo = f->windowTitle().trimmed();
+    return titolo.isEmpty() ? f->objectName() : titolo;
+}
+
+} // namespace
+
+void nascondiAvviso(QWidget *finestra)
+{
+    if (QLabel *avviso = avvisoDi(finestra))
+        avviso->hide();
+}
+
+// One line in the window: the record shown was deleted, and where.
+void mostraAvviso(QWidget *finestra, const QString &dove)
+{
+    if (!finestra)
         return;
     QLabel *avviso = avvisoDi(finestra);
     if (!avviso) {
@@ -145,17 +161,6 @@ void diDoveCancellato(DataControl &dc, const QString &dove)
     avviso->show();
     avviso->raise();
 }
-
-QString titoloDi(const QWidget *w)
-{
-    const QWidget *f = w ? w->window() : nullptr;
-    if (!f)
-        return {};
-    const QString titolo = f->windowTitle().trimmed();
-    return titolo.isEmpty() ? f->objectName() : titolo;
-}
-
-} // namespace
 
 QString avvisoCancellato(const QWidget *finestra)
 {
@@ -179,7 +184,8 @@ void recordCancellato(DataControl &dc, const QString &dove)
     dc.reposition();
     Q_EMIT dc.refreshed();
     dc.setCaption(QStringLiteral("Record: 0"));
-    diDoveCancellato(dc, dove);
+    if (QWidget *finestra = dc.window(); finestra && finestra != &dc)
+        mostraAvviso(finestra, dove);
 }
 
 bool senzaRecord(const DataControl &dc)
@@ -192,8 +198,7 @@ void riletto(DataControl &dc)
 {
     if (auto it = statiDeiControlli().find(&dc); it != statiDeiControlli().end() && it->second.cancellato) {
         it->second.cancellato = false;
-        if (QLabel *avviso = avvisoDi(dc.window()))
-            avviso->hide();
+        nascondiAvviso(dc.window());
     }
 }
 
@@ -235,6 +240,31 @@ QString avvisoAperto(const QStringList &finestre)
         .arg(nomi.join(QStringLiteral(", ")));
 }
 
+namespace {
+
+const QWidget *&finestraDellaCancellazione()
+{
+    static const QWidget *f = nullptr;
+    return f;
+}
+
+} // namespace
+
+CancellazioneDa::CancellazioneDa(const QWidget *finestra) : m_prima(finestraDellaCancellazione())
+{
+    finestraDellaCancellazione() = finestra;
+}
+
+CancellazioneDa::~CancellazioneDa()
+{
+    finestraDellaCancellazione() = m_prima;
+}
+
+const QWidget *finestraCheCancella()
+{
+    return finestraDellaCancellazione() ? finestraDellaCancellazione() : QApplication::activeWindow();
+}
+
 void finestreGiaNominate(DataControl &dc)
 {
     statoDi(dc).finestreDette = true;
@@ -250,7 +280,7 @@ std::function<void()> cancellatoAltrove(const QString &database, const QString &
 {
     // Taken before the delete: once it is stored, no row holds the key to match.
     QList<QPointer<DataControl>> controlli;
-    QList<std::function<void()>> finestre;
+    QList<std::function<void(const QString &)>> finestre;
     for (Form *f : finestreDelRecord(database, campo, chiave, tranne)) {
         if (auto it = finestreRegistrate().find(f); it != finestreRegistrate().end() && it->second.mostra &&
                                                     it->second.mostra(database, campo, chiave) &&
@@ -264,8 +294,8 @@ std::function<void()> cancellatoAltrove(const QString &database, const QString &
     if (controlli.isEmpty() && finestre.isEmpty())
         return {};
     return [controlli, finestre, dove = titoloDi(tranne)] {
-        for (const std::function<void()> &f : finestre)
-            f();
+        for (const std::function<void(const QString &)> &f : finestre)
+            f(dove);
         for (const QPointer<DataControl> &dc : controlli)
             if (dc)
                 recordCancellato(*dc, dove);
@@ -275,21 +305,49 @@ std::function<void()> cancellatoAltrove(const QString &database, const QString &
 std::function<void()> righeCancellateAltrove(const QString &database, const QString &tabella,
                                              const QList<QVariantMap> &righe, const QWidget *tranne)
 {
-    const QString campo = campoChiave(database, tabella);
-    if (campo.isEmpty())
-        return {};
-    QList<std::function<void()>> tutti;
-    for (const QVariantMap &r : righe) {
-        for (auto it = r.constBegin(); it != r.constEnd(); ++it)
-            if (it.key().compare(campo, Qt::CaseInsensitive) == 0)
-                if (auto f = cancellatoAltrove(database, campo, it.value(), tranne))
-                    tutti << f;
+    // A table with no key of its own: the record shown is one of them when
+    // every field it holds has the deleted row's value.
+    const auto eUnaDi = [&righe](const Recordset &rs) {
+        for (const QVariantMap &r : righe) {
+            bool uguale = !r.isEmpty();
+            for (auto it = r.constBegin(); uguale && it != r.constEnd(); ++it) {
+                if (rs.fieldIndex(it.key()) < 0)
+                    continue;
+                const QVariant v = rs.value(it.key());
+                uguale = isNull(v) ? isNull(it.value()) : !isNull(it.value()) && v == it.value();
+            }
+            if (uguale)
+                return true;
+        }
+        return false;
+    };
+    QList<QPointer<DataControl>> controlli;
+    const QWidget *esclusa = tranne ? tranne->window() : nullptr;
+    for (QWidget *w : QApplication::allWidgets()) {
+        auto *f = qobject_cast<Form *>(w);
+        if (!f || f == esclusa || qobject_cast<ElencoRicerca *>(f))
+            continue;
+        for (DataControl *dc : f->findChildren<DataControl *>()) {
+            const Recordset *rs = dc->openedRecordset();
+            if (!rs || dc->readOnly() || !rs->updatable() || senzaRecord(*dc) ||
+                rs->editMode() == EditMode::Add || rs->bof() || rs->eof() ||
+                dc->databaseName().compare(database, Qt::CaseInsensitive) != 0 ||
+                tabellaScritta(*rs).compare(tabella, Qt::CaseInsensitive) != 0)
+                continue;
+            try {
+                if (eUnaDi(*rs))
+                    controlli << dc;
+            } catch (const DbError &) {
+                // Unreadable: told by its own reads.
+            }
+        }
     }
-    if (tutti.isEmpty())
+    if (controlli.isEmpty())
         return {};
-    return [tutti] {
-        for (const std::function<void()> &f : tutti)
-            f();
+    return [controlli, dove = titoloDi(tranne)] {
+        for (const QPointer<DataControl> &dc : controlli)
+            if (dc)
+                recordCancellato(*dc, dove);
     };
 }
 

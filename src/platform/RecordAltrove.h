@@ -39,9 +39,14 @@ void setNuovo(DataControl &dc, const std::function<bool()> &nuovo);
 // holds `chiave`, and what it does when that record was deleted elsewhere.
 struct RecordAperto {
     std::function<bool(const QString &database, const QString &campo, const QVariant &chiave)> mostra;
-    std::function<void()> cancellato;
+    // `dove`: the title of the window where it was deleted.
+    std::function<void(const QString &dove)> cancellato;
 };
 void registraRecordAperto(QWidget *finestra, const RecordAperto &aperto);
+// The line in `finestra` that says its record was deleted in `dove`; shown
+// until `nascondiAvviso`.
+void mostraAvviso(QWidget *finestra, const QString &dove);
+void nascondiAvviso(QWidget *finestra);
 
 // The titles of the windows other than `tranne`'s, lists aside, where that
 // record stands on screen, changed or not.
@@ -55,10 +60,26 @@ QString avvisoAperto(const QStringList &finestre);
 // none shows it.
 std::function<void()> cancellatoAltrove(const QString &database, const QString &campo, const QVariant &chiave,
                                         const QWidget *tranne);
-// The same for every row of `tabella` whose key the rows `righe` hold
-// (children deleted with their parent).
+// The same for the rows `righe` of `tabella` (children deleted with their
+// parent), each told apart by all the values it holds.
 std::function<void()> righeCancellateAltrove(const QString &database, const QString &tabella,
                                              const QList<QVariantMap> &righe, const QWidget *tranne);
+// While it lives, records deleted below it (children that go with their
+// parent) are deleted in `finestra`: the windows that showed them say so.
+class CancellazioneDa
+{
+public:
+    explicit CancellazioneDa(const QWidget *finestra);
+    ~CancellazioneDa();
+    CancellazioneDa(const CancellazioneDa &) = delete;
+    CancellazioneDa &operator=(const CancellazioneDa &) = delete;
+
+private:
+    const QWidget *m_prima;
+};
+// The window of the delete under way; else the active window.
+const QWidget *finestraCheCancella();
+
 // The caller's delete question already named those windows: the next
 // DataControl::remove() of `dc` does not ask again.
 void finestreGiaNominate(DataControl &dc);
