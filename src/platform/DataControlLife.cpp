@@ -354,7 +354,7 @@ bool DataControl::storedForPrint()
     Recordset *rs = recordset();
     const bool nuovo = rs->editMode() == EditMode::Add;
     // As a way out judges it: what the window's own showing wrote is no change.
-    if (!nuovo && !(hasLife() ? touched() : dataChanged()))
+    if (!nuovo && !qualcosaDigitato())
         return true;
     QString question = questionFor(rs);
     if (question.isEmpty())
@@ -709,7 +709,7 @@ bool DataControl::closeSave()
     if (!d->rs)
         return true;
     if (d->closeFailed && d->changeSerial == d->failSerial && questionFor(d->rs.get()).isEmpty() &&
-        hasLife() && touched()) {
+        hasLife() && qualcosaDigitato()) {
         // Closed again after a check refused what was typed: nothing typed
         // goes unasked. Sì tries the save again, No gives the work up.
         switch (MsgBox(QStringLiteral("Salvare ???"), vb::YesNoCancel | vb::Question)) {

@@ -108,8 +108,13 @@ TEST_P(NuovoDopoNo, IlNoSulNuovoLasciaLaTabellaVuotaSenzaRecord)
             box->setFocus(Qt::OtherFocusReason);
             QTest::keyClicks(box, QStringLiteral("Sant'Agata"));
             messages().clear();
-            testsupport::answerNext({vb::No});
+            // What was typed is given up: No to "save it?", Sì to "give it up?".
+            setMsgAnswerer([](const MsgRecord &r) {
+                messages().append(r);
+                return r.text.contains(QLatin1String("abbandon"), Qt::CaseInsensitive) ? vb::Yes : vb::No;
+            });
             dc->moveFirst();
+            setMsgAnswerer({});
             testsupport::pump();
             if (dc->stato() == StatoRecord::Nuovo) {
                 EXPECT_STREQ(f->metaObject()->className(), "frmPraticaNolo")

@@ -281,26 +281,10 @@ protected:
     // Opens the window of the way in; nullptr when none came up.
     Form *apri()
     {
-        QSet<QWidget *> prima;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isVisible())
-                prima.insert(w);
-        const QString nome = GetParam().nome;
-        lancia(*m, GetParam());
-        testsupport::pump();
-        Form *nuova = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *f = qobject_cast<Form *>(w);
-            if (f && f != m && f->isVisible() && !prima.contains(f) && (!nuova || f->isActiveWindow()))
-                nuova = f;
-        }
+        Form *nuova = apriDaLanciatore(*m, GetParam());
         EXPECT_NE(nuova, nullptr) << "no window opened; messages: "
                                   << testsupport::messageTexts().join(" | ").toStdString();
-        if (nuova) {
-            nuova->activateWindow();
-            (void)QTest::qWaitForWindowActive(nuova, 1000);
-        }
-        messages().clear();
+        testsupport::messages().clear();
         return nuova;
     }
 
@@ -345,10 +329,11 @@ protected:
         return out;
     }
 
+    // Something typed that Salva would store and a way out asks about.
     static bool toccata(Form *w)
     {
         for (DataControl *dc : w->findChildren<DataControl *>())
-            if (dc->touched())
+            if (dc->qualcosaDigitato())
                 return true;
         return false;
     }

@@ -28,6 +28,7 @@
 #include "DBGrid.h"
 #include "DataControl.h"
 #include "RecordAltrove.h"
+#include "VerificaCaselle.h"
 #include "ShellTestUtil.h"
 
 using namespace shelltest;
@@ -143,20 +144,8 @@ bool aperta(const QWidget *w)
     return qobject_cast<const QCheckBox *>(w) || qobject_cast<const QComboBox *>(w);
 }
 
-QList<QLineEdit *> caselleLegate(DataControl *dc)
-{
-    QList<QLineEdit *> out;
-    Recordset *rs = dc->openedRecordset();
-    if (!rs)
-        return out;
-    for (const QString &campo : rs->fieldNames())
-        for (QWidget *w : dc->boundTo(campo))
-            if (auto *l = qobject_cast<QLineEdit *>(w); l && l->isVisible())
-                out << l;
-    return out;
-}
-
-QList<QWidget *> legateAperte(DataControl *dc)
+// The boxes bound to `dc` that `quale` takes.
+QList<QWidget *> legate(DataControl *dc, const std::function<bool(const QWidget *)> &quale)
 {
     QList<QWidget *> out;
     Recordset *rs = dc->openedRecordset();
@@ -164,9 +153,42 @@ QList<QWidget *> legateAperte(DataControl *dc)
         return out;
     for (const QString &campo : rs->fieldNames())
         for (QWidget *w : dc->boundTo(campo))
-            if (aperta(w))
+            if (quale(w))
                 out << w;
     return out;
+}
+
+QList<QLineEdit *> caselleLegate(DataControl *dc)
+{
+    QList<QLineEdit *> out;
+    for (QWidget *w :
+         legate(dc, [](const QWidget *b) { return qobject_cast<const QLineEdit *>(b) && b->isVisible(); }))
+        out << static_cast<QLineEdit *>(w);
+    return out;
+}
+
+QList<QWidget *> legateAperte(DataControl *dc)
+{
+    return legate(dc, aperta);
+}
+
+// A value `b` refuses by its kind, as typed; empty for a box of free text.
+QString rifiutato(const QLineEdit *b)
+{
+    if (!b->inputMask().isEmpty())
+        return QStringLiteral("32131980");
+    const auto d = verificacaselle::dichiarazione(b);
+    if (!d)
+        return {};
+    switch (d->tipo) {
+    case verificacaselle::Tipo::Data:
+        return QStringLiteral("32/13/1980");
+    case verificacaselle::Tipo::Testo:
+    case verificacaselle::Tipo::Memo:
+        return {};
+    default:
+        return QStringLiteral("12mila");
+    }
 }
 
 // The data controls that keep the window's records: on a table of their own,
@@ -274,22 +296,7 @@ protected:
         if (!m->avvia())
             return nullptr;
         m->show();
-        QSet<QWidget *> prima;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isVisible())
-                prima.insert(w);
-        lancia(*m, GetParam());
-        testsupport::pump();
-        Form *nuova = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *f = qobject_cast<Form *>(w);
-            if (f && f != m && f->isVisible() && !prima.contains(f) && (!nuova || f->isActiveWindow()))
-                nuova = f;
-        }
-        if (nuova) {
-            nuova->activateWindow();
-            (void)QTest::qWaitForWindowActive(nuova, 1000);
-        }
+        Form *nuova = apriDaLanciatore(*m, GetParam());
         messages().clear();
         return nuova;
     }
@@ -326,9 +333,11 @@ protected:
             if (!f || !f->isVisible())
                 break;
             // What Salva would find to store, before the step.
-            bool qualcosa = false;
-            for (const QPointer<DataControl> &dc : controlli)
+            bool qualcosa = false, nuovo = false;
+            for (const QPointer<DataControl> &dc : controlli) {
                 qualcosa = qualcosa || (dc && dc->qualcosaDigitato());
+                nuovo = nuovo || (dc && dc->stato() == StatoRecord::Nuovo);
+            }
             // Every question answered as the step says.
             auto risposte = std::make_shared<QList<int>>(p.risposte);
             auto domande = std::make_shared<QStringList>();
@@ -368,7 +377,8 @@ protected:
                 } else {
                     if (!viaDiSalvataggio)
                         return QStringLiteral("%1: %2 changed by a step that stores nothing").arg(dove, tab);
-                    if (!qualcosa)
+                    // Salva may store a new record as it stands, where the window's own rule says so.
+                    if (!qualcosa && !(p.azione == Azione::Salva && nuovo))
                         return QStringLiteral(
                                    "%1: %2 changed though nothing was typed (%3 added, %4 changed)")
                             .arg(dove, tab)
@@ -432,7 +442,10 @@ protected:
         case Azione::Digita:
         case Azione::DigitaRifiutato:
         case Azione::Incolla: {
-            const QList<QLineEdit *> caselle = caselleLegate(dc);
+            QList<QLineEdit *> caselle = caselleLegate(dc);
+            // A refused value goes where the box's kind refuses it: a day or a number.
+            if (p.azione == Azione::DigitaRifiutato)
+                caselle.removeIf([](QLineEdit *b) { return rifiutato(b).isEmpty(); });
             if (caselle.isEmpty())
                 return;
             QLineEdit *b = caselle.at(int((p.scelta / 7) % quint32(caselle.size())));
@@ -446,7 +459,7 @@ protected:
                 return;
             }
             if (p.azione == Azione::DigitaRifiutato) {
-                QTest::keyClicks(b, maschera ? QStringLiteral("32131980") : QStringLiteral("12mila"));
+                QTest::keyClicks(b, rifiutato(b));
                 return;
             }
             QTest::keyClicks(b, maschera ? QStringLiteral("15032026") : QStringLiteral("Sant'Agata"));

@@ -13,6 +13,8 @@
 #include <QColor>
 #include <QDir>
 #include <QMenu>
+#include <QSet>
+#include <QTest>
 #include <QVariantMap>
 #include <optional>
 
@@ -202,6 +204,29 @@ inline void archivioConcessionario()
                                             {"PrezzoVendita", 15900},
                                             {"DataCarico", QDate(2026, 3, 2)},
                                             {"Venduta", venduta}});
+}
+
+// Opens the window `l` opens from `m`, as the operator's click does, and
+// brings it in front; nullptr when none came up.
+inline Form *apriDaLanciatore(MDIForm1 &m, const Lanciatore &l)
+{
+    QSet<QWidget *> prima;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            prima.insert(w);
+    lancia(m, l);
+    testsupport::pump();
+    Form *nuova = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *f = qobject_cast<Form *>(w);
+        if (f && f != &m && f->isVisible() && !prima.contains(f) && (!nuova || f->isActiveWindow()))
+            nuova = f;
+    }
+    if (nuova) {
+        nuova->activateWindow();
+        (void)QTest::qWaitForWindowActive(nuova, 1000);
+    }
+    return nuova;
 }
 
 // While it lives, every dialog of its own a window opens (a file or folder
