@@ -160,7 +160,7 @@ StatoRecord DataControl::stato()
     } catch (const DbError &) {
         return StatoRecord::Nessuno;
     }
-    if (rs->editMode() == EditMode::Edit || (hasLife() ? touched() : dataChanged()))
+    if (rs->editMode() == EditMode::Edit || touched())
         return StatoRecord::InModifica;
     return StatoRecord::Consultazione;
 }
@@ -170,7 +170,9 @@ bool DataControl::qualcosaDigitato()
     const StatoRecord s = stato();
     if (s != StatoRecord::Nuovo && s != StatoRecord::InModifica)
         return false;
-    return hasLife() ? touched() : dataChanged();
+    // What the window wrote on showing the record, or as a new one's
+    // proposals before marking it clean, is nobody's typing.
+    return touched() && (hasLife() || dataChanged());
 }
 
 void DataControl::setAperturaCaselle(const std::function<void(bool)> &apri)

@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <random>
+#include <sqlite3.h>
 
 #include "DBGrid.h"
 #include "DataControl.h"
@@ -243,6 +244,19 @@ Differenza differenza(const Righe &prima, const Righe &dopo)
     return d;
 }
 
+// Rows written in the archives of `tabelle` so far, even with the values they had.
+qint64 scritture(const QList<Tabella> &tabelle)
+{
+    qint64 n = 0;
+    QSet<QString> visti;
+    for (const Tabella &t : tabelle)
+        if (!visti.contains(t.db.toLower())) {
+            visti.insert(t.db.toLower());
+            n += sqlite3_total_changes64(Database::open(t.db)->handle());
+        }
+    return n;
+}
+
 bool haModifica(QWidget *f)
 {
     return pulsanteModifica(f) != nullptr;
@@ -349,6 +363,7 @@ protected:
                 return rispostaA(scelta, r.style);
             });
             messages().clear();
+            const qint64 scrittePrima = scritture(tabelle);
             agisci(f, controlli, p);
             testsupport::pump();
 
@@ -360,6 +375,7 @@ protected:
                                           p.azione == Azione::Escape || p.azione == Azione::CloseBox;
             const bool cancellazione =
                 p.azione == Azione::Elimina || p.azione == Azione::CancellataDallElenco;
+            const bool scritto = scritture(tabelle) != scrittePrima;
             for (int t = 0; t < tabelle.size(); ++t) {
                 const Righe ora = righeDi(tabelle[t]);
                 const Differenza d = differenza(modello[t], ora);
@@ -397,11 +413,20 @@ protected:
                 }
                 modello[t] = ora;
             }
-            // A way out asks exactly about what Salva would store.
+            // A way out asks exactly about what Salva would store: nothing
+            // typed, no question; something typed, never dropped unasked.
             const bool viaDUscita = viaDiSalvataggio && p.azione != Azione::Salva;
             if (viaDUscita && !qualcosa && !domande->isEmpty())
                 return QStringLiteral("%1: asked \"%2\" with nothing typed for Salva to store")
                     .arg(dove, domande->first());
+            if (viaDUscita && qualcosa && messages().isEmpty() && !scritto) {
+                bool ancora = false;
+                for (const QPointer<DataControl> &dc : controlli)
+                    ancora = ancora || (dc && dc->qualcosaDigitato());
+                if (!ancora)
+                    return QStringLiteral("%1: what was typed went without a question and unstored")
+                        .arg(dove);
+            }
 
             // The boxes open exactly while the record is new or open for a change.
             if (!f || !f->isVisible())
@@ -581,7 +606,10 @@ TEST_P(SequenzeOperatore, OgniPassoTieneIlModello)
     const int lunghezza = qEnvironmentVariableIntValue("RUK_SEQUENZE_PASSI") > 0
                               ? qEnvironmentVariableIntValue("RUK_SEQUENZE_PASSI")
                               : 14;
-    const quint32 base = quint32(qHash(GetParam().nome));
+    // The same seeds at every run: Qt's own hash is seeded afresh each time.
+    quint32 base = 2166136261u;
+    for (const QChar c : GetParam().nome)
+        base = (base ^ c.unicode()) * 16777619u;
     for (int k = 0; k < semi; ++k) {
         const quint32 seme = base + quint32(k) * 7919u;
         if (k > 0)
