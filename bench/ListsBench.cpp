@@ -1173,8 +1173,8 @@ void ListInc_HeadingOrder_sqlite(benchmark::State &state)
 
 // The unsold list's order in the program's collation, as the plain program
 // asks its indexes for it.
-const char *const kMarcaModello = "Marca COLLATE ITALIANO_1, Modello COLLATE ITALIANO_1";
-const char *const kMarcaModelloDesc = "Marca COLLATE ITALIANO_1 DESC, Modello COLLATE ITALIANO_1 DESC";
+const char *const kMarcaModello = "Marca COLLATE ITALIANO_2, Modello COLLATE ITALIANO_2";
+const char *const kMarcaModelloDesc = "Marca COLLATE ITALIANO_2 DESC, Modello COLLATE ITALIANO_2 DESC";
 
 void ListIncGiac_OpenUnsoldByMakeAndModel_sqlite(benchmark::State &state)
 {
@@ -1280,8 +1280,8 @@ void ListIncGiac_PageUpFromEnd_sqlite(benchmark::State &state)
 {
     fx();
     static const QByteArray ultima = QByteArray("SELECT ") + kColonne +
-                                     " FROM Pratica WHERE Venduta = 0 ORDER BY Marca COLLATE ITALIANO_1 "
-                                     "DESC, Modello COLLATE ITALIANO_1 DESC, "
+                                     " FROM Pratica WHERE Venduta = 0 ORDER BY Marca COLLATE ITALIANO_2 "
+                                     "DESC, Modello COLLATE ITALIANO_2 DESC, "
                                      "rowid DESC LIMIT 64";
     static const QByteArray precedente = ultima + " OFFSET 64";
     qint64 caratteri = 0;
@@ -2419,8 +2419,8 @@ int righePrimaDellaMarca(const QString &marca, int id)
     const QByteArray m = marca.toUtf8();
     int n = 0;
     for (const char *sql :
-         {"SELECT count(*) FROM Pratica WHERE Marca COLLATE ITALIANO_1 < ?1",
-          "SELECT count(*) FROM Pratica WHERE Marca COLLATE ITALIANO_1 = ?1 AND rowid < ?2"}) {
+         {"SELECT count(*) FROM Pratica WHERE Marca COLLATE ITALIANO_2 < ?1",
+          "SELECT count(*) FROM Pratica WHERE Marca COLLATE ITALIANO_2 = ?1 AND rowid < ?2"}) {
         sqlite3_stmt *st = preparata(sql);
         sqlite3_bind_text(st, 1, m.constData(), int(m.size()), SQLITE_TRANSIENT);
         if (sqlite3_bind_parameter_count(st) > 1)
@@ -2443,7 +2443,7 @@ TestiScritti cognomiSenzaAscii()
                         "rowid % 6 = 5");
 }
 const char *const kIntervalloItaliano =
-    "IntCognome COLLATE ITALIANO_1 >= ?1 AND IntCognome COLLATE ITALIANO_1 < ?2";
+    "IntCognome COLLATE ITALIANO_2 >= ?1 AND IntCognome COLLATE ITALIANO_2 < ?2";
 void cercaSenzaAscii(benchmark::State &state, const char *lettera, bool piano)
 {
     fx();
@@ -2525,8 +2525,8 @@ void ListInc_SaveMakeInMakeOrder_sqlite(benchmark::State &state)
     fx();
     const int id = 1 + kRows / 2;
     static const QByteArray schermata = QByteArray("SELECT ") + kColonne +
-                                        " FROM Pratica WHERE Marca COLLATE ITALIANO_1 = ?1 AND rowid >= ?2 "
-                                        "ORDER BY Marca COLLATE ITALIANO_1, rowid LIMIT " +
+                                        " FROM Pratica WHERE Marca COLLATE ITALIANO_2 = ?1 AND rowid >= ?2 "
+                                        "ORDER BY Marca COLLATE ITALIANO_2, rowid LIMIT " +
                                         QByteArray::number(kScreen);
     int giro = 0;
     qint64 caratteri = 0;

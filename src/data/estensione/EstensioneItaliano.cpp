@@ -2,7 +2,7 @@
 // other SQLite tools read, write and check the archives after
 //   .load /path/of/ruk/ruk_italiano
 // Without it they stop at the first index on the collation ("no such
-// collation sequence: ITALIANO_1") rather than read it in another order.
+// collation sequence: ITALIANO_2") rather than read it in another order.
 #include <sqlite3ext.h>
 SQLITE_EXTENSION_INIT1
 
