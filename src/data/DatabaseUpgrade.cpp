@@ -177,7 +177,8 @@ void Database::Impl::upgrade()
                      QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 2)))});
         }
     }
-    // Indexes on another version of the program's collation are made anew.
+    // Indexes on another version of the program's collation or identifier
+    // form are made anew.
     statements += dataimpl::staleCollationDrops(indexSql, existingIndexes);
     for (const TableDef &t : defs) {
         const auto info = tableInfo(t.name);
@@ -271,6 +272,19 @@ void Database::Impl::upgrade()
             statements.append(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                                   .arg(dataimpl::quoteIdent(n), dataimpl::quoteIdent(tableName),
                                        sqlfn::trimmedExpr(dataimpl::quoteIdent(f->name))));
+        }
+        // Look-ups of an identifier in its compare form read an index of that form.
+        for (const IndexDef &ix : t.indexes) {
+            const FieldDef *f = ix.identificativo && !ix.fields.isEmpty() ? t.field(ix.fields[0]) : nullptr;
+            if (!f || f->type != FieldType::Text)
+                continue;
+            const QString n = dataimpl::identifierIndexName(tableName, f->name);
+            if (existingIndexes.contains(n.toCaseFolded()))
+                continue;
+            existingIndexes.insert(n.toCaseFolded());
+            statements.append(QStringLiteral("CREATE INDEX %1 ON %2 (%3(%4))")
+                                  .arg(dataimpl::quoteIdent(n), dataimpl::quoteIdent(tableName),
+                                       QLatin1String(sqlfn::kFunzioneChiave), dataimpl::quoteIdent(f->name)));
         }
     }
     statements += triggerNumeriTenuti(name, existingTriggers);

@@ -2884,3 +2884,92 @@ TEST_F(OrderWalkTest, TheSecondScreenfulFollowsTheFirstsLastRowWhateverWasWritte
                 return;
         }
 }
+
+// A record saved through a recordset of its own while a list walked from
+// its index is open (a dossier opened from the unsold list, saved): the
+// save reads no more of the list than a screenful, and the list keeps its
+// rows and their places, wherever it is read next, until it is read again;
+// the row saved shows what was saved.
+TEST_F(OrderWalkTest, ARecordSavedFromAListKeepsTheListsRowsAndReadsItNoFurther)
+{
+    struct Save {
+        const char *what;
+        const char *column;
+        QVariant value;
+        bool outsider; // a row of group 3, not in the list
+    };
+    const Save saves[] = {
+        {"its text, to the far end", "Testo", QStringLiteral("zzz"), false},
+        {"its text, to the start", "Testo", QStringLiteral("A"), false},
+        {"its group, out of the list", "Gruppo", 3, false},
+        {"a row out of the list, into it", "Gruppo", 1, true},
+    };
+    struct Reading {
+        const char *how;
+        std::function<std::vector<int>(int)> places; // given the count
+    };
+    const Reading readings[] = {
+        {"a jump first",
+         [](int n) {
+             return std::vector<int>{n / 2, n / 3, n - 1, 0};
+         }},
+        {"the end first",
+         [](int n) {
+             return std::vector<int>{n - 1, n - 200, 0, n / 2};
+         }},
+        {"on from the first screenful",
+         [](int) {
+             return std::vector<int>{64, 200};
+         }},
+    };
+    const char *source = "select * from Voci where Gruppo <> 3 order by Testo";
+    const char *plain = "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIANO_2, rowid";
+    for (const Save &save : saves)
+        for (const Reading &reading : readings) {
+            SCOPED_TRACE(std::string(save.what) + ", " + reading.how);
+            const std::vector<int> before = plainOrder(plain);
+            const int n = int(before.size());
+            auto list = db->openRecordset(QString::fromUtf8(source));
+            const int fn = list->fieldIndex(QStringLiteral("N"));
+            const int fc = list->fieldIndex(QString::fromUtf8(save.column));
+            for (int q = 0; q < 64; ++q)
+                ASSERT_EQ(list->valueAt(q, fn).toInt(), before[size_t(q)]);
+            (void)list->recordCount();
+            // the row on the screen, or one of group 3
+            const int saved = save.outsider ? 18 : before[10];
+            const QVariant old = db->scalar(
+                QStringLiteral("SELECT %1 FROM Voci WHERE N = ?").arg(QString::fromUtf8(save.column)),
+                {saved});
+            const auto plans = testsupport::everyPlanOf(db->handle(), QStringLiteral("Voci"), [&] {
+                auto record = db->openRecordset(QStringLiteral("select * from Voci where N = ?"),
+                                                RecordsetType::Dynaset, {saved});
+                record->edit();
+                record->setValue(QString::fromUtf8(save.column), save.value);
+                record->update();
+            });
+            for (const testsupport::Plan &p : plans)
+                EXPECT_FALSE(p.sql.contains(QStringLiteral("ORDER BY")) &&
+                             !p.sql.contains(QStringLiteral("LIMIT")))
+                    << "the whole list read: " << p.sql.toStdString();
+            EXPECT_EQ(list->recordCount(), n);
+            auto check = [&](int q) {
+                ASSERT_EQ(list->valueAt(q, fn).toInt(), before[size_t(q)]) << "at " << q;
+            };
+            for (int p : reading.places(n))
+                for (int q = std::max(0, p - 70); q < std::min(n, p + 70); ++q)
+                    check(q);
+            if (!save.outsider) {
+                EXPECT_EQ(list->valueAt(10, fc), save.value) << "the row saved shows what was saved";
+            }
+            for (int q = 0; q < n; ++q) // every row, from wherever it was read
+                check(q);
+            list->requery();
+            EXPECT_EQ(list->recordCount(), int(plainOrder(plain).size()));
+            // back as it was for the next case
+            db->execute(
+                QStringLiteral("UPDATE Voci SET %1 = ? WHERE N = ?").arg(QString::fromUtf8(save.column)),
+                {old, saved});
+            if (HasFailure())
+                return;
+        }
+}

@@ -333,8 +333,9 @@ TEST(Translate, RangeBoundsFollowTheValueCompared)
         EXPECT_EQ(v[3].toString(), QStringLiteral("ab")); // the literal, folded
         EXPECT_EQ(v[4].toString(), QStringLiteral("ab"));
     }
-    // a character that folds to nothing in ASCII: no ASCII text can match
-    QVariantList v{QStringLiteral("ø%")};
+    // a character that folds to nothing in ASCII (a letter of its own, not
+    // an accented one): no ASCII text can match
+    QVariantList v{QStringLiteral("þ%")};
     fillDerived(t, v);
     EXPECT_GT(v[1].toString(), v[2].toString());
     QVariantList none{QVariant()};
