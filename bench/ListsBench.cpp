@@ -741,12 +741,24 @@ void ListInc_SaveMake(benchmark::State &state)
     salvaMarca<frmListInc>(state);
 }
 
-void salvaMarcaPiano(benchmark::State &state)
+// (`giacenza`: the unsold list's last screenful in make and model order,
+// else the whole list's in table order, read again and painted)
+void salvaMarcaPiano(benchmark::State &state, bool giacenza)
 {
     fx();
     int volta = 0;
     sqlite3 *h = fx().db->handle();
     const int id = kRows - 1;
+    static const QByteArray ultime =
+        QByteArray("SELECT ") + kColonne +
+        " FROM Pratica WHERE Venduta = 0 ORDER BY Marca COLLATE ITALIANO_2 DESC, Modello COLLATE ITALIANO_2 "
+        "DESC, rowid DESC LIMIT " +
+        QByteArray::number(kScreen);
+    static const QByteArray ultimeTutte = QByteArray("SELECT ") + kColonne +
+                                          " FROM Pratica ORDER BY rowid DESC LIMIT " +
+                                          QByteArray::number(kScreen);
+    qint64 caratteri = 0;
+    std::vector<QString> celle;
     for (auto _ : state) {
         sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         sqlite3_stmt *st = preparata("UPDATE Pratica SET Marca = ?1 WHERE IdPratica = ?2");
@@ -756,17 +768,25 @@ void salvaMarcaPiano(benchmark::State &state)
         sqlite3_step(st);
         sqlite3_reset(st);
         sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_stmt *sc = preparata(giacenza ? ultime.constData() : ultimeTutte.constData());
+        celle.clear();
+        caratteri += testi(sc, nullptr, {}, &celle, kScreen);
+        if (giacenza)
+            Tavola::giacenza().dipingi(testiGiacenza(std::move(celle)));
+        else
+            Tavola::una().dipingi(celle);
     }
+    benchmark::DoNotOptimize(caratteri);
 }
 
 void ListIncGiac_SaveMake_sqlite(benchmark::State &state)
 {
-    salvaMarcaPiano(state);
+    salvaMarcaPiano(state, true);
 }
 
 void ListInc_SaveMake_sqlite(benchmark::State &state)
 {
-    salvaMarcaPiano(state);
+    salvaMarcaPiano(state, false);
 }
 
 void salvaPiano(benchmark::State &state)

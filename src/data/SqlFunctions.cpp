@@ -646,7 +646,8 @@ int registerAll(sqlite3 *db)
     add("lower", 1, det, lowerFunc);
     add("len", 1, det, lenFunc);
     add("chiaveidentificativo", 1, det, chiaveIdentificativoFunc);
-    add(chiaveid::kFunzione, 1, det, chiaveIdentificativoFunc);
+    // (an index is on it: read by a connection that trusts no schema too)
+    add(chiaveid::kFunzione, 1, det | SQLITE_INNOCUOUS, chiaveIdentificativoFunc);
     add("likeaccess", 2, det, likeAccessFunc);
     add("left", 2, det, leftFunc);
     add("right", 2, det, rightFunc);

@@ -11,6 +11,7 @@
 
 #include "Collazione.h"
 #include "DataTestUtil.h"
+#include "RicercaIdentificativo.h"
 #include "SqlFunctions.h"
 
 namespace {
@@ -417,3 +418,34 @@ TEST_F(CollazioneArchivio, ARowSavedTakesItsNewPlaceInAListShown)
 }
 
 } // namespace
+
+// The index of the plates' compare form is read alike by the shell with the
+// extension: a plate it writes, however typed, is found by the program's
+// look-up; without the extension the write stops at the index.
+TEST_F(CollazioneArchivio, TheShellWritesAPlateThatTheProgramsLookUpFinds)
+{
+    Schema::add({QStringLiteral("Prova.mdb"),
+                 QStringLiteral("Targhe"),
+                 {{QStringLiteral("N"), FieldType::Long}, {QStringLiteral("Targa"), FieldType::Text, 12}},
+                 {{QStringLiteral("Targa"), {QStringLiteral("Targa")}, false, false, true, true}}});
+    reopen();
+    db->execute(QStringLiteral("INSERT INTO Targhe (N, Targa) VALUES (1, 'AB123CD')"));
+    closeProgram();
+    const Shell with = sqliteShell(
+        file(),
+        QStringLiteral("INSERT INTO Targhe (N, Targa) VALUES (2, ' ab 123 cd');PRAGMA integrity_check;"),
+        true);
+    ASSERT_EQ(with.code, 0) << with.err.toStdString();
+    EXPECT_EQ(with.out, QStringList{QStringLiteral("ok")});
+    const Shell without =
+        sqliteShell(file(), QStringLiteral("INSERT INTO Targhe (N, Targa) VALUES (3, 'AB123CD');"), false);
+    EXPECT_NE(without.code, 0);
+    EXPECT_TRUE(without.err.contains(QStringLiteral("chiaveidentificativo_1"))) << without.err.toStdString();
+    db = Database::open(QStringLiteral("Prova.mdb"));
+    QList<int> trovate;
+    for (const QVariant &n :
+         ricercaidentificativo::chiavi(*db, QStringLiteral("Targhe"), QStringLiteral("N"),
+                                       QStringLiteral("Targa"), QStringLiteral("AB123CD")))
+        trovate << n.toInt();
+    EXPECT_EQ(trovate, (QList<int>{1, 2}));
+}

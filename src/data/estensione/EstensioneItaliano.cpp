@@ -32,8 +32,9 @@ int registra(sqlite3 *db, const sqlite3_api_routines *api)
     if (rc != SQLITE_OK)
         return rc;
     // the indexes of plates' look-ups are on it
-    return sqlite3_create_function(db, chiaveid::kFunzione, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                   chiave, nullptr, nullptr);
+    return sqlite3_create_function(db, chiaveid::kFunzione, 1,
+                                   SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr, chiave,
+                                   nullptr, nullptr);
 }
 
 } // namespace
