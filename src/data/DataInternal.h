@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Convert.h"
@@ -36,7 +37,18 @@ class WriteScope
 {
 public:
     WriteScope() = default;
-    WriteScope(Database::Impl *d, const QString *sql) : d_(d), sql_(sql) {}
+    WriteScope(Database::Impl *d, const QString *sql, const QString *table = nullptr, qint64 row = 0)
+        : d_(d), sql_(sql), table_(table), row_(row)
+    {
+    }
+    // The one row the write updates, when it is a record of `table` saved
+    // through a recordset: its rowid.
+    std::optional<qint64> oneRow(const QString &table) const
+    {
+        if (!table_ || table_->compare(table, Qt::CaseInsensitive) != 0)
+            return std::nullopt;
+        return row_;
+    }
     const WriteFootprint &footprint() const; // (RecordsetWrites.cpp)
     // The footprint as kept for the statement; null when not told apart.
     std::shared_ptr<const WriteFootprint> kept() const
@@ -48,6 +60,8 @@ public:
 private:
     Database::Impl *d_ = nullptr;
     const QString *sql_ = nullptr;
+    const QString *table_ = nullptr;
+    qint64 row_ = 0;
     mutable std::shared_ptr<const WriteFootprint> made_;
 };
 
@@ -97,7 +111,10 @@ QString trimmedIndexName(const QString &table, const QString &column);
 QString collatedIndexName(const QString &table, const QString &index);
 // The statements that make the twins `existing` (folded names) lacks.
 QStringList collatedIndexStatements(const TableDef &t, const QString &tableName, QSet<QString> &existing);
-// The drops of the indexes (name, sql) on another version of the collation.
+// The index of a field's identifier form (IndexDef::identificativo).
+QString identifierIndexName(const QString &table, const QString &column);
+// The drops of the indexes (name, sql) on another version of the collation
+// or of the identifier form.
 QStringList staleCollationDrops(const QList<QPair<QString, QString>> &indexes, QSet<QString> &existing);
 
 class Stmt;
@@ -150,15 +167,16 @@ struct Database::Impl : public SqlNames {
     void learnAscii(dataimpl::AsciiColumn &c);
     std::vector<dataimpl::WriteListener *> listeners;
 
-    // (`sql`: the statement about to run, when one)
-    void beforeWrite(const QString *sql = nullptr)
+    // (`sql`: the statement about to run, when one; `table` and `row`: the
+    // one record it updates, when it is one)
+    void beforeWrite(const QString *sql = nullptr, const QString *table = nullptr, qint64 row = 0)
     {
         reopenIfWritable();
         refuseIfFaulty();
         segnaSeServe();
         ++writeSeq;
         const auto waiting = listeners; // each one leaves the list
-        const dataimpl::WriteScope scope(this, sql);
+        const dataimpl::WriteScope scope(this, sql, table, row);
         for (dataimpl::WriteListener *l : waiting)
             l->beforeWrite(scope);
     }
