@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "Collazione.h"
+#include "Identificativi.h"
 
 struct sqlite3;
 
@@ -63,10 +64,7 @@ struct RangeProbe {
 };
 inline constexpr const char *kRangeProbe = "rangeprobe";
 
-// A plate, a fiscal code or a VAT number as every look-up compares it:
-// upper case, without blanks ("ab 123 cd" → "AB123CD"). The SQL function
-// chiaveidentificativo(x) gives the same for a stored value.
-QString chiaveIdentificativo(const QString &testo);
+// chiaveIdentificativo: Identificativi.h.
 
 // The LIKE of a typed filter as the operator reads it: '*' any run of
 // characters, '?' any one, '#' one digit, "[abc]" one of a list, "[a-c]"

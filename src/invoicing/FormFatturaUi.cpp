@@ -225,7 +225,7 @@ QWidget *FormFattura::creaCliente()
     TextBox *cap = casellaTesto(casellafattura::CapCliente, "CapCliente", "CAP", 0);
     TextBox *provincia = casellaTesto(casellafattura::ProvCliente, "ProvCliente", "PROV.", 0);
     TextBox *piva = casellaTesto(casellafattura::PIvaCliente, "PIvaCliente", "P.IVA", 16,
-                                 FormaIdentificativo::CifreSenzaSpazi);
+                                 FormaIdentificativo::MaiuscoloSenzaSpazi);
     TextBox *codFisc = casellaTesto(casellafattura::CodFiscCliente, "CodFiscCliente", "COD.FISC.", 16,
                                     FormaIdentificativo::MaiuscoloSenzaSpazi);
     colora(codFisc, kBluScuro, kVerdeChiaro);

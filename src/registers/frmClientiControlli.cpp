@@ -292,8 +292,8 @@ void frmClienti::dichiaraCaselle()
             i == casellacliente::ScadenzaCarta)
             verificacaselle::dichiara(box, {nome, Tipo::Data});
         else if (i == casellacliente::PIva)
-            verificacaselle::dichiara(box,
-                                      {nome, Tipo::Testo, {0, 16, 0, FormaIdentificativo::CifreSenzaSpazi}});
+            verificacaselle::dichiara(
+                box, {nome, Tipo::Testo, {0, 16, 0, FormaIdentificativo::MaiuscoloSenzaSpazi}});
         else if (i == casellacliente::CFisc)
             verificacaselle::dichiara(
                 box, {nome, Tipo::Testo, {0, 16, 0, FormaIdentificativo::MaiuscoloSenzaSpazi}});

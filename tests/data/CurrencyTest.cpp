@@ -1,4 +1,5 @@
 #include <QDataStream>
+#include <QIODevice>
 #include <QVariant>
 #include <gtest/gtest.h>
 #include <limits>
