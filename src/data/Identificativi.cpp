@@ -53,17 +53,20 @@ Forma partitaIva(const QString &s, const QString &nazione, bool conNazione, cons
     if (s.size() < 3 || !lettera(s.at(0)) || !lettera(s.at(1)))
         return {s, {}};
     const QString coppia = s.left(2);
-    const QString sigla = conNazione ? siglaNazione(nazione) : QStringLiteral("IT");
+    // No NAZIONE, or one that names no country: an Italian number's letters
+    // go, nothing is refused.
+    const QString sigla = conNazione ? siglaNazione(nazione) : QString();
+    if (sigla.isEmpty())
+        return {coppia == QLatin1String("IT") && cifra(s.at(2)) ? s.mid(2) : s, {}};
     if (coppia == sigla && (cifra(s.at(2)) || prefissoEuropeo(sigla)))
         return {s.mid(2), {}};
-    if (!conNazione || sigla.isEmpty() || !cifra(s.at(2)))
+    if (!cifra(s.at(2)))
         return {s, {}};
     return {s,
             rifiuto(QStringLiteral("la casella \"%1\" comincia con \"%2\", che non è la sigla della casella "
                                    "\"%3\" (%4): scrivere il numero senza quelle lettere o correggere la "
                                    "nazione.")
-                        .arg(casella, coppia, casellaNazione,
-                             nazione.trimmed().isEmpty() ? QStringLiteral("Italia") : nazione.trimmed()))};
+                        .arg(casella, coppia, casellaNazione, nazione.trimmed()))};
 }
 
 Forma codiceDestinatario(const QString &s, const QString &casella)
@@ -85,8 +88,6 @@ Forma codiceDestinatario(const QString &s, const QString &casella)
 QString siglaNazione(const QString &nazione)
 {
     const QString n = nazione.trimmed().toUpper();
-    if (n.isEmpty())
-        return QStringLiteral("IT");
     if (n.size() >= 2 && lettera(n.at(0)) && lettera(n.at(1)) && (n.size() == 2 || !n.at(2).isLetter()))
         return n.left(2);
     return {};
@@ -107,6 +108,16 @@ Forma formaMemorizzata(Identificativo forma, const QString &valore, const QStrin
         return codiceDestinatario(s, casella);
     }
     return {s, {}};
+}
+
+Forma formaPerSql(int forma, const QString &valore, const QString &nazione, bool conNazione,
+                  const QString &casella, const QString &casellaNazione, bool tollera)
+{
+    const Forma f =
+        formaMemorizzata(Identificativo(forma), valore, nazione, conNazione, casella, casellaNazione);
+    if (f.rifiuto.isEmpty() || !tollera)
+        return f;
+    return {valore, {}};
 }
 
 } // namespace identificativi

@@ -27,15 +27,15 @@ struct Forma {
 };
 
 // The stored form of `valore` in a column of `forma`. `nazione` is the text
-// of the VAT number's NAZIONE column ("IT - ITALIA", empty for Italy);
-// `conNazione` false for a column that has none (an Italian number is
-// assumed and nothing is refused). `casella`/`casellaNazione` name the
-// boxes in a refusal.
+// of the VAT number's NAZIONE column ("IT - ITALIA"); `conNazione` false for
+// a column that has none. Without a NAZIONE, or with one left empty, only
+// an Italian number's "IT" goes and nothing is refused. `casella` and
+// `casellaNazione` name the boxes in a refusal.
 Forma formaMemorizzata(Identificativo forma, const QString &valore, const QString &nazione, bool conNazione,
                        const QString &casella, const QString &casellaNazione);
 
-// The two letters a NAZIONE names ("IT - ITALIA" → "IT", empty → "IT");
-// empty when it names none.
+// The two letters a NAZIONE names ("IT - ITALIA" → "IT"); empty when it
+// names none.
 QString siglaNazione(const QString &nazione);
 
 // Every refusal begins so; the data layer hands it on as it is.
@@ -47,5 +47,9 @@ inline constexpr const char *kRifiuto = "Impossibile salvare: ";
 // refused value comes back as it is (the one pass over the rows stored
 // before the column was declared).
 inline constexpr const char *kFunzioneSql = "formaidentificativo";
+// What that function gives for its arguments: the value to store, or the
+// refusal to fail with (never with `tollera`, which keeps a refused value).
+Forma formaPerSql(int forma, const QString &valore, const QString &nazione, bool conNazione,
+                  const QString &casella, const QString &casellaNazione, bool tollera);
 
 } // namespace identificativi

@@ -286,16 +286,15 @@ void formaIdentificativoFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
         return;
-    const QString valore = argText(argv[0]);
-    const identificativi::Forma f =
-        identificativi::formaMemorizzata(Identificativo(sqlite3_value_int(argv[1])), valore, argText(argv[2]),
-                                         sqlite3_value_int(argv[3]) != 0, argText(argv[4]), argText(argv[5]));
-    if (!f.rifiuto.isEmpty() && sqlite3_value_int(argv[6]) == 0) {
+    const identificativi::Forma f = identificativi::formaPerSql(
+        sqlite3_value_int(argv[1]), argText(argv[0]), argText(argv[2]), sqlite3_value_int(argv[3]) != 0,
+        argText(argv[4]), argText(argv[5]), sqlite3_value_int(argv[6]) != 0);
+    if (!f.rifiuto.isEmpty()) {
         const QByteArray m = f.rifiuto.toUtf8();
         sqlite3_result_error(ctx, m.constData(), int(m.size()));
         return;
     }
-    resultText(ctx, f.rifiuto.isEmpty() ? f.valore : valore);
+    resultText(ctx, f.valore);
 }
 
 void likeAccessFunc(sqlite3_context *ctx, int, sqlite3_value **argv)

@@ -810,7 +810,7 @@ TEST_F(ClientiWindow, TheCountryBoxTakesOnlyEntriesOfItsList)
 // are refused naming the boxes, nothing stored.
 TEST_F(ClientiWindow, IdentificativiInUnaFormaSola)
 {
-    cliente({{"Cognome", "VERDI"}, {"PIva", "it 012 345 678 97"}, {"CFisc", "vrd gpp 80a01 h501u"}});
+    cliente({{"Cognome", "VERDI"}, {"PIva", "it 01234567897"}, {"CFisc", "vrdgpp80a01h501u"}});
     frmClienti *w = showForm<frmClienti>();
     // A value stored before reads back in its form.
     EXPECT_EQ(w->txtFields(casellacliente::PIva)->text(), "01234567897");

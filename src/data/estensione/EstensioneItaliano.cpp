@@ -35,16 +35,15 @@ void forma(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
         return;
-    const QString valore = testo(argv[0]);
-    const identificativi::Forma f =
-        identificativi::formaMemorizzata(Identificativo(sqlite3_value_int(argv[1])), valore, testo(argv[2]),
-                                         sqlite3_value_int(argv[3]) != 0, testo(argv[4]), testo(argv[5]));
-    if (!f.rifiuto.isEmpty() && sqlite3_value_int(argv[6]) == 0) {
+    const identificativi::Forma f = identificativi::formaPerSql(
+        sqlite3_value_int(argv[1]), testo(argv[0]), testo(argv[2]), sqlite3_value_int(argv[3]) != 0,
+        testo(argv[4]), testo(argv[5]), sqlite3_value_int(argv[6]) != 0);
+    if (!f.rifiuto.isEmpty()) {
         const QByteArray m = f.rifiuto.toUtf8();
         sqlite3_result_error(ctx, m.constData(), int(m.size()));
         return;
     }
-    risultato(ctx, f.rifiuto.isEmpty() ? f.valore : valore);
+    risultato(ctx, f.valore);
 }
 
 int registra(sqlite3 *db, const sqlite3_api_routines *api)
