@@ -1,20 +1,6 @@
 #include "ChiaveIdentificativo.h"
 
-#include "SqlFunctions.h"
-
-namespace sqlfn {
-
-QString chiaveIdentificativo(const QString &testo)
-{
-    QString s;
-    s.reserve(testo.size());
-    for (const QChar c : testo.toUpper())
-        if (!c.isSpace())
-            s += c;
-    return s;
-}
-
-} // namespace sqlfn
+#include "Identificativi.h"
 
 std::string chiaveid::forma(const char *testo, int bytes)
 {

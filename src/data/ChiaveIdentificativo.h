@@ -11,8 +11,8 @@ namespace chiaveid {
 // The name carries the version: an index made on one form is never read by
 // a tool that knows another. A change of the form takes the next number, and
 // the program makes those indexes anew at its start.
-inline constexpr int kVersione = 1;
-inline constexpr const char *kFunzione = "chiaveidentificativo_1";
+inline constexpr int kVersione = 2;
+inline constexpr const char *kFunzione = "chiaveidentificativo_2";
 inline constexpr const char *kPrefissoFunzione = "chiaveidentificativo_";
 
 // The form of a UTF-8 text, in UTF-8.

@@ -554,6 +554,9 @@ DbError Database::Impl::error(int rc, const QString &sql) const
     default:
         break;
     }
+    // An identifier refused by its column's rule: the refusal names the box.
+    if (msg.startsWith(QLatin1String(identificativi::kRifiuto)))
+        return DbError(msg, 3317);
     if (msg.startsWith(QLatin1String("no such table: ")))
         return DbError(QStringLiteral("La tabella %1 non esiste nel file %2.").arg(msg.mid(15), file), 3078);
     if (msg.startsWith(QLatin1String("no such column: ")))

@@ -145,6 +145,53 @@ QStringList triggerNumeriTenuti(const QString &database, const QSet<QString> &ex
     return out;
 }
 
+// The archive stores each declared identifier in its one form, whoever
+// writes it: a trigger after each insert and each change of the column (or
+// of the NAZIONE its VAT number is read against) writes the form, or fails
+// the write with the refusal. The rows stored before the column was
+// declared are put in that form once, a refused one left as it was.
+QStringList triggerIdentificativi(const TableDef &t, const QString &tableName, const QSet<QString> &existing)
+{
+    QStringList out;
+    const QString tabella = dataimpl::quoteIdent(tableName);
+    for (const FieldDef &f : t.fields) {
+        if (f.identificativo == Identificativo::Nessuno || f.type != FieldType::Text)
+            continue;
+        const QString colonna = dataimpl::quoteIdent(f.name);
+        const QString nazione = f.nazione.isEmpty() ? QString() : dataimpl::quoteIdent(f.nazione);
+        const auto forma = [&](const QString &riga, bool tollera) {
+            return QStringLiteral("%1(%2%3, %4, %5, %6, %7, %8, %9)")
+                .arg(QLatin1String(identificativi::kFunzioneSql), riga, colonna)
+                .arg(int(f.identificativo))
+                .arg(nazione.isEmpty() ? QStringLiteral("''") : riga + nazione)
+                .arg(nazione.isEmpty() ? 0 : 1)
+                .arg(letterale(f.casella.isEmpty() ? f.name : f.casella), letterale(f.casellaNazione))
+                .arg(tollera ? 1 : 0);
+        };
+        const QString scrivi = QStringLiteral("UPDATE %1 SET %2 = %3 WHERE rowid = new.rowid;")
+                                   .arg(tabella, colonna, forma(QStringLiteral("new."), false));
+        // Compared letter by letter: a column may compare without case.
+        const QString quando = QStringLiteral("new.%1 IS NOT %2 COLLATE BINARY")
+                                   .arg(colonna, forma(QStringLiteral("new."), false));
+        const QString base = QStringLiteral("Identificativi.") + tableName + QLatin1Char('.') + f.name;
+        const QString aggiunta = base + QStringLiteral(".aggiunta");
+        const QString modifica = base + QStringLiteral(".modifica");
+        if (existing.contains(aggiunta.toCaseFolded()) && existing.contains(modifica.toCaseFolded()))
+            continue;
+        out << QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 IS NOT %3 COLLATE BINARY")
+                   .arg(tabella, colonna, forma(QString(), true));
+        if (!existing.contains(aggiunta.toCaseFolded()))
+            out << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 WHEN %3 BEGIN %4 END")
+                       .arg(dataimpl::quoteIdent(aggiunta), tabella, quando, scrivi);
+        if (!existing.contains(modifica.toCaseFolded()))
+            out << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 WHEN %4 BEGIN %5 END")
+                       .arg(dataimpl::quoteIdent(modifica),
+                            nazione.isEmpty() ? colonna : colonna + QStringLiteral(", ") + nazione, tabella,
+                            quando, scrivi);
+    }
+    return out;
+}
+
 } // namespace
 
 void Database::Impl::upgrade()
@@ -204,6 +251,7 @@ void Database::Impl::upgrade()
             continue;
         }
         const QString tableName = info ? info->name : t.name;
+        statements += triggerIdentificativi(t, tableName, existingTriggers);
         for (const IndexDef &ix : t.indexes) {
             if (ix.fields.isEmpty())
                 continue;

@@ -8,6 +8,7 @@
 
 #include "ChiaveIdentificativo.h"
 #include "Collazione.h"
+#include "Identificativi.h"
 
 struct sqlite3;
 
@@ -64,13 +65,9 @@ struct RangeProbe {
 };
 inline constexpr const char *kRangeProbe = "rangeprobe";
 
-// A plate, a fiscal code or a VAT number as every look-up compares it:
-// upper case, without blanks ("ab 123 cd" → "AB123CD"). The SQL function
-// chiaveidentificativo(x) gives the same for a stored value.
-// Defined beside the SQL function an index of the form is on
-// (ChiaveIdentificativo.h): a look-up by `kFunzioneChiave(col) = ?` reads
-// that index (a field declared IndexDef::identificativo).
-QString chiaveIdentificativo(const QString &testo);
+// chiaveIdentificativo: Identificativi.h. A look-up by `kFunzioneChiave(col) = ?`
+// reads the index of that form (a field declared IndexDef::identificativo;
+// the versioned SQL function of ChiaveIdentificativo.h).
 inline constexpr const char *kFunzioneChiave = chiaveid::kFunzione;
 
 // The LIKE of a typed filter as the operator reads it: '*' any run of

@@ -92,13 +92,12 @@ RegistroConfig completa(RegistroConfig c)
     return c;
 }
 
-// A fiscal code and a VAT number are kept in their one form.
+// A fiscal code, a VAT number and a plate are kept in their one form.
 FormaIdentificativo identificativo(const QString &campo)
 {
-    if (campo == QLatin1String("CodFisc"))
+    if (campo == QLatin1String("CodFisc") || campo == QLatin1String("PIva") ||
+        campo == QLatin1String("Targa"))
         return FormaIdentificativo::MaiuscoloSenzaSpazi;
-    if (campo == QLatin1String("PIva"))
-        return FormaIdentificativo::CifreSenzaSpazi;
     return FormaIdentificativo::Libera;
 }
 

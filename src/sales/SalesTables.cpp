@@ -29,7 +29,7 @@ void veicoli()
         {QStringLiteral("IdVeicolo"), FieldType::Counter},
         testo("Marca", 50),
         testo("Modello", 70),
-        testo("Targa", 15),
+        identificativo(testo("Targa", 15), Identificativo::Codice, QStringLiteral("Targa")),
         testo("Colore", 50),
         testo("Telaio", 30),
         testo("Alimentazione", 20),

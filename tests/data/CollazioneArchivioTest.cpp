@@ -440,7 +440,7 @@ TEST_F(CollazioneArchivio, TheShellWritesAPlateThatTheProgramsLookUpFinds)
     const Shell without =
         sqliteShell(file(), QStringLiteral("INSERT INTO Targhe (N, Targa) VALUES (3, 'AB123CD');"), false);
     EXPECT_NE(without.code, 0);
-    EXPECT_TRUE(without.err.contains(QStringLiteral("chiaveidentificativo_1"))) << without.err.toStdString();
+    EXPECT_TRUE(without.err.contains(QStringLiteral("chiaveidentificativo_2"))) << without.err.toStdString();
     db = Database::open(QStringLiteral("Prova.mdb"));
     QList<int> trovate;
     for (const QVariant &n :

@@ -233,12 +233,12 @@ TEST_F(FatturaControlliTest, APasteIsStoredAsTheBoxShowsItOrRefusedWhole)
         {"txtFields(30)", "ProvCliente", "AG - Agrigento", QStringLiteral("AG - Agrigento")},
         {"txtFields(17)", "PIvaCliente", "01234 567 897", QStringLiteral("01234567897")},
         {"txtFields(17)", "PIvaCliente", "\t01234\t567\t897\t", QStringLiteral("01234567897")},
-        {"txtFields(17)", "PIvaCliente", "DE 123456789", QStringLiteral("DE 123456789")},
+        {"txtFields(17)", "PIvaCliente", "de 123456789", QStringLiteral("DE123456789")},
         {"txtFields(17)", "PIvaCliente", "0123 4567 8901 2345 6", std::nullopt, "P.IVA", 16},
         {"txtFields(1)", "CodFiscCliente", "rss mra 80a01 h501u", QStringLiteral("RSSMRA80A01H501U")},
         {"txtFields(1)", "CodFiscCliente", "RSSMRA80A01H501UX", std::nullopt, "COD.FISC.", 16},
-        {"txtFields(10)", "Targa", "ab\t123 cd", QStringLiteral("ab 123 cd")},
-        {"txtFields(10)", "Targa", "AB 123 CD 45", std::nullopt, "TARGA / LET.", 10},
+        {"txtFields(10)", "Targa", "ab\t123 cd", QStringLiteral("AB123CD")},
+        {"txtFields(10)", "Targa", "AB 123 CD 4567", std::nullopt, "TARGA / LET.", 10},
     };
     frmFatturaVeicoli *w = apri();
     int salvate = 0;

@@ -122,7 +122,8 @@ TEST_F(FatturaVeicoliTest, VatInvoiceFromPlateSavedMarksTheDossier)
     EXPECT_EQ(w->Text5->text(), "10.000,00");
     EXPECT_EQ(w->Text3->text(), "8.196,72");
     EXPECT_EQ(w->Text4->text(), "1.803,28");
-    EXPECT_EQ(w->txtFields(10)->text(), "ab123cd");
+    // The plate typed in lower case shows in its one form.
+    EXPECT_EQ(w->txtFields(10)->text(), "AB123CD");
 
     ASSERT_TRUE(w->salva());
     EXPECT_FALSE(w->Picture1->isEnabled());

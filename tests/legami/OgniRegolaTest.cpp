@@ -54,7 +54,7 @@ void scadenzaLibera(const char *tabella)
 
 // A rule seen from one of the tables it reads: the folder, the row the
 // writes start from, and the values that break the rule or keep it.
-struct Caso {
+struct CasoDiRegola {
     QString regola;
     QString archivio;
     QString tabella;
@@ -64,14 +64,14 @@ struct Caso {
     QVariantMap sano;
 };
 
-QList<Caso> casi()
+QList<CasoDiRegola> casi()
 {
     const QString rate = legami::tutteLeRegole().value(0).nome;
     const QString scadenza = legami::tutteLeRegole().value(1).nome;
-    QList<Caso> out;
+    QList<CasoDiRegola> out;
     for (const DatiRegistro &d : registriFatture()) {
         const auto cartella = [&d] { fatturaConRate(d); };
-        out << Caso{
+        out << CasoDiRegola{
             rate,
             "scadenze.mdb",
             "Crediti",
@@ -79,7 +79,7 @@ QList<Caso> casi()
             "[Numero Registrazione] = 4",
             {{{"Importo", 1300}}, {{"Debitore", "BIANCHI LUCA"}}, {{"DataFattura", QDate(2026, 3, 5)}}},
             {{"Importo", 1000}}};
-        out << Caso{
+        out << CasoDiRegola{
             rate,
             d.database,
             d.tabella,
@@ -91,13 +91,13 @@ QList<Caso> casi()
             {{"Totale", "2.440,00"}, {"Imponibile", "2.000,00"}}};
     }
     for (const char *tabella : {"Crediti", "Debiti"})
-        out << Caso{scadenza,
-                    "scadenze.mdb",
-                    tabella,
-                    [tabella] { scadenzaLibera(tabella); },
-                    "[Numero Registrazione] = 4",
-                    {{{"Scadenza", QVariant()}}, {{"Importo", QVariant()}}},
-                    {{"Importo", 0}}};
+        out << CasoDiRegola{scadenza,
+                            "scadenze.mdb",
+                            tabella,
+                            [tabella] { scadenzaLibera(tabella); },
+                            "[Numero Registrazione] = 4",
+                            {{{"Scadenza", QVariant()}}, {{"Importo", QVariant()}}},
+                            {{"Importo", 0}}};
     return out;
 }
 
@@ -107,7 +107,8 @@ QList<Caso> casi()
 struct Scrittura {
     const char *nome;
     bool aggiunge;
-    std::function<void(Database &db, const Caso &c, const QVariantMap &riga, const QVariantMap &valori)>
+    std::function<void(Database &db, const CasoDiRegola &c, const QVariantMap &riga,
+                       const QVariantMap &valori)>
         scrivi;
 };
 
@@ -120,7 +121,7 @@ QList<Scrittura> scritture()
 {
     return {
         {"Recordset, record nuovo", true,
-         [](Database &db, const Caso &c, const QVariantMap &riga, const QVariantMap &valori) {
+         [](Database &db, const CasoDiRegola &c, const QVariantMap &riga, const QVariantMap &valori) {
              auto rs = db.openRecordset(c.tabella);
              rs->addNew();
              for (auto it = riga.cbegin(); it != riga.cend(); ++it)
@@ -128,7 +129,7 @@ QList<Scrittura> scritture()
              rs->update();
          }},
         {"Recordset, record cambiato", false,
-         [](Database &db, const Caso &c, const QVariantMap &, const QVariantMap &valori) {
+         [](Database &db, const CasoDiRegola &c, const QVariantMap &, const QVariantMap &valori) {
              auto rs = db.openRecordset(QStringLiteral("select * from [%1] where %2").arg(c.tabella, c.dove));
              rs->edit();
              for (auto it = valori.cbegin(); it != valori.cend(); ++it)
@@ -136,7 +137,7 @@ QList<Scrittura> scritture()
              rs->update();
          }},
         {"istruzione insert", true,
-         [](Database &db, const Caso &c, const QVariantMap &riga, const QVariantMap &valori) {
+         [](Database &db, const CasoDiRegola &c, const QVariantMap &riga, const QVariantMap &valori) {
              QStringList nomi, segni;
              QVariantList dati;
              for (auto it = riga.cbegin(); it != riga.cend(); ++it) {
@@ -150,7 +151,7 @@ QList<Scrittura> scritture()
                  dati);
          }},
         {"istruzione update", false,
-         [](Database &db, const Caso &c, const QVariantMap &, const QVariantMap &valori) {
+         [](Database &db, const CasoDiRegola &c, const QVariantMap &, const QVariantMap &valori) {
              QStringList set;
              QVariantList dati;
              for (auto it = valori.cbegin(); it != valori.cend(); ++it) {
@@ -162,7 +163,7 @@ QList<Scrittura> scritture()
                         dati);
          }},
         {"update in una transazione", false,
-         [](Database &db, const Caso &c, const QVariantMap &, const QVariantMap &valori) {
+         [](Database &db, const CasoDiRegola &c, const QVariantMap &, const QVariantMap &valori) {
              Database::Transaction t(db);
              for (auto it = valori.cbegin(); it != valori.cend(); ++it)
                  db.execute(QStringLiteral("update [%1] set %2 = ? where %3")
@@ -183,7 +184,7 @@ protected:
     }
 
     // The stored row the case starts from, without its rowid alias.
-    static QVariantMap rigaDelCaso(const Caso &c)
+    static QVariantMap rigaDelCaso(const CasoDiRegola &c)
     {
         return rowsOf(c.archivio, QStringLiteral("select * from [%1] where %2").arg(c.tabella, c.dove))
             .value(0);
@@ -191,7 +192,7 @@ protected:
 
     // A fresh folder of `c`, the row the case starts from removed for a
     // write that adds it anew; returns the row as it was stored.
-    QVariantMap prepara(const Caso &c, const Scrittura &w)
+    QVariantMap prepara(const CasoDiRegola &c, const Scrittura &w)
     {
         Database::closeAll();
         TearDown();
@@ -206,7 +207,7 @@ protected:
 
     // `w` with `valori`: the error it gave (empty when stored) and the
     // table before and after the write.
-    static QString prova(const Caso &c, const Scrittura &w, const QVariantMap &riga,
+    static QString prova(const CasoDiRegola &c, const Scrittura &w, const QVariantMap &riga,
                          const QVariantMap &valori, QList<QVariantMap> *prima, QList<QVariantMap> *dopo)
     {
         *prima = rowsOf(c.archivio, c.tabella);
@@ -223,12 +224,12 @@ protected:
 
 TEST_F(OgniRegola, OgniTabellaCheLeggeOgniScritturaRifiutaOTiene)
 {
-    const QList<Caso> tutti = casi();
+    const QList<CasoDiRegola> tutti = casi();
     ASSERT_FALSE(legami::tutteLeRegole().isEmpty());
     for (const legami::Regola &r : legami::tutteLeRegole())
         for (const legami::Lettura &l : r.letture) {
             SCOPED_TRACE(QString(r.nome + QStringLiteral(" / ") + l.tabella).toStdString());
-            const auto caso = std::find_if(tutti.cbegin(), tutti.cend(), [&](const Caso &c) {
+            const auto caso = std::find_if(tutti.cbegin(), tutti.cend(), [&](const CasoDiRegola &c) {
                 return c.regola == r.nome && c.archivio.compare(l.archivio, Qt::CaseInsensitive) == 0 &&
                        c.tabella == l.tabella;
             });

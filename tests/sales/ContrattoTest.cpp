@@ -330,7 +330,7 @@ TEST_F(ContrattoTest, WalkFromDossierToDocumentListAndBack)
     p->cmdContratto()->click();
     ASSERT_TRUE(formLoaded<frmContratto>());
     frmContratto *w = form<frmContratto>();
-    EXPECT_EQ(w->txtFields(Targa)->text(), "AB 123 CD");
+    EXPECT_EQ(w->txtFields(Targa)->text(), "AB123CD");
     EXPECT_EQ(w->txtFields(Nominativo)->text(), "Rossi Anna");
     EXPECT_EQ(w->txtFields(Marca)->text(), "Fiat Panda");
     EXPECT_EQ(contaContratti(), 0);

@@ -138,7 +138,7 @@ TEST_F(Windows, ListWindowEditsDeletesCountsAndStoresTheHeaderOnClosing)
     l->DBGrid1->setCol(1);
     ASSERT_TRUE(l->DBGrid1->setText("CC 333 XY"));
     l->Data2->moveFirst();
-    EXPECT_EQ(righeTabella("select * from [Esenzione] where [Targa] = 'CC 333 XY'").size(), 1);
+    EXPECT_EQ(righeTabella("select * from [Esenzione] where [Targa] = 'CC333XY'").size(), 1);
     // Elimina deletes the current row and lowers the count.
     bottone(l, "cmdElimina")->click();
     EXPECT_EQ(righeTabella().size(), 2);
@@ -272,22 +272,22 @@ TEST_F(Windows, PrintedListFillsFortyEightRowsThenSixtyAPage)
     ASSERT_NE(rec.findText("Importo: 0000250"), nullptr);
     ASSERT_NE(rec.findText(QStringLiteral("Denominazione: AUTO D'ANGELO SRL  ")), nullptr);
     ASSERT_NE(rec.findText("Data Versamento: "), nullptr);
-    const PrintItem *primo = rec.findText("AB 001 CD");
+    const PrintItem *primo = rec.findText("AB001CD");
     ASSERT_NE(primo, nullptr);
     EXPECT_NEAR(primo->yMm, 80, 0.01);
     EXPECT_NEAR(primo->xMm, 30, 0.01);
-    const PrintItem *ultimo1 = rec.findText("AB 048 CD");
+    const PrintItem *ultimo1 = rec.findText("AB048CD");
     ASSERT_NE(ultimo1, nullptr);
     EXPECT_NEAR(ultimo1->yMm, 268, 0.01);
     EXPECT_EQ(ultimo1->page, 1);
-    const PrintItem *secondo = rec.findText("AB 049 CD");
+    const PrintItem *secondo = rec.findText("AB049CD");
     ASSERT_NE(secondo, nullptr);
     EXPECT_EQ(secondo->page, 2);
     EXPECT_NEAR(secondo->yMm, 32, 0.01);
     ASSERT_NE(rec.findText("Pag. 2"), nullptr);
     // The row without a unload date prints an empty cell, never another row's date.
     int dateRiga2 = 0;
-    const PrintItem *riga2 = rec.findText("AB 002 CD");
+    const PrintItem *riga2 = rec.findText("AB002CD");
     ASSERT_NE(riga2, nullptr);
     for (const PrintItem &it : rec.texts())
         if (it.page == 1 && std::abs(it.yMm - riga2->yMm) < 0.01 && it.text == "02/03/2026")
