@@ -148,6 +148,9 @@ void preparaControllo(QWidget *w)
         scartaControlli(box);
         mostraDalPrincipio(box);
         QObject::connect(box, &QLineEdit::textChanged, box, [box] { mostraDalPrincipio(box); });
+        // The same text put in again (a record shown anew after its save)
+        // changes nothing but sends the caret to its end.
+        QObject::connect(box, &QLineEdit::cursorPositionChanged, box, [box] { mostraDalPrincipio(box); });
     } else if (auto *memo = qobject_cast<QPlainTextEdit *>(w)) {
         memo->setTabChangesFocus(true);
         scartaControlliMemo(memo->document());

@@ -1,7 +1,9 @@
 // The sales contract: made from a dossier, numbered and stored only on
 // "Salva", its total, its document, the contract list and its search keys.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QTest>
 #include <functional>
 
@@ -493,3 +495,39 @@ TEST_F(ContrattoTest, ChangesAfterASaveAreAskedAboutAndNeverPrintedUnstored)
         }
     }
 }
+
+namespace {
+
+// Saved, the boxes whose values are longer than they are wide show them from
+// their start again, the vehicle's make before its model, as they did when
+// the contract was filled.
+TEST_F(ContrattoTest, LongValuesShowFromTheirStartAfterTheSave)
+{
+    PraticaSnapshot p = praticaVenduta();
+    p.marca = QStringLiteral("Mercedes-Benz Veicoli Commerciali");
+    p.modello = QStringLiteral("Sprinter 319 CDI Furgone Tetto Alto Passo Lungo");
+    p.intCognome = QStringLiteral("Dell'Acqua Sant'Angelo Sforza Visconti di Modrone");
+    p.indirizzoIntestatario = QStringLiteral("Via della Circonvallazione Nord-Orientale 1234/B");
+    frmContratto *w = form<frmContratto>();
+    w->show();
+    w->apriDaPratica(p);
+    QApplication::processEvents();
+    const auto lunghe = [w] {
+        QList<QLineEdit *> caselle;
+        for (QLineEdit *e : w->findChildren<QLineEdit *>())
+            if (e->isVisible() && !e->hasFocus() &&
+                e->fontMetrics().horizontalAdvance(e->text()) > e->width())
+                caselle << e;
+        return caselle;
+    };
+    ASSERT_GE(lunghe().size(), 3);
+    for (QLineEdit *e : lunghe())
+        EXPECT_EQ(e->cursorPosition(), 0) << e->text().toStdString();
+    ASSERT_TRUE(w->salva());
+    QApplication::processEvents();
+    ASSERT_GE(lunghe().size(), 3);
+    for (QLineEdit *e : lunghe())
+        EXPECT_EQ(e->cursorPosition(), 0) << "dopo Salva: " << e->text().toStdString();
+}
+
+} // namespace

@@ -88,7 +88,8 @@ TEST_F(Windows, ChooserRefusesABadPeriodCreatesTheHeaderOnceAndOpensTheList)
               QStringLiteral("Esenzione gia effettuata, usare il tasto MODIFICA ESENZIONE !!!"));
     const auto intese = righeTabella("select * from [Intese]");
     ASSERT_EQ(intese.size(), 1);
-    EXPECT_EQ(intese[0]["Denominazione"], QStringLiteral("AUTO D'ANGELO SRL  "));
+    // The business name alone: the empty surname and first name leave no blank.
+    EXPECT_EQ(intese[0]["Denominazione"], QStringLiteral("AUTO D'ANGELO SRL"));
     EXPECT_EQ(intese[0]["Comune"], QStringLiteral("Sant'Agata dè Goti"));
     EXPECT_EQ(intese[0]["Cf"], "01234567890");
     EXPECT_EQ(intese[0]["DataEsenzione"].toDate(), QDate::currentDate());
