@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+#include <iterator>
 
 #include "DataControl.h"
 #include "VitaRecord.h"
@@ -247,6 +248,13 @@ void frmContratto::createControls()
     Command7 = pulsante(QStringLiteral("Command7"), QStringLiteral("Uscita"));
     Command4->setEnabled(false);
     Command7->setEnabled(false);
+    // The window's own order: the amounts to the deposit, the payment terms,
+    // the buttons (the order's first, as the deposit's neighbour), and last
+    // the notes and the keys they count.
+    QWidget *ordine[] = {txtFields(Acconto), m_pagamento,      cmdOrdine,        cmdUpdate,        Command4,
+                         Command7,           txtFields(Nota1), txtFields(Nota2), txtFields(Chiavi)};
+    for (qsizetype i = 1; i < qsizetype(std::size(ordine)); ++i)
+        tabDopo(ordine[i - 1], ordine[i]);
 
     Text1 = new TextBox(this);
     Text1->setObjectName(QStringLiteral("Text1"));

@@ -531,3 +531,43 @@ TEST_F(ContrattoTest, LongValuesShowFromTheirStartAfterTheSave)
 }
 
 } // namespace
+
+namespace {
+
+// The contract window's own order: the amounts down to TOTALE FORNITURA and
+// the deposit, then the payment terms, the buttons, and last the notes and
+// the keys' count; Shift+Tab back the same way.
+TEST_F(ContrattoTest, TabKeepsTheContractsOwnOrder)
+{
+    frmContratto *w = form<frmContratto>();
+    w->show();
+    w->apriDaPratica(praticaVenduta());
+    ASSERT_TRUE(w->salva());
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QStringList letti;
+    QWidget *da = w->txtFields(TotalePassaggio);
+    da->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 11; ++i) {
+        QTest::keyClick(da, Qt::Key_Tab);
+        da = QApplication::focusWidget();
+        if (!da)
+            break;
+        letti << da->objectName();
+    }
+    const QStringList attesi = {"txtFields(43)", "txtFields(32)", "txtFields(33)", "txtFields(17)",
+                                "cmdOrdine",     "cmdUpdate",     "Command4",      "Command7",
+                                "txtFields(34)", "txtFields(35)", "txtFields(36)"};
+    EXPECT_EQ(letti.join(", ").toStdString(), attesi.join(", ").toStdString());
+    QStringList indietro;
+    for (int i = 0; i < 10 && da; ++i) {
+        QTest::keyClick(da, Qt::Key_Backtab);
+        da = QApplication::focusWidget();
+        if (da)
+            indietro.prepend(da->objectName());
+    }
+    EXPECT_EQ(indietro.join(", ").toStdString(), attesi.mid(0, 10).join(", ").toStdString());
+}
+
+} // namespace
