@@ -1,10 +1,15 @@
 // The invoice tab of the dossier window on real registers: creation, the
 // price boxes' totals, saving into the chosen register and the dossier marks.
+#include <QApplication>
+#include <QKeySequence>
+#include <QMap>
 #include <QPushButton>
+#include <QTest>
 
 #include "FatturaPraticaTestUtil.h"
 
 using namespace fatturatest;
+using testsupport::answerNext;
 using testsupport::messages;
 
 namespace {
@@ -380,4 +385,96 @@ TEST_F(FatturaPraticaWindow, AttachingTwiceConnectsTheButtonsOnce)
     salvaFattura(w);
     EXPECT_EQ(fattureIva().size(), 1);
     EXPECT_EQ(messages().size(), 1) << messaggi();
+}
+
+// --- Keyboard ------------------------------------------------------------------
+
+namespace {
+
+QWidget *tab(QWidget *da, Qt::Key tasto = Qt::Key_Tab)
+{
+    da->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(da, tasto);
+    return QApplication::focusWidget();
+}
+
+QString nome(const QWidget *w)
+{
+    return w ? w->objectName() : QStringLiteral("(none)");
+}
+
+} // namespace
+
+// Tab follows the order of the work: on FATTURAZIONE the register, then
+// Crea Fattura; on DATI PRATICA the costs and prices, read after the
+// vehicle's panel, before the buttons at that panel's foot, in their row.
+TEST_F(FatturaPraticaWindow, TabFollowsTheOrderOfTheWork)
+{
+    frmPratica *w = apriVendita();
+    w->show();
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->SSTab1()->setCurrentIndex(4);
+    testsupport::pump();
+    EXPECT_EQ(nome(tab(w->Option(16))), nome(w->Command(16)));
+    EXPECT_EQ(nome(tab(w->Command(16), Qt::Key_Backtab)), nome(w->Option(16)));
+
+    w->SSTab1()->setCurrentIndex(0);
+    testsupport::pump();
+    auto *optional = w->findChild<QWidget *>(casellapratica::OptionalVeicolo);
+    auto *lavori = w->findChild<QWidget *>(casellapratica::Lavori);
+    ASSERT_NE(optional, nullptr);
+    ASSERT_NE(lavori, nullptr);
+    EXPECT_EQ(nome(tab(optional)), nome(w->txtFields(casellapratica::PrezzoAcquisto)));
+    QStringList bottoni;
+    for (QWidget *da = lavori; bottoni.size() < 4;) {
+        da = tab(da);
+        if (!da)
+            break;
+        bottoni << da->objectName();
+    }
+    EXPECT_EQ(bottoni, QStringList({"Command1", "Command2", "Command7", "cmdFlotta"}));
+    w->close();
+}
+
+// Every button of the dossier has an access key unique in the window, SALVA
+// and STAMPA SCHEDA too: Alt+S on DATI PRATICA never reaches the invoice
+// page's "Salva Fattura", and SALVA's own key presses SALVA.
+TEST_F(FatturaPraticaWindow, AccessKeysBelongToThePageOnScreen)
+{
+    frmPratica *w = apriVendita();
+    w->show();
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QMap<QString, QString> tasti;
+    QStringList senza, doppi;
+    for (QPushButton *b : w->findChildren<QPushButton *>()) {
+        if (b->window() != w || b->text().trimmed().isEmpty() || cancellazione(b))
+            continue;
+        const QString k = QKeySequence::mnemonic(b->text()).toString();
+        if (k.isEmpty())
+            senza << b->text();
+        else if (tasti.contains(k))
+            doppi << tasti.value(k) + QStringLiteral(" / ") + b->text();
+        else
+            tasti.insert(k, b->text());
+    }
+    EXPECT_EQ(senza, QStringList());
+    EXPECT_EQ(doppi, QStringList());
+    w->SSTab1()->setCurrentIndex(0);
+    testsupport::pump();
+    int salvaFattura = 0, salva = 0;
+    QObject::connect(w->Command(4), &QPushButton::pressed, w, [&salvaFattura] { ++salvaFattura; });
+    QPushButton *pulsanteSalva = w->Command(1);
+    QObject::connect(pulsanteSalva, &QPushButton::pressed, w, [&salva] { ++salva; });
+    QTest::keyClick(w->txtFields(casellapratica::PrezzoAcquisto), Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(salvaFattura, 0);
+    const QKeySequence suo = QKeySequence::mnemonic(pulsanteSalva->text());
+    ASSERT_FALSE(suo.isEmpty()) << pulsanteSalva->text().toStdString();
+    answerNext({vb::No, vb::No, vb::No});
+    QTest::keyClick(w->txtFields(casellapratica::PrezzoAcquisto), Qt::Key(suo[0].key()), Qt::AltModifier);
+    EXPECT_EQ(salva, 1);
+    EXPECT_EQ(salvaFattura, 0);
 }
