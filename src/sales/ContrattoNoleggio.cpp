@@ -128,8 +128,9 @@ bool intera(const Posto &p)
 constexpr float kSopraLaRiga = 1.2f;
 constexpr float kSopraTreRighe = 1.7f;
 constexpr float kRigaIntera = 9;
-// A box with a caption: its row at least this far above the next one, the
-// box's upper rule this far above its line.
+// A box with a caption: its row at least this far from the rows above and
+// below (the billing block's lines are closer), the box's upper rule this
+// far above its line.
 constexpr float kRigaConDidascalia = 8;
 constexpr float kSopraRiga = 4;
 constexpr double kPuntiSuUnaRiga = 8;
@@ -277,6 +278,16 @@ float sottoRiga(const Posto &p)
     return sotto;
 }
 
+// The line of the row above a place's; 0 for the first.
+float sopraRiga(const Posto &p)
+{
+    float sopra = 0;
+    for (const Posto &q : pagina1)
+        if (q.y < p.y)
+            sopra = std::max(sopra, q.y);
+    return sopra;
+}
+
 // The row of the names: a surname or a name longer than the three small
 // lines of its box makes the row taller by the lines it needs, and the rows
 // below move down into the blank band above the signature.
@@ -381,7 +392,8 @@ QList<VoceContratto> vociPagina1(const DatiContrattoNoleggio &d)
         else if (sottoRiga(p) - p.y >= kRigaIntera)
             v.righePiccole = 3;
         // Under a caption: the box's lower rule as the page's picture draws it.
-        if (p.y != kRigaNomi && sottoRiga(p) - p.y >= kRigaConDidascalia && sottoRiga(p) < 1000)
+        if (p.y != kRigaNomi && sottoRiga(p) - p.y >= kRigaConDidascalia && sottoRiga(p) < 1000 &&
+            p.y - sopraRiga(p) >= kRigaConDidascalia)
             v.fondo = fondoRiquadro(d.pagina1, p.x, p.y, p.larghezza, sottoRiga(p) - kSopraRiga);
         voci.append(v);
     }

@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "DataControl.h"
+#include "PictureButton.h"
 #include "Recordset.h"
 #include "ShellTestUtil.h"
 
