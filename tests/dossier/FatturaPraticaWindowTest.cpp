@@ -398,6 +398,15 @@ QWidget *tab(QWidget *da, Qt::Key tasto = Qt::Key_Tab)
     return QApplication::focusWidget();
 }
 
+// Shown and in front, as the operator has it.
+bool attiva(QWidget *w)
+{
+    w->show();
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    return QTest::qWaitForWindowActive(w);
+}
+
 QString nome(const QWidget *w)
 {
     return w ? w->objectName() : QStringLiteral("(none)");
@@ -411,10 +420,7 @@ QString nome(const QWidget *w)
 TEST_F(FatturaPraticaWindow, TabFollowsTheOrderOfTheWork)
 {
     frmPratica *w = apriVendita();
-    w->show();
-    w->activateWindow();
-    QApplication::setActiveWindow(w);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    ASSERT_TRUE(attiva(w));
     w->SSTab1()->setCurrentIndex(4);
     testsupport::pump();
     EXPECT_EQ(nome(tab(w->Option(16))), nome(w->Command(16)));
@@ -444,10 +450,7 @@ TEST_F(FatturaPraticaWindow, TabFollowsTheOrderOfTheWork)
 TEST_F(FatturaPraticaWindow, AccessKeysBelongToThePageOnScreen)
 {
     frmPratica *w = apriVendita();
-    w->show();
-    w->activateWindow();
-    QApplication::setActiveWindow(w);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    ASSERT_TRUE(attiva(w));
     QMap<QString, QString> tasti;
     QStringList senza, doppi;
     for (QPushButton *b : w->findChildren<QPushButton *>()) {
