@@ -1227,6 +1227,9 @@ TEST_F(FatturaControlliTest, TheCustomerSearchFollowsTheFiscalCodeItSearchesOn)
         w->cmdInserisci->click();
         attiva(w);
         QWidget *codice = w->txtFields(fatture::casellafattura::CodFiscCliente);
+        // Leaving the plate box looks the plate up and jumps to IMPONIBILE once.
+        codice->setFocus(Qt::TabFocusReason);
+        testsupport::pump();
         codice->setFocus(Qt::TabFocusReason);
         QTest::keyClick(codice, Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), w->Command6);
