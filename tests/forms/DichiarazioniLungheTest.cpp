@@ -218,9 +218,11 @@ TEST_F(DichiarazioniLunghe, NameAndResidenceWrapUnderTheirValues)
             }
         EXPECT_EQ(lette.join(u' '), valore.simplified());
         // Nothing of the value under or over the caption.
-        for (const pdftext::Word &p : parole)
-            if (p.yMin > didascalia->yMax && p.yMax < seguente->yMin)
+        for (const pdftext::Word &p : parole) {
+            if (p.yMin > didascalia->yMax && p.yMax < seguente->yMin) {
                 EXPECT_GT(p.xMin, didascalia->xMax) << p.text.toStdString();
+            }
+        }
     }
     w->unload();
 }

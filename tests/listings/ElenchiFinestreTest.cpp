@@ -552,8 +552,9 @@ TEST_F(ElenchiFinestre, AnnullaSaysWhatBecameOfThePrintout)
         w->Command1->click();
         ASSERT_EQ(p.jobs().size(), 1);
         EXPECT_EQ(p.jobs().first().ended, c.stampata);
-        if (c.stampata)
+        if (c.stampata) {
             EXPECT_EQ(p.jobs().first().pages, 300 / 40 + 1);
+        }
         QStringList detti;
         for (const auto &m : messages())
             detti << m.text;
