@@ -216,7 +216,14 @@ TEST_F(DichiarazioniLunghe, NameAndResidenceWrapUnderTheirValues)
                 lette << p.text;
                 EXPECT_LE(p.yMax, seguente->yMin) << p.text.toStdString();
             }
-        EXPECT_EQ(lette.join(u' '), valore.simplified());
+        // pdftotext writes its words as XML.
+        EXPECT_EQ(lette.join(u' ')
+                      .replace(QStringLiteral("&apos;"), QStringLiteral("'"))
+                      .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+                      .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+                      .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+                      .replace(QStringLiteral("&amp;"), QStringLiteral("&")),
+                  valore.simplified());
         // Nothing of the value under or over the caption.
         for (const pdftext::Word &p : parole) {
             if (p.yMin > didascalia->yMax && p.yMax < seguente->yMin) {

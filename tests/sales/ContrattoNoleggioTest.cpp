@@ -337,7 +337,7 @@ TEST(ContrattoNoleggio, ALongStreetPrintsWholeInsideItsBox)
 {
     namespace k = noleggio::casellanoleggio;
     const QString via = QStringLiteral("Strada Provinciale per Castel di Sangro e Roccaraso km 12,500 Zona "
-                                       "Artigianale LOC. LE CASETTE 1234/B");
+                                       "Artigianale LOC. LE CASETTE 123");
     ASSERT_EQ(via.size(), 98);
     const struct {
         int casella;

@@ -247,7 +247,7 @@ TEST_F(Trasporto, WindowPrintsAsShownAndAsPdfWithoutAPrinter)
 // at 6 points breaks. Read back from the PDF.
 TEST_F(Trasporto, ALongWordPrintsWholeAtASmallerSize)
 {
-    const QString parola = QStringLiteral("Precipitevolissimevolmenteautotrasporto");
+    const QString parola = QStringLiteral("Elettroencefalografistaautotrasportatore");
     ASSERT_EQ(parola.size(), 40);
     frmTrasporto *w = form<frmTrasporto>();
     w->show();
