@@ -148,9 +148,6 @@ void preparaControllo(QWidget *w)
         scartaControlli(box);
         mostraDalPrincipio(box);
         QObject::connect(box, &QLineEdit::textChanged, box, [box] { mostraDalPrincipio(box); });
-        // The same text put in again (a record shown anew after its save)
-        // changes nothing but sends the caret to its end.
-        QObject::connect(box, &QLineEdit::cursorPositionChanged, box, [box] { mostraDalPrincipio(box); });
     } else if (auto *memo = qobject_cast<QPlainTextEdit *>(w)) {
         memo->setTabChangesFocus(true);
         scartaControlliMemo(memo->document());
@@ -285,4 +282,12 @@ void installaControlliComuni(QObject *application)
         return;
     guardia = new GuardiaControlli(application);
     application->installEventFilter(guardia);
+}
+
+void mostraValore(QLineEdit *box, const QString &testo)
+{
+    if (testo != box->text())
+        box->setText(testo);
+    else
+        box->setModified(false);
 }

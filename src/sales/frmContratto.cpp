@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <iterator>
 
+#include "ControlliComuni.h"
 #include "DataControl.h"
 #include "VitaRecord.h"
 #include "Database.h"
@@ -461,8 +462,14 @@ void frmContratto::mostra(const vendite::DatiContratto &d)
             m_pagamento->setPlainText(d[c.casella]);
         else if (c.casella == TipoDocumento)
             Combo1->setCurrentText(d[c.casella]);
-        else
-            txtFields(c.casella)->setText(verificacaselle::mostrato(txtFields(c.casella), d[c.casella]));
+        else {
+            TextBox *box = txtFields(c.casella);
+            const QString testo = verificacaselle::mostrato(box, d[c.casella]);
+            if (testo == box->text())
+                mostraValore(box, testo);
+            else
+                box->setText(testo);
+        }
     }
     if (d.caselle.contains(Chiavi))
         txtFields(Chiavi)->setText(d[Chiavi]);
