@@ -678,7 +678,7 @@ QStringList Stampa::Disponi(float w, const QString &Testo, int righeMax, BoxFit 
     if (Adatta == BoxFit::Mark) {
         // A description keeps its size; what does not fit is marked as cut.
         // A word of it longer than its line prints smaller, as large as lets
-        // it stand whole, down to the smallest size: only there it breaks.
+        // it stand whole, down to the smallest size.
         const QStringList parole =
             Testo.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
         const auto stanno = [&] {
@@ -693,7 +693,12 @@ QStringList Stampa::Disponi(float w, const QString &Testo, int righeMax, BoxFit 
                 (stanno() ? basso : alto) = prova;
             }
             misura(basso);
-            *punti = basso;
+            // A word too long even at the smallest size breaks at the
+            // description's own size, as any line does.
+            if (stanno())
+                *punti = basso;
+            else
+                misura(inizio);
         }
         righe = ADisposizione(Testo, w, senzaLimite, true, &tutto);
         if (righe.size() > righeMax)
