@@ -107,7 +107,7 @@ TEST_F(Windows, ChooserRefusesABadPeriodCreatesTheHeaderOnceAndOpensTheList)
     EXPECT_EQ(l->DBGrid1->rowCountShown(), 3);
     EXPECT_EQ(l->DBGrid1->cellText(0, 1), "A1");
     EXPECT_EQ(l->Txtfields(13)->text(), "0003");
-    EXPECT_EQ(l->Txtfields(8)->text(), QStringLiteral("AUTO D'ANGELO SRL  "));
+    EXPECT_EQ(l->Txtfields(8)->text(), QStringLiteral("AUTO D'ANGELO SRL"));
     EXPECT_EQ(l->Txtfields(10)->text(), QStringLiteral("Sant'Agata dè Goti"));
     EXPECT_EQ(l->DBGrid1->row(), 2);
 }
@@ -271,7 +271,7 @@ TEST_F(Windows, PrintedListFillsFortyEightRowsThenSixtyAPage)
     EXPECT_TRUE(titolo->bold);
     EXPECT_NEAR(titolo->yMm, 11, 0.01);
     ASSERT_NE(rec.findText("Importo: 0000250"), nullptr);
-    ASSERT_NE(rec.findText(QStringLiteral("Denominazione: AUTO D'ANGELO SRL  ")), nullptr);
+    ASSERT_NE(rec.findText(QStringLiteral("Denominazione: AUTO D'ANGELO SRL")), nullptr);
     ASSERT_NE(rec.findText("Data Versamento: "), nullptr);
     const PrintItem *primo = rec.findText("AB 001 CD");
     ASSERT_NE(primo, nullptr);
