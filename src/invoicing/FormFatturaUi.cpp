@@ -232,6 +232,8 @@ QWidget *FormFattura::creaCliente()
     colora(codFisc, kBluScuro, kVerdeChiaro);
     Command6 = new QPushButton(QStringLiteral("* CAMPO RICERCA CLIENTE"), Picture2);
     Command6->setObjectName(QStringLiteral("Command6"));
+    // It searches on the fiscal code: reached right after it.
+    tabDopo(codFisc, Command6);
     Text11 = new TextBox(Picture2);
     Text11->setObjectName(QStringLiteral("Text11"));
     Text11->setReadOnly(true);

@@ -1,5 +1,6 @@
 // The data control's bound boxes: what each shows at a reposition, which
 // changed, and their text written into the record.
+#include "ControlliComuni.h"
 #include "DataControlPrivate.h"
 
 #include "GuardiaEliminazione.h"
@@ -225,8 +226,8 @@ void DataControl::showRecord()
         }
         switch (b.kind) {
         case KindLine:
-            static_cast<QLineEdit *>(b.control.data())
-                ->QLineEdit::setText(verificacaselle::mostrato(b.control.data(), CStr(v)));
+            mostraValore(static_cast<QLineEdit *>(b.control.data()),
+                         verificacaselle::mostrato(b.control.data(), CStr(v)));
             break;
         case KindMask:
             static_cast<MaskEdBox *>(b.control.data())->setText(CStr(v));

@@ -8,7 +8,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+#include <iterator>
 
+#include "ControlliComuni.h"
 #include "DataControl.h"
 #include "VitaRecord.h"
 #include "Database.h"
@@ -249,6 +251,13 @@ void frmContratto::createControls()
     Command7 = pulsante(QStringLiteral("Command7"), QStringLiteral("Uscita"));
     Command4->setEnabled(false);
     Command7->setEnabled(false);
+    // The window's own order: the amounts to the deposit, the payment terms,
+    // the buttons (the order's first, as the deposit's neighbour), and last
+    // the notes and the keys they count.
+    QWidget *ordine[] = {txtFields(Acconto), m_pagamento,      cmdOrdine,        cmdUpdate,        Command4,
+                         Command7,           txtFields(Nota1), txtFields(Nota2), txtFields(Chiavi)};
+    for (qsizetype i = 1; i < qsizetype(std::size(ordine)); ++i)
+        tabDopo(ordine[i - 1], ordine[i]);
 
     Text1 = new TextBox(this);
     Text1->setObjectName(QStringLiteral("Text1"));
@@ -467,8 +476,14 @@ void frmContratto::mostra(const vendite::DatiContratto &d)
             m_pagamento->setPlainText(d[c.casella]);
         else if (c.casella == TipoDocumento)
             Combo1->setCurrentText(d[c.casella]);
-        else
-            txtFields(c.casella)->setText(verificacaselle::mostrato(txtFields(c.casella), d[c.casella]));
+        else {
+            TextBox *box = txtFields(c.casella);
+            const QString testo = verificacaselle::mostrato(box, d[c.casella]);
+            if (testo == box->text())
+                mostraValore(box, testo);
+            else
+                box->setText(testo);
+        }
     }
     if (d.caselle.contains(Chiavi))
         txtFields(Chiavi)->setText(d[Chiavi]);

@@ -9,6 +9,7 @@
 #include <xlsxwriter.h>
 
 #include "Conversions.h"
+#include "Emittente.h"
 #include "Format.h"
 #include "Generale.h"
 #include "Importo.h"
@@ -419,7 +420,7 @@ EsitoFile scriviSospBollo(const QString &percorso, const DatiAzienda &a, const T
         g.testo(22, 2, QStringLiteral("Importo"), grassetto);
         g.testo(23, 2, QStringLiteral("Quietanza"), grassetto);
         g.testo(24, 2, QStringLiteral("Data versamento"), grassetto);
-        g.testo(10, 3, a.ragioneSociale + QLatin1Char(' ') + a.nominativo);
+        g.testo(10, 3, nomeDaParti({a.ragioneSociale, a.nominativo}));
         g.testo(11, 3, a.partitaIva);
         g.testo(12, 3, a.indirizzo);
         g.testo(13, 3, a.citta);

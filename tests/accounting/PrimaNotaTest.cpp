@@ -745,3 +745,26 @@ TEST_F(Contabilita, StatementOverflowNamesTheMovementOnce)
     c->SSTab1->setTab(0);
     c->unload();
 }
+
+// "…" looks up the name typed in Nominativo: Tab goes from the name to it,
+// and on from it to Causale; Shift+Tab back the same way.
+TEST_F(Contabilita, TheLookUpButtonFollowsTheNameItLooksUp)
+{
+    scadenze::apriPrimaNota();
+    frmPrimaNota *w = form<frmPrimaNota>();
+    w->aggiungi();
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QWidget *nome = w->txtFields(1);
+    nome->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(nome, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w->Command1);
+    QTest::keyClick(w->Command1, Qt::Key_Tab);
+    EXPECT_TRUE(QApplication::focusWidget() == w->Combo2 ||
+                QApplication::focusWidget()->parentWidget() == w->Combo2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), w->Command1);
+    QTest::keyClick(w->Command1, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), nome);
+}

@@ -1244,3 +1244,35 @@ TEST_F(FatturaControlliTest, ReturnInTheDescriptionKeepsTheLine)
     for (const char *riga : {"FLOTTA ARIGA", "02", "03", "04"})
         EXPECT_NE(rec.findText(riga), nullptr) << riga;
 }
+
+// "* CAMPO RICERCA CLIENTE" searches on the customer's fiscal code: in every
+// invoice window, an invoice open for typing, Tab goes from that box to the
+// button and on from it to the description, Shift+Tab back the same way.
+TEST_F(FatturaControlliTest, TheCustomerSearchFollowsTheFiscalCodeItSearchesOn)
+{
+    const QList<FormFattura *> finestre = {apri(), apriFinestra<frmFatturaIva1>(),
+                                           apriFinestra<frmFatturaSenza>()};
+    for (FormFattura *w : finestre) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        if (w != finestre[2])
+            w->Option(w == finestre[0] ? 13 : 4)->click();
+        w->cmdInserisci->click();
+        attiva(w);
+        QWidget *codice = w->txtFields(fatture::casellafattura::CodFiscCliente);
+        // Leaving the plate box looks the plate up and jumps to IMPONIBILE once.
+        codice->setFocus(Qt::TabFocusReason);
+        testsupport::pump();
+        codice->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(codice, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), w->Command6);
+        QTest::keyClick(w->Command6, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), w->Text6);
+        QTest::keyClick(w->Text6, Qt::Key_Backtab);
+        EXPECT_EQ(QApplication::focusWidget(), w->Command6);
+        QTest::keyClick(w->Command6, Qt::Key_Backtab);
+        EXPECT_EQ(QApplication::focusWidget(), codice);
+        answerNext({vb::No});
+        w->close();
+        testsupport::pump();
+    }
+}

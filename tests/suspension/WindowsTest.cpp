@@ -88,7 +88,8 @@ TEST_F(Windows, ChooserRefusesABadPeriodCreatesTheHeaderOnceAndOpensTheList)
               QStringLiteral("Esenzione gia effettuata, usare il tasto MODIFICA ESENZIONE !!!"));
     const auto intese = righeTabella("select * from [Intese]");
     ASSERT_EQ(intese.size(), 1);
-    EXPECT_EQ(intese[0]["Denominazione"], QStringLiteral("AUTO D'ANGELO SRL  "));
+    // The business name alone: the empty surname and first name leave no blank.
+    EXPECT_EQ(intese[0]["Denominazione"], QStringLiteral("AUTO D'ANGELO SRL"));
     EXPECT_EQ(intese[0]["Comune"], QStringLiteral("Sant'Agata dè Goti"));
     EXPECT_EQ(intese[0]["Cf"], "01234567890");
     EXPECT_EQ(intese[0]["DataEsenzione"].toDate(), QDate::currentDate());
@@ -106,7 +107,7 @@ TEST_F(Windows, ChooserRefusesABadPeriodCreatesTheHeaderOnceAndOpensTheList)
     EXPECT_EQ(l->DBGrid1->rowCountShown(), 3);
     EXPECT_EQ(l->DBGrid1->cellText(0, 1), "A1");
     EXPECT_EQ(l->Txtfields(13)->text(), "0003");
-    EXPECT_EQ(l->Txtfields(8)->text(), QStringLiteral("AUTO D'ANGELO SRL  "));
+    EXPECT_EQ(l->Txtfields(8)->text(), QStringLiteral("AUTO D'ANGELO SRL"));
     EXPECT_EQ(l->Txtfields(10)->text(), QStringLiteral("Sant'Agata dè Goti"));
     EXPECT_EQ(l->DBGrid1->row(), 2);
 }
@@ -270,7 +271,7 @@ TEST_F(Windows, PrintedListFillsFortyEightRowsThenSixtyAPage)
     EXPECT_TRUE(titolo->bold);
     EXPECT_NEAR(titolo->yMm, 11, 0.01);
     ASSERT_NE(rec.findText("Importo: 0000250"), nullptr);
-    ASSERT_NE(rec.findText(QStringLiteral("Denominazione: AUTO D'ANGELO SRL  ")), nullptr);
+    ASSERT_NE(rec.findText(QStringLiteral("Denominazione: AUTO D'ANGELO SRL")), nullptr);
     ASSERT_NE(rec.findText("Data Versamento: "), nullptr);
     const PrintItem *primo = rec.findText("AB001CD");
     ASSERT_NE(primo, nullptr);
