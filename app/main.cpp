@@ -41,8 +41,55 @@ const char *const kAiuto = "Uso: ruk [--data CARTELLA]\n"
                            "  -h, --help        Mostra questo aiuto.\n"
                            "  --data CARTELLA   La cartella dei dati (archivi, immagini, modelli). Senza,\n"
                            "                    quella della variabile RUK_DATA, altrimenti quella di\n"
-                           "                    dataFolder= in ~/.config/ruk/ruk.conf, altrimenti\n"
+                           "                    dataFolder= in $XDG_CONFIG_HOME/ruk/ruk.conf (senza la\n"
+                           "                    variabile ~/.config/ruk/ruk.conf), altrimenti\n"
                            "                    ~/.local/share/ruk.\n";
+
+// The window system's own options, which Qt takes out of the command line
+// before the program reads it: those that take a value, and the others.
+const char *const kOpzioniQtConValore =
+    "platform platformpluginpath platformtheme plugin qwindowgeometry qwindowicon qwindowtitle display "
+    "geometry style stylesheet session name title visual ncols cmap im inputstyle fn font bg background fg "
+    "foreground btn button";
+const char *const kOpzioniQt = "reverse widgetcount nograb dograb sync testability";
+
+// The command line without the window system's options, as Qt leaves it.
+QStringList senzaOpzioniQt(int argc, char **argv)
+{
+    const QStringList conValore = QString::fromLatin1(kOpzioniQtConValore).split(QLatin1Char(' '));
+    const QStringList senzaValore = QString::fromLatin1(kOpzioniQt).split(QLatin1Char(' '));
+    QStringList restano;
+    for (int i = 0; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (i > 0 && arg.startsWith(QLatin1Char('-'))) {
+            const QString nome = arg.mid(arg.startsWith(QLatin1String("--")) ? 2 : 1);
+            if (conValore.contains(nome)) {
+                ++i;
+                continue;
+            }
+            if (senzaValore.contains(nome) || nome.startsWith(QLatin1String("qmljsdebugger")))
+                continue;
+        }
+        restano << arg;
+    }
+    return restano;
+}
+
+// What is wrong with the command line, in the program's words; empty when
+// the parser took it.
+QString opzioniSbagliate(QCommandLineParser &parser, const QStringList &argomenti)
+{
+    if (parser.parse(argomenti))
+        return {};
+    const QStringList sconosciute = parser.unknownOptionNames();
+    if (!sconosciute.isEmpty())
+        return QStringLiteral("opzione sconosciuta: %1%2.")
+            .arg(sconosciute.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--"),
+                 sconosciute.first());
+    if (argomenti.constLast() == QLatin1String("--data"))
+        return QStringLiteral("manca la cartella dopo --data.");
+    return QStringLiteral("opzioni non valide: %1.").arg(argomenti.mid(1).join(QLatin1Char(' ')));
+}
 
 } // namespace
 
@@ -65,27 +112,22 @@ int main(int argc, char **argv)
             return 0;
         }
     }
+    // Nor does a wrong option: said before Qt looks for a display, which
+    // without one would end the program in its own words.
+    const auto rifiuta = [](const QString &perche) {
+        std::fprintf(stderr, "ruk: %s\n\n%s", qPrintable(perche), kAiuto);
+        return 2;
+    };
+    if (const QString perche = opzioniSbagliate(parser, senzaOpzioniQt(argc, argv)); !perche.isEmpty())
+        return rifiuta(perche);
 
     // Its guard keeps any error of a window from ending the program.
     Applicazione app(argc, argv);
     // No display name: Qt would append it to every window caption.
     QApplication::setApplicationName(QStringLiteral("Ruk"));
     // What the window system's options leave, as Qt took them.
-    const QStringList argomenti = QApplication::arguments();
-    if (!parser.parse(argomenti)) {
-        const QStringList sconosciute = parser.unknownOptionNames();
-        QString perche;
-        if (!sconosciute.isEmpty())
-            perche = QStringLiteral("opzione sconosciuta: %1%2.")
-                         .arg(sconosciute.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--"),
-                              sconosciute.first());
-        else if (argomenti.constLast() == QLatin1String("--data"))
-            perche = QStringLiteral("manca la cartella dopo --data.");
-        else
-            perche = QStringLiteral("opzioni non valide: %1.").arg(argomenti.mid(1).join(QLatin1Char(' ')));
-        std::fprintf(stderr, "ruk: %s\n\n%s", qPrintable(perche), kAiuto);
-        return 2;
-    }
+    if (const QString perche = opzioniSbagliate(parser, QApplication::arguments()); !perche.isEmpty())
+        return rifiuta(perche);
 
     installFontSubstitutions();
     // No dialog may open the archives it lists: that would drop their locks.

@@ -35,7 +35,7 @@ set(_ruk_unity_alone
   tests/registers/RegistroConfigTest.cpp
   tests/sales/StampaPreventivoTest.cpp tests/sales/ContrattoTest.cpp tests/sales/OrdineAcquistoTest.cpp
   tests/shell/AvviiInterrottiTest.cpp tests/shell/TastieraFinestreTest.cpp tests/shell/OgniCasellaTest.cpp
-  tests/shell/OgniTargaTest.cpp
+  tests/shell/OgniTargaTest.cpp tests/shell/SequenzeOperatoreTest.cpp
   tests/sales/LegamiFlottaTest.cpp
   tests/suspension/WindowsTest.cpp tests/suspension/EntriesTest.cpp)
 

@@ -97,6 +97,8 @@ void frmPrimaNota::createControls()
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setToolTip(QStringLiteral("Cerca il cliente (Attivo) o il fornitore (Passivo)"));
     placeTwips(Command1, 6060, 420, 480, 330);
+    // It looks up the name typed beside it: reached right after it.
+    tabDopo(txtFields(Nominativo), Command1);
     etichetta(Picture1, QStringLiteral("Causale"), 0, 900, 1800);
     Combo2 = new QComboBox(Picture1);
     Combo2->setObjectName(QStringLiteral("Combo2"));

@@ -145,6 +145,53 @@ QStringList triggerNumeriTenuti(const QString &database, const QSet<QString> &ex
     return out;
 }
 
+// The archive stores each declared identifier in its one form, whoever
+// writes it: a trigger after each insert and each change of the column (or
+// of the NAZIONE its VAT number is read against) writes the form, or fails
+// the write with the refusal. The rows stored before the column was
+// declared are put in that form once, a refused one left as it was.
+QStringList triggerIdentificativi(const TableDef &t, const QString &tableName, const QSet<QString> &existing)
+{
+    QStringList out;
+    const QString tabella = dataimpl::quoteIdent(tableName);
+    for (const FieldDef &f : t.fields) {
+        if (f.identificativo == Identificativo::Nessuno || f.type != FieldType::Text)
+            continue;
+        const QString colonna = dataimpl::quoteIdent(f.name);
+        const QString nazione = f.nazione.isEmpty() ? QString() : dataimpl::quoteIdent(f.nazione);
+        const auto forma = [&](const QString &riga, bool tollera) {
+            return QStringLiteral("%1(%2%3, %4, %5, %6, %7, %8, %9)")
+                .arg(QLatin1String(identificativi::kFunzioneSql), riga, colonna)
+                .arg(int(f.identificativo))
+                .arg(nazione.isEmpty() ? QStringLiteral("''") : riga + nazione)
+                .arg(nazione.isEmpty() ? 0 : 1)
+                .arg(letterale(f.casella.isEmpty() ? f.name : f.casella), letterale(f.casellaNazione))
+                .arg(tollera ? 1 : 0);
+        };
+        const QString scrivi = QStringLiteral("UPDATE %1 SET %2 = %3 WHERE rowid = new.rowid;")
+                                   .arg(tabella, colonna, forma(QStringLiteral("new."), false));
+        // Compared letter by letter: a column may compare without case.
+        const QString quando = QStringLiteral("new.%1 IS NOT %2 COLLATE BINARY")
+                                   .arg(colonna, forma(QStringLiteral("new."), false));
+        const QString base = QStringLiteral("Identificativi.") + tableName + QLatin1Char('.') + f.name;
+        const QString aggiunta = base + QStringLiteral(".aggiunta");
+        const QString modifica = base + QStringLiteral(".modifica");
+        if (existing.contains(aggiunta.toCaseFolded()) && existing.contains(modifica.toCaseFolded()))
+            continue;
+        out << QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 IS NOT %3 COLLATE BINARY")
+                   .arg(tabella, colonna, forma(QString(), true));
+        if (!existing.contains(aggiunta.toCaseFolded()))
+            out << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 WHEN %3 BEGIN %4 END")
+                       .arg(dataimpl::quoteIdent(aggiunta), tabella, quando, scrivi);
+        if (!existing.contains(modifica.toCaseFolded()))
+            out << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 WHEN %4 BEGIN %5 END")
+                       .arg(dataimpl::quoteIdent(modifica),
+                            nazione.isEmpty() ? colonna : colonna + QStringLiteral(", ") + nazione, tabella,
+                            quando, scrivi);
+    }
+    return out;
+}
+
 // The indexes and triggers the file has, by name (case-folded), and each
 // index's statement.
 struct Esistenti {
@@ -269,21 +316,29 @@ void indiciDegliAccenti(const TableDef &t, const QString &tableName, QSet<QStrin
     }
 }
 
-// Look-ups of the text without its blanks read an index of the trimmed text.
-void indiciDelTestoSenzaBordi(const TableDef &t, const QString &tableName, QSet<QString> &esistenti,
-                              Piano &piano)
+// Look-ups of the text without its blanks read an index of the trimmed
+// text; those of an identifier, an index of its compare form.
+void indiciDelleChiavi(const TableDef &t, const QString &tableName, QSet<QString> &esistenti, Piano &piano)
 {
     for (const IndexDef &ix : t.indexes) {
-        const FieldDef *f = ix.trimmed && !ix.fields.isEmpty() ? t.field(ix.fields[0]) : nullptr;
+        const FieldDef *f = ix.fields.isEmpty() ? nullptr : t.field(ix.fields[0]);
         if (!f || f->type != FieldType::Text)
             continue;
-        const QString n = dataimpl::trimmedIndexName(tableName, f->name);
-        if (esistenti.contains(n.toCaseFolded()))
-            continue;
-        esistenti.insert(n.toCaseFolded());
-        piano.istruzioni.append(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                                    .arg(dataimpl::quoteIdent(n), dataimpl::quoteIdent(tableName),
-                                         sqlfn::trimmedExpr(dataimpl::quoteIdent(f->name))));
+        const QString c = dataimpl::quoteIdent(f->name);
+        QList<QPair<QString, QString>> indici; // name, expression
+        if (ix.trimmed)
+            indici.append({dataimpl::trimmedIndexName(tableName, f->name), sqlfn::trimmedExpr(c)});
+        if (ix.identificativo)
+            indici.append({dataimpl::identifierIndexName(tableName, f->name),
+                           QLatin1String(sqlfn::kFunzioneChiave) + QLatin1Char('(') + c + QLatin1Char(')')});
+        for (const auto &[n, espressione] : indici) {
+            if (esistenti.contains(n.toCaseFolded()))
+                continue;
+            esistenti.insert(n.toCaseFolded());
+            piano.istruzioni.append(
+                QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                    .arg(dataimpl::quoteIdent(n), dataimpl::quoteIdent(tableName), espressione));
+        }
     }
 }
 
@@ -345,7 +400,8 @@ void Database::Impl::upgrade()
     loadTables();
     Esistenti esistenti = leggiEsistenti(*this);
     Piano piano;
-    // Indexes on another version of the program's collation are made anew.
+    // Indexes on another version of the program's collation or identifier
+    // form are made anew.
     piano.istruzioni += dataimpl::staleCollationDrops(esistenti.sqlIndici, esistenti.indici);
     for (const TableDef &t : defs) {
         const auto info = tableInfo(t.name);
@@ -353,10 +409,11 @@ void Database::Impl::upgrade()
             continue;
         tabellaEColonne(t, info, piano);
         const QString tableName = info ? info->name : t.name;
+        piano.istruzioni += triggerIdentificativi(t, tableName, esistenti.trigger);
         indiciDichiarati(t, tableName, esistenti.indici, piano);
         indiciDegliAccenti(t, tableName, esistenti.indici, piano);
         piano.istruzioni += dataimpl::collatedIndexStatements(t, tableName, esistenti.indici);
-        indiciDelTestoSenzaBordi(t, tableName, esistenti.indici, piano);
+        indiciDelleChiavi(t, tableName, esistenti.indici, piano);
     }
     piano.istruzioni += triggerNumeriTenuti(name, esistenti.trigger);
     if (piano.istruzioni.isEmpty())

@@ -39,6 +39,16 @@ const FieldDef *TableDef::field(const QString &fieldName) const
     return nullptr;
 }
 
+FieldDef identificativo(FieldDef campo, Identificativo forma, const QString &casella, const QString &nazione,
+                        const QString &casellaNazione)
+{
+    campo.identificativo = forma;
+    campo.casella = casella;
+    campo.nazione = nazione;
+    campo.casellaNazione = casellaNazione;
+    return campo;
+}
+
 bool Schema::sameDatabase(const QString &a, const QString &b)
 {
     return baseName(a).compare(baseName(b), Qt::CaseInsensitive) == 0;

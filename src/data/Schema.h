@@ -20,12 +20,30 @@ enum class FieldType {
     YesNo
 };
 
+// A text column that holds a plate, a fiscal code or a VAT number: the
+// archive stores it in one form on every write, whichever window, list or
+// program writes it (identificativi::formaMemorizzata, Identificativi.h).
+enum class Identificativo {
+    Nessuno,
+    Codice,             // a plate, a fiscal code: upper case, no blanks
+    PartitaIva,         // the same; its NAZIONE's two letters in front dropped, another pair refused
+    CodiceDestinatario, // the same; empty or seven letters or digits, anything else refused
+};
+
 struct FieldDef {
     QString name;
     FieldType type = FieldType::Text;
     int size = 0;               // Text only
     QVariant defaultValue = {}; // applied on AddNew
+    Identificativo identificativo = Identificativo::Nessuno;
+    QString casella = {};        // the box a refusal names ("PARTITA IVA")
+    QString nazione = {};        // PartitaIva: the column of its NAZIONE, empty when the table has none
+    QString casellaNazione = {}; // and that column's box
 };
+
+// `campo` declared as an identifier of `forma`, named `casella` in a refusal.
+FieldDef identificativo(FieldDef campo, Identificativo forma, const QString &casella,
+                        const QString &nazione = {}, const QString &casellaNazione = {});
 
 struct IndexDef {
     QString name;       // e.g. "PrimaryKey", "COMUNI2L"
@@ -35,6 +53,9 @@ struct IndexDef {
     // A text field looked up without the blanks around it (UCase(Trim(...)) = ?):
     // a second index on the trimmed text serves those look-ups.
     bool trimmed = false;
+    // A plate, fiscal code or VAT number: looked up in its compare form
+    // (sqlfn::chiaveIdentificativo), which an index of its own holds.
+    bool identificativo = false;
 };
 
 struct TableDef {

@@ -281,6 +281,22 @@ void chiaveIdentificativoFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
     resultText(ctx, chiaveIdentificativo(argText(argv[0])));
 }
 
+// formaidentificativo(valore, forma, nazione, conNazione, casella, casellaNazione, tollera)
+void formaIdentificativoFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return;
+    const identificativi::Forma f = identificativi::formaPerSql(
+        sqlite3_value_int(argv[1]), argText(argv[0]), argText(argv[2]), sqlite3_value_int(argv[3]) != 0,
+        argText(argv[4]), argText(argv[5]), sqlite3_value_int(argv[6]) != 0);
+    if (!f.rifiuto.isEmpty()) {
+        const QByteArray m = f.rifiuto.toUtf8();
+        sqlite3_result_error(ctx, m.constData(), int(m.size()));
+        return;
+    }
+    resultText(ctx, f.valore);
+}
+
 void likeAccessFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
@@ -510,16 +526,6 @@ void rangeProbeFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 } // namespace
 
-QString chiaveIdentificativo(const QString &testo)
-{
-    QString s;
-    s.reserve(testo.size());
-    for (const QChar c : testo.toUpper())
-        if (!c.isSpace())
-            s += c;
-    return s;
-}
-
 namespace {
 
 // One place of a typed filter's pattern.
@@ -656,6 +662,9 @@ int registerAll(sqlite3 *db)
     add("lower", 1, det, lowerFunc);
     add("len", 1, det, lenFunc);
     add("chiaveidentificativo", 1, det, chiaveIdentificativoFunc);
+    // (an index is on it: read by a connection that trusts no schema too)
+    add(chiaveid::kFunzione, 1, det | SQLITE_INNOCUOUS, chiaveIdentificativoFunc);
+    add(identificativi::kFunzioneSql, 7, det, formaIdentificativoFunc);
     add("likeaccess", 2, det, likeAccessFunc);
     add("left", 2, det, leftFunc);
     add("right", 2, det, rightFunc);

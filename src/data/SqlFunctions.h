@@ -6,7 +6,9 @@
 #include <QString>
 #include <optional>
 
+#include "ChiaveIdentificativo.h"
 #include "Collazione.h"
+#include "Identificativi.h"
 
 struct sqlite3;
 
@@ -63,10 +65,10 @@ struct RangeProbe {
 };
 inline constexpr const char *kRangeProbe = "rangeprobe";
 
-// A plate, a fiscal code or a VAT number as every look-up compares it:
-// upper case, without blanks ("ab 123 cd" → "AB123CD"). The SQL function
-// chiaveidentificativo(x) gives the same for a stored value.
-QString chiaveIdentificativo(const QString &testo);
+// chiaveIdentificativo: Identificativi.h. A look-up by `kFunzioneChiave(col) = ?`
+// reads the index of that form (a field declared IndexDef::identificativo;
+// the versioned SQL function of ChiaveIdentificativo.h).
+inline constexpr const char *kFunzioneChiave = chiaveid::kFunzione;
 
 // The LIKE of a typed filter as the operator reads it: '*' any run of
 // characters, '?' any one, '#' one digit, "[abc]" one of a list, "[a-c]"

@@ -1,5 +1,6 @@
 #include "DocumentiPratica.h"
 
+#include "Emittente.h"
 #include "Parse.h"
 
 namespace documentipratica {
@@ -28,7 +29,8 @@ modelli::Sostituzioni responsabilita(const PraticaSnapshot &p, const Intestazion
 modelli::Sostituzioni garanzia(const PraticaSnapshot &p, const Intestazione &h)
 {
     return {
-        {"%Venditrice%", h.ragioneSociale + " " + " - " + h.indirizzo + " - " + h.citta},
+        {"%Venditrice%",
+         nomeDaParti({h.ragioneSociale, h.cognome, h.nome}) + " - " + h.indirizzo + " - " + h.citta},
         {"%Acquirente%",
          p.intCognome + " " + p.intNome + " " + p.indirizzoIntestatario + " " + p.cittaIntestatario},
         {"%Veicolo%", p.marca + " " + p.modello},
@@ -44,7 +46,7 @@ modelli::Sostituzioni permuta(const PraticaSnapshot &p, const Intestazione &h)
 {
     return {
         {"%Venditore%",
-         h.ragioneSociale + " " + h.cognome + " " + h.nome + " - " + h.indirizzo + " - " + h.citta},
+         nomeDaParti({h.ragioneSociale, h.cognome, h.nome}) + " - " + h.indirizzo + " - " + h.citta},
         {"%Cliente%", p.intCognome + " " + p.intNome},
         {"%LuogoNascita%", p.luogoIntestatario},
         {"%DataNascita%", p.nascitaIntestatario},
@@ -62,7 +64,8 @@ modelli::Sostituzioni procura(const PraticaSnapshot &p, const Intestazione &h)
         {"%Residenza%", p.cittaFornitore},
         {"%Via%", p.indirizzoFornitore},
         {"%CF%", p.piFornitore},
-        {"%Venditore%", h.ragioneSociale + " " + h.nominativo + " - " + h.indirizzo + " - " + h.citta},
+        {"%Venditore%",
+         nomeDaParti({h.ragioneSociale, h.nominativo}) + " - " + h.indirizzo + " - " + h.citta},
         {"%Veicolo%", p.marca + " " + p.modello},
         {"%Immatricolazione%", p.dataImmatricolazione},
         {"%Targa%", p.targa},

@@ -264,9 +264,9 @@ std::optional<verificacaselle::DichiarazioneCasella> dichiarazioneDi(const Casel
         {tf(C::CFFornitore), FormaIdentificativo::MaiuscoloSenzaSpazi},
         {C::CodFiscIntestatario, FormaIdentificativo::MaiuscoloSenzaSpazi},
         {C::CfNotaio, FormaIdentificativo::MaiuscoloSenzaSpazi},
-        {tf(C::PiFornitore), FormaIdentificativo::CifreSenzaSpazi},
-        {tf(C::PIvaRivenditore), FormaIdentificativo::CifreSenzaSpazi},
-        {C::PIvaIntestatario, FormaIdentificativo::CifreSenzaSpazi},
+        {tf(C::PiFornitore), FormaIdentificativo::MaiuscoloSenzaSpazi},
+        {tf(C::PIvaRivenditore), FormaIdentificativo::MaiuscoloSenzaSpazi},
+        {C::PIvaIntestatario, FormaIdentificativo::MaiuscoloSenzaSpazi},
     };
     return verificacaselle::DichiarazioneCasella{
         c.caption, Tipo::Testo, {0, caratteri, 0, identificativi.value(c.box, FormaIdentificativo::Libera)}};

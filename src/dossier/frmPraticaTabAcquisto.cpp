@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "Form.h"
 #include "frmPraticaUi.h"
 #include "CasellePratica.h"
 
@@ -291,6 +292,14 @@ frmPraticaTabAcquisto::frmPraticaTabAcquisto(PraticaControlli &c, QWidget *paren
     griglia->addWidget(acquisto, 0, 0);
     griglia->addWidget(veicolo, 1, 0);
     griglia->addWidget(costi, 0, 1, 2, 1);
+    // The page's buttons after its boxes: the costs and prices, read after
+    // the vehicle's panel, come before the buttons at that panel's foot.
+    QWidget *prima = costi->findChild<QPlainTextEdit *>(C::Lavori);
+    for (const char *nome : {"Command1", "Command2", "Command7", "cmdFlotta"})
+        if (QWidget *b = veicolo->findChild<QPushButton *>(QString::fromLatin1(nome))) {
+            tabDopo(prima, b);
+            prima = b;
+        }
     // The panels keep their height; what is left stays below them.
     griglia->setRowStretch(2, 1);
     griglia->setColumnStretch(0, 4);

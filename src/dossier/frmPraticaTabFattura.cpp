@@ -11,6 +11,7 @@
 #include "FatturaPratica.h"
 #include "MsgBox.h"
 #include "frmPratica.h"
+#include "Form.h"
 #include "frmPraticaUi.h"
 #include "CasellePratica.h"
 #include "CodiciPagamento.h"
@@ -64,7 +65,9 @@ frmPraticaTabFattura::frmPraticaTabFattura(PraticaControlli &c, QWidget *parent)
     totali->casella(C::Totale, QStringLiteral("TOTALE"), 2, 0)->setText(QStringLiteral("0,00"));
 
     auto *bottoni = new PannelloPratica(QStringLiteral("Picture7"), QString(), this);
-    bottoni->bottone(QStringLiteral("Command16"), QStringLiteral("Crea Fattura"), 0, 0);
+    // The order of the work: the register chosen, then the invoice created.
+    tabDopo(archivio->findChild<QRadioButton *>(QStringLiteral("Option16")),
+            bottoni->bottone(QStringLiteral("Command16"), QStringLiteral("Crea Fattura"), 0, 0));
     QPushButton *salva = bottoni->bottone(QStringLiteral("Command4"), QStringLiteral("Salva Fattura"), 0, 1);
     bottoni->bottone(QStringLiteral("Command17"), QStringLiteral("Stampa Fattura"), 0, 2);
 

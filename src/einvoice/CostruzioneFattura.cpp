@@ -6,7 +6,7 @@
 
 #include "Format.h"
 #include "Importo.h"
-#include "Identificativi.h"
+#include "ValoriDelFile.h"
 
 using namespace registrifatture;
 

@@ -154,12 +154,13 @@ QList<VoceStampa> dichiarante(const Valori &v, float destra)
     return {
         font(arial, 10, false, false),
         immagine(65, 5),
-        inRiquadro(15, 75, destra - 15, "Il/La sottoscritto/a         " + v.value("Sottoscritto")),
+        // A value's second line starts under the value, never under its caption.
+        dopoDidascalia(15, 75, destra - 15, "Il/La sottoscritto/a         ", v.value("Sottoscritto")),
         regola(45, 79, 147),
-        inRiquadro(15, 87, 138 - 15, "nato/a  " + v.value("LuogoNascita")),
+        dopoDidascalia(15, 87, 138 - 15, "nato/a  ", v.value("LuogoNascita")),
         regola(27, 91, 165),
         inRiquadro(140, 87, destra - 140, "il  " + v.value("DataNascita"), 1),
-        inRiquadro(15, 99, destra - 15, "residente a    " + v.value("LuogoResidenza")),
+        dopoDidascalia(15, 99, destra - 15, "residente a    ", v.value("LuogoResidenza")),
         regola(34, 103, 158),
     };
 }

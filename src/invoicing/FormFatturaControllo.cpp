@@ -1,4 +1,5 @@
 #include "FormFattura.h"
+#include "RegoleDati.h"
 #include "FormFatturaParti.h"
 
 #include "AggiungiScadenze.h"
@@ -63,7 +64,7 @@ bool FormFattura::controlla()
     if (!controllaDocumento() || !controllaSpostamento() || !verificacaselle::controllaFinestra(this))
         return false;
     const std::optional<ValoriFattura> valori = valoriControllati();
-    if (!valori || !controllaNumero(*valori) || !controllaStampata(*valori))
+    if (!valori || !controllaNumero(*valori) || !controllaStampata(*valori) || !controllaLettera())
         return false;
     // A negative invoice is what a credit note is for.
     if (Combo1->currentText().startsWith(QLatin1String("TD01")) &&
@@ -80,6 +81,39 @@ bool FormFattura::controlla()
     scriviValori(*valori);
     m_valori = *valori;
     return true;
+}
+
+// A rental letter is billed by one invoice: another one that bills it,
+// found through the declared link, is named and asked about (No by
+// default), unless the look-up just asked it for this letter.
+bool FormFattura::controllaLettera()
+{
+    if (!regolefatture::diNoleggio(Tipo->text()))
+        return true;
+    const QString lettera = txtFields(casellafattura::RiferimentoPratica)->text().trimmed();
+    // An invoice that billed the letter when it was stored is asked nothing more.
+    const bool giaSua =
+        m_stato == Stato::Modifica && m_primaModifica &&
+        regolefatture::diNoleggio(m_primaModifica->value(QStringLiteral("FlagFattura")).toString()) &&
+        m_primaModifica->value(QStringLiteral("Riferimento Pratica")).toString().trimmed() == lettera;
+    if (lettera.isEmpty() || giaSua ||
+        (m_ricercaFatta && m_ricercaFatta->letteraRifatturata &&
+         m_ricercaFatta->targa == chiaveRicerca(txtFields(casellafattura::Targa)->text())))
+        return true;
+    QStringList altre;
+    try {
+        altre =
+            legami::fattureDellaLettera(lettera, m_stato == Stato::Modifica ? m_primaModifica : std::nullopt);
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("Impossibile leggere le fatture della lettera di noleggio:\n") + e.message(),
+               vb::Critical);
+        return false;
+    }
+    if (altre.isEmpty() || MsgBox(legami::domandaLetteraGiaFatturata(lettera, altre),
+                                  vb::YesNo | vb::Question | vb::DefaultButton2) == vb::Yes)
+        return true;
+    txtFields(casellafattura::Targa)->setFocus(Qt::OtherFocusReason);
+    return false;
 }
 
 // What would make the stored invoice unreadable is refused before anything is written.

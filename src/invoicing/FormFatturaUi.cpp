@@ -130,10 +130,11 @@ QWidget *FormFattura::creaTestata()
     verificacaselle::dichiara(numero, dichiarazioneNumero());
     verificacaselle::dichiara(anno, dichiarazioneAnno());
     TextBox *targa = box(casellafattura::Targa, 10);
-    // A plate is kept as typed (a letter number too); the look-up reads it in its one form.
+    // A plate (a letter number too) in its one form, as it is stored.
     verificacaselle::dichiara(
-        targa,
-        {m_config.etichettaTarga, verificacaselle::Tipo::Testo, {0, caratteri(m_config, "Targa", 10)}});
+        targa, {m_config.etichettaTarga,
+                verificacaselle::Tipo::Testo,
+                {0, caratteri(m_config, "Targa", 10), 0, FormaIdentificativo::MaiuscoloSenzaSpazi}});
     TextBox *riferimento = box(casellafattura::RiferimentoPratica, 0);
     riferimento->setReadOnly(true);
     // Tab passes over what cannot be typed into; a click still selects it to copy.
@@ -225,12 +226,14 @@ QWidget *FormFattura::creaCliente()
     TextBox *cap = casellaTesto(casellafattura::CapCliente, "CapCliente", "CAP", 0);
     TextBox *provincia = casellaTesto(casellafattura::ProvCliente, "ProvCliente", "PROV.", 0);
     TextBox *piva = casellaTesto(casellafattura::PIvaCliente, "PIvaCliente", "P.IVA", 16,
-                                 FormaIdentificativo::CifreSenzaSpazi);
+                                 FormaIdentificativo::MaiuscoloSenzaSpazi);
     TextBox *codFisc = casellaTesto(casellafattura::CodFiscCliente, "CodFiscCliente", "COD.FISC.", 16,
                                     FormaIdentificativo::MaiuscoloSenzaSpazi);
     colora(codFisc, kBluScuro, kVerdeChiaro);
     Command6 = new QPushButton(QStringLiteral("* CAMPO RICERCA CLIENTE"), Picture2);
     Command6->setObjectName(QStringLiteral("Command6"));
+    // It searches on the fiscal code: reached right after it.
+    tabDopo(codFisc, Command6);
     Text11 = new TextBox(Picture2);
     Text11->setObjectName(QStringLiteral("Text11"));
     Text11->setReadOnly(true);

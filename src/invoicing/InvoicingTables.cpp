@@ -46,7 +46,7 @@ QList<FieldDef> campiFattura()
         {QStringLiteral("NumeroFattura"), FieldType::Long},
         testo("TipoFattura", 5),
         {QStringLiteral("DataFattura"), FieldType::DateTime},
-        testo("Targa", 10),
+        identificativo(testo("Targa", 10), Identificativo::Codice, QStringLiteral("TARGA")),
         testo("Riferimento Pratica", 50),
         testo("TipoDocumento", 255),
         testo("FlagFattura", 5),
@@ -57,8 +57,8 @@ QList<FieldDef> campiFattura()
         testo("CapCliente", 10),
         // The customer register's whole list entry ("AG - Agrigento") fits too.
         testo("ProvCliente", 50),
-        testo("PIvaCliente", 16),
-        testo("CodFiscCliente", 16),
+        identificativo(testo("PIvaCliente", 16), Identificativo::PartitaIva, QStringLiteral("P.IVA")),
+        identificativo(testo("CodFiscCliente", 16), Identificativo::Codice, QStringLiteral("COD.FISC.")),
         testo("CodiceCliente", 20),
         // As long as the dossier's own fields that the plate look-up copies.
         testo("Marca", 70),

@@ -1,5 +1,6 @@
 #include "Legami.h"
 
+#include "Identificativi.h"
 #include "Importo.h"
 #include "Parse.h"
 #include "RegistriFatture.h"
@@ -39,10 +40,10 @@ QString giorno(const QVariant &v)
     return d.isValid() ? dataconv::formatDate(d) : QStringLiteral("senza data");
 }
 
-// A plate as the look-ups compare it: capitals, no blanks.
+// A plate as the look-ups compare it.
 QString targa(const Riga &r, const char *campo)
 {
-    return testo(r, campo).toUpper().remove(QLatin1Char(' '));
+    return sqlfn::chiaveIdentificativo(testo(r, campo));
 }
 
 // The invoice of `registro` an instalment names ("8/2026", "8/P/2026"): its
@@ -126,13 +127,12 @@ std::function<Filtro(const QString &)> perNumeroIniziale(const char *campo)
     };
 }
 
-// The rows whose plate, in capitals and without blanks, is the key.
+// The rows whose plate, as the look-ups compare it, is the key.
 std::function<Filtro(const QString &)> perTarga(const char *campo)
 {
     const QString c = QString::fromUtf8(campo);
     return [c](const QString &chiave) {
-        return Filtro{QStringLiteral("replace(upper(trim([%1], %2)), ' ', '') = ?").arg(c, kBianchi),
-                      {chiave}};
+        return Filtro{QStringLiteral("chiaveidentificativo([%1]) = ?").arg(c), {chiave}};
     };
 }
 
@@ -145,147 +145,165 @@ QString descriviTrasporto(const Riga &t)
              cliente.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(cliente));
 }
 
-QList<Legame> dichiarati()
+// The archives the links name more than once, and the parents many links share.
+const QString kScadenze = QStringLiteral("scadenze.mdb");
+const QString kPratiche = QStringLiteral("Pratiche.mdb");
+const QString kNoleggio = QStringLiteral("Noleggio.mdb");
+
+Capo capoCliente()
+{
+    return {QStringLiteral("Clienti.mdb"), QStringLiteral("Clienti"), {QStringLiteral("IdCliente")}};
+}
+
+QString idCliente(const Riga &c)
+{
+    return numero(c, "IdCliente");
+}
+
+Capo capoPratica()
+{
+    return {kPratiche, QStringLiteral("Pratica"), {QStringLiteral("NumRif"), QStringLiteral("Targa")}};
+}
+
+// What names an invoice of register `d`: its instalments, the dossier it
+// sells; and what it names: the dossier it was made from, its customer.
+QList<Legame> legamiDelleFatture(const DatiRegistro &d)
 {
     QList<Legame> out;
-    const QString kScadenze = QStringLiteral("scadenze.mdb");
-    const QString kPratiche = QStringLiteral("Pratiche.mdb");
-    const QString kClienti = QStringLiteral("Clienti.mdb");
-    const QString kNoleggio = QStringLiteral("Noleggio.mdb");
-    const Capo cliente{kClienti, QStringLiteral("Clienti"), {QStringLiteral("IdCliente")}};
-    const auto idCliente = [](const Riga &c) { return numero(c, "IdCliente"); };
-    const Capo pratica{
-        kPratiche, QStringLiteral("Pratica"), {QStringLiteral("NumRif"), QStringLiteral("Targa")}};
-
-    for (const DatiRegistro &d : registriFatture()) {
-        const RegistroFatture r = d.registro;
-        const Capo fattura{d.database,
-                           d.tabella,
-                           {QStringLiteral("NumeroFattura"), QStringLiteral("TipoFattura"),
-                            QStringLiteral("DataFattura"), QStringLiteral("Cliente")}};
-
-        // An invoice's instalments name it by its number as printed and its
-        // year, and copy its date and customer; they go with it.
-        out << Legame{
-            .nome = QStringLiteral("le scadenze della fattura (%1)").arg(d.etichetta),
-            .nomePadre = QStringLiteral("la fattura"),
-            .padre = fattura,
-            .figlio = {kScadenze,
-                       QStringLiteral("Crediti"),
-                       {QStringLiteral("IdFattura"), QStringLiteral("TipoFattura"),
-                        QStringLiteral("DataFattura"), QStringLiteral("Debitore")}},
-            .chiavePadre = [r](const Riga &f) -> QString {
-                return documentoFattura(r, f) + QLatin1Char('|') + testo(f, "TipoFattura");
-            },
-            .chiaveFiglio = [r](const Riga &rata) { return chiaveRata(r, rata); },
-            .valoriFiglio =
-                [r](const Riga &f, const Riga &) {
-                    return Riga{{QStringLiteral("IdFattura"), documentoFattura(r, f)},
-                                {QStringLiteral("TipoFattura"), testo(f, "TipoFattura")},
-                                {QStringLiteral("DataFattura"), f.value(QStringLiteral("DataFattura"))},
-                                {QStringLiteral("Debitore"), f.value(QStringLiteral("Cliente"))}};
-                },
-            .copie = {QStringLiteral("DataFattura"), QStringLiteral("Debitore")},
-            .descrizione =
-                [](const Riga &rata) {
-                    return QStringLiteral("scadenza del %1 di € %2 (%3)")
-                        .arg(giorno(rata.value(QStringLiteral("Scadenza"))),
-                             importo::mostra(importo::daValore(rata.value(QStringLiteral("Importo")))),
-                             testo(rata, "Debitore"));
-                },
-            .cambio = Azione::Porta,
-            .cancellazione = Azione::Prende,
-            .filtro = perTesto("IdFattura"),
-        };
-
-        // The dossier an invoice sells names it in its sale reference and
-        // copies its date.
-        out << Legame{
-            .nome = QStringLiteral("la vendita della pratica (%1)").arg(d.etichetta),
-            .nomePadre = QStringLiteral("la fattura"),
-            .padre = fattura,
-            .figlio = {kPratiche,
-                       QStringLiteral("Pratica"),
-                       {QStringLiteral("NumFatturaVendita"), QStringLiteral("DataFattVendita")}},
-            .chiavePadre =
-                [r](const Riga &f) {
-                    return testoRiferimento({r, numero(f, "NumeroFattura"), testo(f, "TipoFattura"), false});
-                },
-            .chiaveFiglio =
-                [r](const Riga &p) {
-                    const auto rif = leggiRiferimento(testo(p, "NumFatturaVendita"));
-                    if (!rif || rif->registro != r)
-                        return QString();
-                    return testoRiferimento({r, rif->numero, rif->anno, false});
-                },
-            .valoriFiglio =
-                [r](const Riga &f, const Riga &p) {
-                    const auto rif = leggiRiferimento(testo(p, "NumFatturaVendita"));
-                    const bool dallaPratica = rif && rif->dallaPratica;
-                    const QDate data = f.value(QStringLiteral("DataFattura")).toDate();
-                    Riga v{{QStringLiteral("NumFatturaVendita"),
-                            testoRiferimento(
-                                {r, numero(f, "NumeroFattura"), testo(f, "TipoFattura"), dallaPratica})},
-                           {QStringLiteral("DataFattVendita"), data.isValid() ? QVariant(data) : QVariant()}};
-                    if (data.isValid())
-                        v.insert(QStringLiteral("DataFattVendita1"), dataconv::formatDate(data));
-                    return v;
-                },
-            .copie = {QStringLiteral("DataFattVendita")},
-            .descrizione = descriviPratica,
-            .cambio = Azione::Porta,
-            .cancellazione = Azione::Chiede,
-            .unFiglio = true,
-            .filtro = perNumeroIniziale("NumFatturaVendita"),
-        };
-
-        // An invoice names the dossier it was made from by its number and
-        // copies its plate; a rental invoice names its letter instead.
-        out << Legame{
-            .nome = QStringLiteral("le fatture della pratica (%1)").arg(d.etichetta),
-            .nomePadre = QStringLiteral("la pratica"),
-            .padre = pratica,
-            .figlio = {d.database,
+    const Capo cliente = capoCliente();
+    const Capo pratica = capoPratica();
+    const RegistroFatture r = d.registro;
+    const Capo fattura{d.database,
                        d.tabella,
-                       {QStringLiteral("Riferimento Pratica"), QStringLiteral("Targa")}},
-            .chiavePadre = [](const Riga &p) { return numero(p, "NumRif"); },
-            .chiaveFiglio =
-                [](const Riga &f) {
-                    if (regolefatture::diNoleggio(testo(f, "FlagFattura")))
-                        return QString();
-                    return testo(f, "Riferimento Pratica");
-                },
-            .valoriFiglio =
-                [](const Riga &p, const Riga &) {
-                    return Riga{{QStringLiteral("Riferimento Pratica"), numero(p, "NumRif")},
-                                {QStringLiteral("Targa"), p.value(QStringLiteral("Targa"))}};
-                },
-            .copie = {QStringLiteral("Targa")},
-            .descrizione = [r](const Riga &f) { return descriviFattura(r, f); },
-            .cambio = Azione::Rifiuta,
-            .cancellazione = Azione::Rifiuta,
-            .filtro = perTesto("Riferimento Pratica"),
-        };
+                       {QStringLiteral("NumeroFattura"), QStringLiteral("TipoFattura"),
+                        QStringLiteral("DataFattura"), QStringLiteral("Cliente")}};
 
-        // An invoice names its customer by the register's code.
-        out << Legame{
-            .nome = QStringLiteral("le fatture del cliente (%1)").arg(d.etichetta),
-            .nomePadre = QStringLiteral("il cliente"),
-            .padre = cliente,
-            .figlio = {d.database, d.tabella, {QStringLiteral("CodiceCliente")}},
-            .chiavePadre = idCliente,
-            .chiaveFiglio = [](const Riga &f) { return numero(f, "CodiceCliente"); },
-            .valoriFiglio =
-                [](const Riga &c, const Riga &) {
-                    return Riga{{QStringLiteral("CodiceCliente"), numero(c, "IdCliente")}};
-                },
-            .descrizione = [r](const Riga &f) { return descriviFattura(r, f); },
-            .cambio = Azione::Rifiuta,
-            .cancellazione = Azione::Rifiuta,
-            .filtro = perNumero("CodiceCliente"),
-        };
-    }
+    // An invoice's instalments name it by its number as printed and its
+    // year, and copy its date and customer; they go with it.
+    out << Legame{
+        .nome = QStringLiteral("le scadenze della fattura (%1)").arg(d.etichetta),
+        .nomePadre = QStringLiteral("la fattura"),
+        .padre = fattura,
+        .figlio = {kScadenze,
+                   QStringLiteral("Crediti"),
+                   {QStringLiteral("IdFattura"), QStringLiteral("TipoFattura"), QStringLiteral("DataFattura"),
+                    QStringLiteral("Debitore")}},
+        .chiavePadre = [r](const Riga &f) -> QString {
+            return documentoFattura(r, f) + QLatin1Char('|') + testo(f, "TipoFattura");
+        },
+        .chiaveFiglio = [r](const Riga &rata) { return chiaveRata(r, rata); },
+        .valoriFiglio =
+            [r](const Riga &f, const Riga &) {
+                return Riga{{QStringLiteral("IdFattura"), documentoFattura(r, f)},
+                            {QStringLiteral("TipoFattura"), testo(f, "TipoFattura")},
+                            {QStringLiteral("DataFattura"), f.value(QStringLiteral("DataFattura"))},
+                            {QStringLiteral("Debitore"), f.value(QStringLiteral("Cliente"))}};
+            },
+        .copie = {QStringLiteral("DataFattura"), QStringLiteral("Debitore")},
+        .descrizione =
+            [](const Riga &rata) {
+                return QStringLiteral("scadenza del %1 di € %2 (%3)")
+                    .arg(giorno(rata.value(QStringLiteral("Scadenza"))),
+                         importo::mostra(importo::daValore(rata.value(QStringLiteral("Importo")))),
+                         testo(rata, "Debitore"));
+            },
+        .cambio = Azione::Porta,
+        .cancellazione = Azione::Prende,
+        .filtro = perTesto("IdFattura"),
+    };
 
+    // The dossier an invoice sells names it in its sale reference and
+    // copies its date.
+    out << Legame{
+        .nome = QStringLiteral("la vendita della pratica (%1)").arg(d.etichetta),
+        .nomePadre = QStringLiteral("la fattura"),
+        .padre = fattura,
+        .figlio = {kPratiche,
+                   QStringLiteral("Pratica"),
+                   {QStringLiteral("NumFatturaVendita"), QStringLiteral("DataFattVendita")}},
+        .chiavePadre =
+            [r](const Riga &f) {
+                return testoRiferimento({r, numero(f, "NumeroFattura"), testo(f, "TipoFattura"), false});
+            },
+        .chiaveFiglio =
+            [r](const Riga &p) {
+                const auto rif = leggiRiferimento(testo(p, "NumFatturaVendita"));
+                if (!rif || rif->registro != r)
+                    return QString();
+                return testoRiferimento({r, rif->numero, rif->anno, false});
+            },
+        .valoriFiglio =
+            [r](const Riga &f, const Riga &p) {
+                const auto rif = leggiRiferimento(testo(p, "NumFatturaVendita"));
+                const bool dallaPratica = rif && rif->dallaPratica;
+                const QDate data = f.value(QStringLiteral("DataFattura")).toDate();
+                Riga v{{QStringLiteral("NumFatturaVendita"),
+                        testoRiferimento(
+                            {r, numero(f, "NumeroFattura"), testo(f, "TipoFattura"), dallaPratica})},
+                       {QStringLiteral("DataFattVendita"), data.isValid() ? QVariant(data) : QVariant()}};
+                if (data.isValid())
+                    v.insert(QStringLiteral("DataFattVendita1"), dataconv::formatDate(data));
+                return v;
+            },
+        .copie = {QStringLiteral("DataFattVendita")},
+        .descrizione = descriviPratica,
+        .cambio = Azione::Porta,
+        .cancellazione = Azione::Chiede,
+        .unFiglio = true,
+        .filtro = perNumeroIniziale("NumFatturaVendita"),
+    };
+
+    // An invoice names the dossier it was made from by its number and
+    // copies its plate; a rental invoice names its letter instead.
+    out << Legame{
+        .nome = QStringLiteral("le fatture della pratica (%1)").arg(d.etichetta),
+        .nomePadre = QStringLiteral("la pratica"),
+        .padre = pratica,
+        .figlio = {d.database, d.tabella, {QStringLiteral("Riferimento Pratica"), QStringLiteral("Targa")}},
+        .chiavePadre = [](const Riga &p) { return numero(p, "NumRif"); },
+        .chiaveFiglio =
+            [](const Riga &f) {
+                if (regolefatture::diNoleggio(testo(f, "FlagFattura")))
+                    return QString();
+                return testo(f, "Riferimento Pratica");
+            },
+        .valoriFiglio =
+            [](const Riga &p, const Riga &) {
+                return Riga{{QStringLiteral("Riferimento Pratica"), numero(p, "NumRif")},
+                            {QStringLiteral("Targa"), p.value(QStringLiteral("Targa"))}};
+            },
+        .copie = {QStringLiteral("Targa")},
+        .descrizione = [r](const Riga &f) { return descriviFattura(r, f); },
+        .cambio = Azione::Rifiuta,
+        .cancellazione = Azione::Rifiuta,
+        .filtro = perTesto("Riferimento Pratica"),
+    };
+
+    // An invoice names its customer by the register's code.
+    out << Legame{
+        .nome = QStringLiteral("le fatture del cliente (%1)").arg(d.etichetta),
+        .nomePadre = QStringLiteral("il cliente"),
+        .padre = cliente,
+        .figlio = {d.database, d.tabella, {QStringLiteral("CodiceCliente")}},
+        .chiavePadre = idCliente,
+        .chiaveFiglio = [](const Riga &f) { return numero(f, "CodiceCliente"); },
+        .valoriFiglio =
+            [](const Riga &c, const Riga &) {
+                return Riga{{QStringLiteral("CodiceCliente"), numero(c, "IdCliente")}};
+            },
+        .descrizione = [r](const Riga &f) { return descriviFattura(r, f); },
+        .cambio = Azione::Rifiuta,
+        .cancellazione = Azione::Rifiuta,
+        .filtro = perNumero("CodiceCliente"),
+    };
+    return out;
+}
+
+// The rental letter: its invoice, its customer, its fleet vehicle.
+QList<Legame> legamiDelNoleggio()
+{
+    QList<Legame> out;
+    const Capo cliente = capoCliente();
     // A rental invoice names its letter by the letter's number.
     out << Legame{
         .nome = QStringLiteral("la fattura della lettera di noleggio"),
@@ -350,7 +368,15 @@ QList<Legame> dichiarati()
         .cancellazione = Azione::Rifiuta,
         .filtro = perNumero("IdVeicolo"),
     };
+    return out;
+}
 
+// What names a customer or a supplier by the register's code: a dossier's
+// buyer, the cash book's movements.
+QList<Legame> legamiDelleAnagrafiche()
+{
+    QList<Legame> out;
+    const Capo cliente = capoCliente();
     // A dossier names its buyer by the register's code; the buyer's
     // particulars beside it are the sale's, kept as they were.
     out << Legame{
@@ -407,7 +433,15 @@ QList<Legame> dichiarati()
         .cancellazione = Azione::Rifiuta,
         .filtro = perNumero("CodFor"),
     };
+    return out;
+}
 
+// What names a dossier beside its invoices: the transport documents, the
+// car-tax suspension rows of its vehicle.
+QList<Legame> legamiDellaPratica()
+{
+    QList<Legame> out;
+    const Capo pratica = capoPratica();
     // A transport document names the dossier its fill by plate read; the
     // paper went with the vehicle, so the dossier stays while it does.
     out << Legame{
@@ -452,6 +486,15 @@ QList<Legame> dichiarati()
         .chiaveUnica = false,
         .filtro = perTarga("Targa"),
     };
+    return out;
+}
+
+QList<Legame> dichiarati()
+{
+    QList<Legame> out;
+    for (const DatiRegistro &d : registriFatture())
+        out << legamiDelleFatture(d);
+    out << legamiDelNoleggio() << legamiDelleAnagrafiche() << legamiDellaPratica();
     return out;
 }
 
@@ -607,6 +650,11 @@ QList<NonLegame> nonLegamiDichiarati()
         riga("Modelli.mdb", "Modello1", "Targa",
              "la targa digitata sul modulo di passaggio, un foglio a sé che non nomina la pratica"),
     };
+    // Where a form prints the plate: a place on the page, no plate.
+    for (const char *tabella : {"Flag", "Flag1"})
+        for (const char *campo : {"TargaX", "TargaY"})
+            out << riga("Coordinate.mdb", tabella, campo,
+                        "il punto della pagina dove il modulo stampa la targa, non una targa");
     // Every register: the type code.
     for (const DatiRegistro &d : registriFatture())
         out << NonLegame{d.database, d.tabella, QStringLiteral("FlagFattura"),

@@ -32,8 +32,15 @@ void AvanzamentoStampa::createControls()
     Pagina = new QLabel(this);
     Pagina->setObjectName(QStringLiteral("Pagina"));
     Pagina->setMinimumWidth(260);
-    Annulla = new QPushButton(QStringLiteral("Annulla"), this);
+    // Its longer texts on more lines, the window growing with them.
+    Pagina->setWordWrap(true);
+    Annulla = new QPushButton(QStringLiteral("&Annulla"), this);
     Annulla->setObjectName(QStringLiteral("Annulla"));
+    // Only Annulla itself gives the printout up: a Return or a space typed
+    // on as the window comes presses nothing.
+    Annulla->setAutoDefault(false);
+    Annulla->setDefault(false);
+    Annulla->setFocusPolicy(Qt::NoFocus);
     auto *pulsanti = new QHBoxLayout;
     pulsanti->addStretch(1);
     pulsanti->addWidget(Annulla);
@@ -50,12 +57,12 @@ void AvanzamentoStampa::createConnections()
 void AvanzamentoStampa::reject()
 {
     Annulla->setEnabled(false);
-    // Handed to the printer: stopping it now could not be told from a
+    // Being handed to the printer: stopping it now could not be told from a
     // printout that prints anyway, so the operator is told.
     if (Printer::instance().sending()) {
         m_giaInviata = true;
-        Pagina->setText(QStringLiteral("La stampa è già stata inviata alla stampante: non può più essere "
-                                       "annullata."));
+        Pagina->setText(QStringLiteral("La stampa è in invio alla stampante: non può più essere annullata."));
+        adjustSize();
         return;
     }
     m_annullata = true;
@@ -67,6 +74,7 @@ bool AvanzamentoStampa::avanza(int pagina)
         return !m_annullata;
     Pagina->setText(QStringLiteral("Stampa della pagina %1 in corso...").arg(pagina));
     if (!isVisible()) {
+        adjustSize();
         show();
         m_ultimo.start();
         QApplication::processEvents();

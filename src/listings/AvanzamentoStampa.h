@@ -23,7 +23,7 @@ public:
     // here), lets the windows repaint. False once the operator chose Annulla.
     bool avanza(int pagina);
     bool annullata() const { return m_annullata; }
-    // Annulla came when the job was already on its way to the printer.
+    // Annulla came when the job was being sent to the printer.
     bool annullataDopoLInvio() const { return m_giaInviata; }
 
     QLabel *Pagina = nullptr;

@@ -867,8 +867,7 @@ int StampaElenco(const DefinizioneElenco &e, const DatiElenco &d, RigheElenco &r
     s.FontBold(false);
     pieDiPagina(s);
     const int pagine = s.Page();
-    s.EndDoc();
-    return pagine;
+    return s.EndDoc() ? pagine : 0;
 }
 
 } // namespace elenchi

@@ -139,7 +139,8 @@ using AvanzamentoElenco = std::function<bool(int pagina)>;
 
 // Prints one listing on `s`, its rows from `righe` (or dati.righe). Returns
 // the number of pages; -1 when `avanzamento` stopped it, the job then
-// abandoned (KillDoc): nothing of it is printed.
+// abandoned (KillDoc): nothing of it is printed; 0 when the job did not
+// reach its printer (the operator has been told why).
 int StampaElenco(const DefinizioneElenco &elenco, const DatiElenco &dati, RigheElenco &righe, Stampa &s,
                  const AvanzamentoElenco &avanzamento = {});
 int StampaElenco(const DefinizioneElenco &elenco, const DatiElenco &dati, Stampa &s,

@@ -309,12 +309,13 @@ void frmElenchi::Command1_Click()
     // A long printout shows the page it has reached, and can be stopped.
     AvanzamentoStampa avanzamento(this);
     setHourglass(true);
+    int pagine = 0;
     try {
         if (righe)
-            StampaElenco(*elenco, dati, *righe, *objStampa,
-                         [&avanzamento](int pagina) { return avanzamento.avanza(pagina); });
+            pagine = StampaElenco(*elenco, dati, *righe, *objStampa,
+                                  [&avanzamento](int pagina) { return avanzamento.avanza(pagina); });
         else
-            StampaElenco(*elenco, dati, *objStampa);
+            pagine = StampaElenco(*elenco, dati, *objStampa);
     } catch (const DbError &e) {
         // The rows stopped reading half-way: the job is dropped, not left open.
         objStampa->KillDoc();
@@ -324,7 +325,11 @@ void frmElenchi::Command1_Click()
         return;
     }
     setHourglass(false);
-    if (avanzamento.annullataDopoLInvio())
+    // A job that did not reach the printer has been told as such.
+    if (avanzamento.annullata())
+        MsgBox(QStringLiteral("La stampa è stata annullata: nulla è stato inviato alla stampante."),
+               vb::OKOnly | vb::Information);
+    else if (pagine > 0 && avanzamento.annullataDopoLInvio())
         MsgBox(QStringLiteral("La stampa è già stata inviata alla stampante: non è stata annullata."),
                vb::OKOnly | vb::Information);
 }

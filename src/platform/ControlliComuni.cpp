@@ -283,3 +283,11 @@ void installaControlliComuni(QObject *application)
     guardia = new GuardiaControlli(application);
     application->installEventFilter(guardia);
 }
+
+void mostraValore(QLineEdit *box, const QString &testo)
+{
+    if (testo != box->text())
+        box->setText(testo);
+    else
+        box->setModified(false);
+}

@@ -12,6 +12,13 @@
 // question) opens wholly inside the screen, its buttons in reach, however
 // long its entries. The application object installs
 // it once, so a window added later has it too.
+class QLineEdit;
 class QObject;
+class QString;
 
 void installaControlliComuni(QObject *application);
+
+// A value the program shows in a box (a record read back after its save):
+// the same value again leaves the box as it was, shown from its start; Qt
+// would send the caret to the end and show that.
+void mostraValore(QLineEdit *box, const QString &testo);

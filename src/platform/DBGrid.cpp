@@ -100,6 +100,9 @@ DBGrid::DBGrid(QWidget *parent) : QTableView(parent), d(std::make_unique<Impl>()
     // Tab and Shift+Tab leave the grid as they leave any box; the arrows
     // move between its cells.
     setTabKeyNavigation(false);
+    // A heading in sight in part is drawn in that part: drawn anew as the columns scroll.
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, horizontalHeader()->viewport(),
+            qOverload<>(&QWidget::update));
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);
     verticalHeader()->setDefaultSectionSize(tw(255));

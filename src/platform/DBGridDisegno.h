@@ -180,7 +180,15 @@ protected:
         QStyleOptionHeaderV2 opt;
         initStyleOption(&opt);
         initStyleOptionForIndex(&opt, logicalIndex);
-        copiaSezione(this, opt, painter, rect);
+        // A heading wider than the part of it in sight is drawn in that
+        // part: its caption, centred on the column, would be out of sight.
+        QRect dove = rect;
+        if (orientation() == Qt::Horizontal)
+            if (const QRect visto =
+                    rect.intersected(QRect(0, rect.top(), viewport()->width(), rect.height()));
+                !visto.isEmpty())
+                dove = visto;
+        copiaSezione(this, opt, painter, dove);
     }
 };
 

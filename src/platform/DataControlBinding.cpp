@@ -1,5 +1,6 @@
 // The data control's bound boxes: what each shows at a reposition, which
 // changed, and their text written into the record.
+#include "ControlliComuni.h"
 #include "DataControlPrivate.h"
 
 #include "GuardiaEliminazione.h"
@@ -117,6 +118,9 @@ void DataControl::markChanged(QWidget *control)
         b->changed = true;
         b->computed = false;
         ++d->changeSerial;
+        // The first change typed into a browsed record opens it for a change.
+        if (d->statoDetto == StatoRecord::Consultazione)
+            annunciaStato();
     }
 }
 
@@ -139,8 +143,11 @@ void DataControl::countChange()
 {
     // What the control itself shows on a reposition is no change, nor what
     // a recomputation writes into an untouched record.
-    if (d->showing == 0 && d->recomputing == 0)
+    if (d->showing == 0 && d->recomputing == 0) {
         ++d->changeSerial;
+        if (d->statoDetto == StatoRecord::Consultazione)
+            annunciaStato();
+    }
 }
 
 void DataControl::watch(QLineEdit *box)
@@ -219,8 +226,8 @@ void DataControl::showRecord()
         }
         switch (b.kind) {
         case KindLine:
-            static_cast<QLineEdit *>(b.control.data())
-                ->QLineEdit::setText(verificacaselle::mostrato(b.control.data(), CStr(v)));
+            mostraValore(static_cast<QLineEdit *>(b.control.data()),
+                         verificacaselle::mostrato(b.control.data(), CStr(v)));
             break;
         case KindMask:
             static_cast<MaskEdBox *>(b.control.data())->setText(CStr(v));
@@ -371,6 +378,12 @@ void DataControl::updateControls()
 bool DataControl::writeField(const QString &field, const QString &text)
 {
     Recordset *rs = recordset();
+    if (!rs)
+        return false;
+    // A cell stores the record as Salva does: after the same checks.
+    if (hasLife() && !checksPass())
+        return false;
+    rs = recordset();
     if (!rs)
         return false;
     const bool started = rs->editMode() == EditMode::None;

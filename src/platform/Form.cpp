@@ -9,6 +9,9 @@
 #include <QKeySequence>
 #include <QSet>
 #include <QMenu>
+#include <QMenuBar>
+#include <QHash>
+#include <functional>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -457,30 +460,74 @@ QChar tastoDi(const QString &testo)
     return k.isEmpty() ? QChar() : QChar(char16_t(k[0].key() & 0xffff)).toUpper();
 }
 
-// Gives `testo` the access key of its first letter or digit not in `usati`;
-// the caption unchanged when it has one, holds an ampersand or none is free.
-QString conTasto(const QString &testo, QSet<QChar> &usati)
+// The letters and digits of a caption that may be its access key, in the
+// order they come, none of `usati`.
+QList<QChar> lettereLibere(const QString &testo, const QSet<QChar> &usati)
 {
-    if (testo.contains(QLatin1Char('&')))
-        return testo;
-    for (qsizetype i = 0; i < testo.size(); ++i) {
-        const QChar c = testo.at(i).toUpper();
-        if (c.isLetterOrNumber() && c.unicode() < 0x80 && !usati.contains(c)) {
-            usati.insert(c);
-            return testo.left(i) + QLatin1Char('&') + testo.mid(i);
-        }
+    QList<QChar> out;
+    for (const QChar t : testo) {
+        const QChar c = t.toUpper();
+        if (c.isLetterOrNumber() && c.unicode() < 0x80 && !usati.contains(c) && !out.contains(c))
+            out << c;
     }
+    return out;
+}
+
+// `testo` with the access key `c`, at its first place.
+QString conTasto(const QString &testo, QChar c)
+{
+    for (qsizetype i = 0; i < testo.size(); ++i)
+        if (testo.at(i).toUpper() == c)
+            return testo.left(i) + QLatin1Char('&') + testo.mid(i);
     return testo;
 }
 
-// Every button the operator presses gets an access key unique in its window,
-// the keys its caption gives kept; a delete button none, so that no slip of
-// a key deletes. The entries of each menu likewise, unique in their menu.
+// One letter each for captions that have none, as many as the letters
+// allow: a caption whose letters an earlier one took gets one of them, the
+// earlier moving on to another of its own (each the first it can have).
+QList<QChar> lettereDate(const QList<QList<QChar>> &libere)
+{
+    QList<QChar> date(libere.size());
+    QHash<QChar, qsizetype> di;
+    for (qsizetype i = 0; i < libere.size(); ++i) {
+        QSet<QChar> provate;
+        const std::function<bool(qsizetype)> prova = [&](qsizetype k) {
+            for (const QChar c : libere.at(k)) {
+                if (provate.contains(c))
+                    continue;
+                provate.insert(c);
+                const auto chi = di.constFind(c);
+                if (chi == di.constEnd() || prova(*chi)) {
+                    date[k] = c;
+                    di[c] = k;
+                    return true;
+                }
+            }
+            return false;
+        };
+        prova(i);
+    }
+    return date;
+}
+
+// Every button the operator presses gets an access key unique in its window
+// where the letters allow, the keys its caption gives kept, those of the
+// window's menu bar too; a delete button none, so that no slip of a key
+// deletes, and a key of its own caption shared with another's is taken off
+// it. The entries of each menu likewise, unique in their menu.
 void tastiDiAccesso(QWidget *finestra)
 {
     // L is the program's key of "E&limina": never given to anything else.
     QSet<QChar> usati{QLatin1Char('L')};
-    QList<QAbstractButton *> senza;
+    QList<QAbstractButton *> senza, cancellano;
+    QHash<QChar, int> dati;
+    for (QMenuBar *barra : finestra->findChildren<QMenuBar *>())
+        if (barra->window() == finestra)
+            for (QAction *a : barra->actions())
+                if (const QChar c = tastoDi(a->text()); !c.isNull()) {
+                    usati.insert(c);
+                    ++dati[c];
+                }
     for (QWidget *w : finestra->findChildren<QWidget *>()) {
         if (w->window() != finestra)
             continue;
@@ -491,22 +538,35 @@ void tastiDiAccesso(QWidget *finestra)
             testo = l->text();
         else if (auto *t = qobject_cast<QTabBar *>(w))
             for (int i = 0; i < t->count(); ++i)
-                if (const QChar c = tastoDi(t->tabText(i)); !c.isNull())
+                if (const QChar c = tastoDi(t->tabText(i)); !c.isNull()) {
                     usati.insert(c);
+                    ++dati[c];
+                }
         if (const QChar c = tastoDi(testo); !c.isNull()) {
             usati.insert(c);
+            ++dati[c];
+            if (cancellazione(w))
+                cancellano << qobject_cast<QAbstractButton *>(w);
             continue;
         }
         auto *b = qobject_cast<QAbstractButton *>(w);
-        if (!b || testo.trimmed().isEmpty() || cancellazione(b) ||
+        if (!b || testo.trimmed().isEmpty() || testo.contains(QLatin1Char('&')) || cancellazione(b) ||
             (!qobject_cast<QPushButton *>(b) && !qobject_cast<QToolButton *>(b)) ||
             qobject_cast<QAbstractItemView *>(b->parentWidget()) ||
             qobject_cast<DataControl *>(b->parentWidget()))
             continue;
         senza << b;
     }
+    for (QAbstractButton *b : std::as_const(cancellano))
+        if (b && dati.value(tastoDi(b->text())) > 1)
+            b->setText(b->text().remove(QLatin1Char('&')));
+    QList<QList<QChar>> libere;
     for (QAbstractButton *b : std::as_const(senza))
-        b->setText(conTasto(b->text(), usati));
+        libere << lettereLibere(b->text(), usati);
+    const QList<QChar> date = lettereDate(libere);
+    for (qsizetype i = 0; i < senza.size(); ++i)
+        if (!date.at(i).isNull())
+            senza.at(i)->setText(conTasto(senza.at(i)->text(), date.at(i)));
     for (QMenu *m : finestra->findChildren<QMenu *>()) {
         QSet<QChar> nelMenu;
         const QList<QAction *> voci = m->actions();
@@ -514,8 +574,11 @@ void tastiDiAccesso(QWidget *finestra)
             if (const QChar c = tastoDi(a->text()); !c.isNull())
                 nelMenu.insert(c);
         for (QAction *a : voci)
-            if (!a->isSeparator() && tastoDi(a->text()).isNull())
-                a->setText(conTasto(a->text(), nelMenu));
+            if (!a->isSeparator() && tastoDi(a->text()).isNull() && !a->text().contains(QLatin1Char('&')))
+                if (const QList<QChar> l = lettereLibere(a->text(), nelMenu); !l.isEmpty()) {
+                    nelMenu.insert(l.first());
+                    a->setText(conTasto(a->text(), l.first()));
+                }
     }
 }
 

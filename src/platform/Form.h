@@ -176,8 +176,9 @@ QList<QWidget *> ordineTab(const QWidget *finestra);
 QWidget *fermataDopo(const QWidget *w, bool avanti);
 // The control Tab moves to from `w` in its window; nullptr when none.
 QWidget *fermataSeguente(const QWidget *w);
-// A window's own order, only where its Part gives one: Tab goes from
-// `prima` to `poi`, and on from `poi` in reading order.
+// A window's own order, where its Part gives one or a button works on the
+// box it follows: Tab goes from `prima` to `poi`, and on from `poi` to what
+// follows it in reading order or is named after it in turn.
 void tabDopo(QWidget *prima, QWidget *poi);
 
 // A box the operator types into or chooses in: a one-line or several-line

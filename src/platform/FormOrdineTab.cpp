@@ -15,7 +15,10 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QHash>
+#include <QSet>
 #include <algorithm>
+#include <functional>
 
 #include "CasellaBloccata.h"
 #include "Form.h"
@@ -189,21 +192,37 @@ bool casellaBloccata(const QWidget *w)
 
 QList<QWidget *> postiInOrdine(const QWidget *finestra)
 {
-    QList<QWidget *> out;
+    QList<QWidget *> lette;
     if (!finestra)
-        return out;
-    leggi(finestra, out);
-    // A window's own order, where its Part gives one: the control goes
-    // right after the one named for it; several after one keep their order.
-    const QList<QWidget *> lette = out;
-    for (auto it = lette.crbegin(); it != lette.crend(); ++it) {
-        QWidget *w = *it;
+        return lette;
+    leggi(finestra, lette);
+    // A window's own order: a control goes right after the one named for
+    // it, and those named for it after it in turn; several after one keep
+    // their order.
+    const auto primaDi = [&lette](const QWidget *w) {
         auto *prima = qobject_cast<QWidget *>(w->property(kDopo).value<QObject *>());
-        if (!prima || !out.contains(prima))
-            continue;
-        out.removeOne(w);
-        out.insert(out.indexOf(prima) + 1, w);
-    }
+        return prima && prima != w && lette.contains(prima) ? prima : nullptr;
+    };
+    QHash<const QWidget *, QList<QWidget *>> seguono;
+    for (QWidget *w : std::as_const(lette))
+        if (QWidget *prima = primaDi(w))
+            seguono[prima] << w;
+    QList<QWidget *> out;
+    QSet<const QWidget *> messi;
+    const std::function<void(QWidget *)> metti = [&](QWidget *w) {
+        if (messi.contains(w))
+            return;
+        messi.insert(w);
+        out << w;
+        for (QWidget *poi : seguono.value(w))
+            metti(poi);
+    };
+    for (QWidget *w : std::as_const(lette))
+        if (!primaDi(w))
+            metti(w);
+    // Controls named after one another in a ring keep the reading order.
+    for (QWidget *w : std::as_const(lette))
+        metti(w);
     return out;
 }
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "Identificativi.h"
 #include "MsgBox.h"
 #include "VerificaCaselle.h"
 
@@ -221,15 +222,7 @@ std::optional<TestoAdattato> adatta(const QString &edited, const QString &previo
     if (forma != FormaIdentificativo::Libera) {
         if (tenuto.contains(QChar(QChar::ReplacementCharacter)))
             return rifiutato(TestoAdattato::Rifiuto::CarattereIlleggibile, 0);
-        if (forma == FormaIdentificativo::MaiuscoloSenzaSpazi) {
-            tenuto = tenuto.toUpper();
-            tenuto.remove(QLatin1Char(' '));
-        } else {
-            QString tutto = prima + tenuto + dopo;
-            tutto.remove(QLatin1Char(' '));
-            if (std::all_of(tutto.cbegin(), tutto.cend(), [](QChar c) { return c.isDigit(); }))
-                tenuto.remove(QLatin1Char(' '));
-        }
+        tenuto = sqlfn::chiaveIdentificativo(tenuto);
     }
     if (maxLength > 0) {
         // A text set by code beyond the box's length keeps it against a key,

@@ -10,12 +10,11 @@
 #include <optional>
 
 // How a box of an identifier takes what is typed or pasted into it: a
-// fiscal code or a plate kept without blanks goes upper case and drops its
-// blanks; a VAT number drops its blanks while it holds digits alone (an
-// Italian one), a foreign one keeps them. Its blanks never count against
-// the box's length, and a character that could not be read (the
-// replacement character of invalid UTF-8) is never taken.
-enum class FormaIdentificativo { Libera, MaiuscoloSenzaSpazi, CifreSenzaSpazi };
+// fiscal code, a VAT number or a plate goes upper case and drops its blanks
+// (sqlfn::chiaveIdentificativo), letters inside a number kept. Its blanks
+// never count against the box's length, and a character that could not be
+// read (the replacement character of invalid UTF-8) is never taken.
+enum class FormaIdentificativo { Libera, MaiuscoloSenzaSpazi };
 
 // What an edit of the operator becomes in a one-line box: `edited` is the
 // text after it, `previous` the text before. In the inserted characters

@@ -19,6 +19,7 @@
 
 #include "Conversions.h"
 #include "DataControl.h"
+#include "Identificativi.h"
 #include "Importo.h"
 #include "MsgBox.h"
 #include "NumeroSuccessivo.h"
@@ -192,21 +193,10 @@ bool controllo(QChar c)
            c != QLatin1Char('\r');
 }
 
-// An identifier in its one form: the blanks its form drops gone, upper
-// case where its form says so.
+// An identifier in its one form (sqlfn::chiaveIdentificativo).
 QString formaIdentificativo(const QString &t, FormaIdentificativo forma)
 {
-    const QString s = t.trimmed();
-    QString senza;
-    for (const QChar c : s)
-        if (!c.isSpace())
-            senza += c;
-    if (forma == FormaIdentificativo::MaiuscoloSenzaSpazi)
-        return senza.toUpper();
-    if (forma == FormaIdentificativo::CifreSenzaSpazi &&
-        std::all_of(senza.cbegin(), senza.cend(), [](QChar c) { return c.isDigit(); }))
-        return senza;
-    return s;
+    return forma == FormaIdentificativo::Libera ? t.trimmed() : sqlfn::chiaveIdentificativo(t);
 }
 
 Esito testo(const QString &t_, const Limiti &l, bool righe)

@@ -92,3 +92,12 @@ float StampaEmittente(Stampa &s, float x, float y, float larghezza, float altezz
     }
     return fine - y;
 }
+
+QString nomeDaParti(std::initializer_list<QString> parti)
+{
+    QStringList pieni;
+    for (const QString &p : parti)
+        if (const QString t = p.trimmed(); !t.isEmpty())
+            pieni << t;
+    return pieni.join(QLatin1Char(' '));
+}

@@ -5,6 +5,7 @@
 // program ships), so that every such document says who issued it.
 #include <QImage>
 #include <QString>
+#include <initializer_list>
 
 class Stampa;
 
@@ -20,6 +21,11 @@ struct Emittente {
     QString partitaIva;
     QString codiceFiscale;
 };
+
+// The company's name from its parts (business name, surname, first name),
+// each without its outer blanks, joined by one blank: an empty part leaves
+// no blank.
+QString nomeDaParti(std::initializer_list<QString> parti);
 
 // The first record of Intestazione in Tabelle.mdb of the data folder; empty
 // when there is none or it cannot be read.

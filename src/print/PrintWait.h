@@ -57,4 +57,15 @@ private:
 namespace unarichiesta {
 void lavoroIniziato();
 void lavoroFinito();
+
+// A request that is no print job (a document filled for the word
+// processor) held as one while it lives.
+class Richiesta
+{
+public:
+    Richiesta() { lavoroIniziato(); }
+    ~Richiesta() { lavoroFinito(); }
+    Richiesta(const Richiesta &) = delete;
+    Richiesta &operator=(const Richiesta &) = delete;
+};
 } // namespace unarichiesta

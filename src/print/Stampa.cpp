@@ -1,5 +1,7 @@
 #include "Stampa.h"
 
+#include <QRegularExpression>
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QLineEdit>
@@ -675,6 +677,29 @@ QStringList Stampa::Disponi(float w, const QString &Testo, int righeMax, BoxFit 
     };
     if (Adatta == BoxFit::Mark) {
         // A description keeps its size; what does not fit is marked as cut.
+        // A word of it longer than its line prints smaller, as large as lets
+        // it stand whole, down to the smallest size.
+        const QStringList parole =
+            Testo.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        const auto stanno = [&] {
+            return std::all_of(parole.cbegin(), parole.cend(),
+                               [w](const QString &p) { return LarghezzaRiga(p) <= w; });
+        };
+        if (!stanno()) {
+            double basso = kPuntiMinimi, alto = inizio;
+            while (alto - basso > 0.25) {
+                const double prova = std::floor((basso + alto) / 2 * 4) / 4;
+                misura(prova);
+                (stanno() ? basso : alto) = prova;
+            }
+            misura(basso);
+            // A word too long even at the smallest size breaks at the
+            // description's own size, as any line does.
+            if (stanno())
+                *punti = basso;
+            else
+                misura(inizio);
+        }
         righe = ADisposizione(Testo, w, senzaLimite, true, &tutto);
         if (righe.size() > righeMax)
             segna();

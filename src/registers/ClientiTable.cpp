@@ -29,12 +29,14 @@ void declareClientiTable()
     t.fields = {
         {QStringLiteral("IdCliente"), FieldType::Counter},
         testo("Nazione", larghezzaVoce),
-        testo("PIva", 16),
-        testo("CFisc", 16),
+        identificativo(testo("PIva", 16), Identificativo::PartitaIva, QStringLiteral("PARTITA IVA"),
+                       QStringLiteral("Nazione"), QStringLiteral("NAZIONE")),
+        identificativo(testo("CFisc", 16), Identificativo::Codice, QStringLiteral("CODICE FISCALE")),
         testo("Denominazione", 80),
         // Private customers get the code of the electronic invoices that
         // have no recipient code.
-        {QStringLiteral("CodiceDest"), FieldType::Text, 7, QStringLiteral("0000000")},
+        identificativo({QStringLiteral("CodiceDest"), FieldType::Text, 7, QStringLiteral("0000000")},
+                       Identificativo::CodiceDestinatario, QStringLiteral("CODICE DESTINATARIO")),
         testo("Cognome", 80),
         testo("Nome", 80),
         testo("Codice_EORI", 17),

@@ -66,8 +66,10 @@ TableDef intestazione()
     t.database = QStringLiteral("Tabelle.mdb");
     t.name = QStringLiteral("Intestazione");
     t.fields = {
-        {QStringLiteral("Codice Fiscale"), FieldType::Text, 16},
-        {QStringLiteral("Partita iva"), FieldType::Text, 16},
+        identificativo({QStringLiteral("Codice Fiscale"), FieldType::Text, 16}, Identificativo::Codice,
+                       QStringLiteral("COD. FISCALE")),
+        identificativo({QStringLiteral("Partita iva"), FieldType::Text, 16}, Identificativo::PartitaIva,
+                       QStringLiteral("P. IVA"), QStringLiteral("Nazione"), QStringLiteral("NAZIONE")),
         {QStringLiteral("Ragione Sociale"), FieldType::Text, 80},
         {QStringLiteral("Cognome"), FieldType::Text, 80},
         {QStringLiteral("Nome"), FieldType::Text, 80},

@@ -293,8 +293,8 @@ void frmClienti::dichiaraCaselle()
         else if (i == casellacliente::ScadenzaDocumento || i == casellacliente::ScadenzaCarta)
             verificacaselle::dichiara(box, {nome, Tipo::Data, verificacaselle::kScadenza});
         else if (i == casellacliente::PIva)
-            verificacaselle::dichiara(box,
-                                      {nome, Tipo::Testo, {0, 16, 0, FormaIdentificativo::CifreSenzaSpazi}});
+            verificacaselle::dichiara(
+                box, {nome, Tipo::Testo, {0, 16, 0, FormaIdentificativo::MaiuscoloSenzaSpazi}});
         else if (i == casellacliente::CFisc)
             verificacaselle::dichiara(
                 box, {nome, Tipo::Testo, {0, 16, 0, FormaIdentificativo::MaiuscoloSenzaSpazi}});

@@ -209,7 +209,7 @@ void frmIntestazione::createBindings()
                                {0, 16, 0, FormaIdentificativo::MaiuscoloSenzaSpazi}});
     verificacaselle::dichiara(txtFields(PartitaIva), {QString::fromUtf8(campo(PartitaIva).label),
                                                       verificacaselle::Tipo::Testo,
-                                                      {0, 16, 0, FormaIdentificativo::CifreSenzaSpazi}});
+                                                      {0, 16, 0, FormaIdentificativo::MaiuscoloSenzaSpazi}});
     // Every other box a text of its field's length.
     for (const Campo &c : campiIntestazione)
         if (c.index != CapitaleSociale && c.index != CodiceFiscale && c.index != PartitaIva)

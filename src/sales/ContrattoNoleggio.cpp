@@ -128,6 +128,11 @@ bool intera(const Posto &p)
 constexpr float kSopraLaRiga = 1.2f;
 constexpr float kSopraTreRighe = 1.7f;
 constexpr float kRigaIntera = 9;
+// A box with a caption: its row at least this far from the rows above and
+// below (the billing block's lines are closer), the box's upper rule this
+// far above its line.
+constexpr float kRigaConDidascalia = 8;
+constexpr float kSopraRiga = 4;
 constexpr double kPuntiSuUnaRiga = 8;
 
 // One word with no blank (an e-mail address, a long number) may go on two
@@ -147,7 +152,84 @@ QString aCapo(const QString &t)
     return dove < 0 ? t : t.left(dove + 1) + QLatin1Char('\n') + t.mid(dove + 1);
 }
 
-void stampaVoce(Stampa &s, const VoceContratto &v)
+// A box's caption on the page's picture, above the box's line at y: the mm
+// where it ends, so that a value may go on after it; x when the picture has
+// none there.
+constexpr float kDidascaliaSopra = 3.5f; // the caption's band, above the line
+constexpr float kDidascaliaSotto = 1.9f;
+constexpr float kSpazioDopoDidascalia = 1.5f;
+float fineDidascalia(const QImage &pagina, float x, float y, float larghezza)
+{
+    if (pagina.isNull())
+        return x;
+    const double perMmX = pagina.width() / 213.0, perMmY = pagina.height() / 302.0;
+    const auto px = [](float mm, double perMm) { return int((mm + 1) * perMm); };
+    int ultima = -1;
+    // Words of a caption are less than a gap apart.
+    const int gap = int(3 * perMmX);
+    for (int c = px(x - 1.5f, perMmX); c < px(x + larghezza - 0.5f, perMmX) && c < pagina.width(); ++c) {
+        if (ultima >= 0 && c - ultima > gap)
+            break;
+        for (int r = px(y - kDidascaliaSopra, perMmY); r <= px(y - kDidascaliaSotto, perMmY); ++r)
+            if (r >= 0 && r < pagina.height() && qGray(pagina.pixel(c, r)) < 160) {
+                ultima = c;
+                break;
+            }
+    }
+    return ultima < 0 ? x : float(ultima / perMmX - 1) + kSpazioDopoDidascalia;
+}
+
+// The lower rule of the box whose line is at y, mm: the first line of the
+// page's picture across the box below it; `altrimenti` without a picture.
+float fondoRiquadro(const QImage &pagina, float x, float y, float larghezza, float altrimenti)
+{
+    if (pagina.isNull())
+        return altrimenti;
+    const double perMmX = pagina.width() / 213.0, perMmY = pagina.height() / 302.0;
+    for (int r = int((y + 1) * perMmY); r < int((y + 13) * perMmY) && r < pagina.height(); ++r) {
+        bool regola = true;
+        for (int i = 0; i <= 4 && regola; ++i)
+            regola = qGray(pagina.pixel(int((x + 1.5f + (larghezza - 1) * float(i) / 4) * perMmX), r)) < 160;
+        if (regola)
+            return float(r / perMmY - 1);
+    }
+    return altrimenti;
+}
+
+// A value in small lines under its box's caption; where they cannot hold
+// it, its first words go on the caption's line, after the caption, and the
+// rest under it: never across the box's lower rule.
+void sottoLaDidascalia(Stampa &s, const VoceContratto &v, const QImage &pagina, float spostata)
+{
+    const float sotto = v.y - v.sopra;
+    const int stanno = std::max(1, int((v.fondo - sotto) / s.PassoRiga()));
+    if (s.RigheBox(v.larghezza, v.testo, stanno + 1, Stampa::BoxFit::Shrink) <= stanno) {
+        s.PrintBox(v.x, sotto, v.larghezza, v.testo, Stampa::BoxAlign::Left, stanno, Stampa::BoxFit::Shrink);
+        return;
+    }
+    const float inizio = fineDidascalia(pagina, v.x, v.y - spostata, v.larghezza);
+    const float largo = v.x + v.larghezza - inizio;
+    QStringList parole = v.testo.split(u' ', Qt::SkipEmptyParts);
+    QString prime;
+    while (!parole.isEmpty()) {
+        const QString con = prime.isEmpty() ? parole.first() : prime + u' ' + parole.first();
+        if (s.TextWidth(con) > largo)
+            break;
+        prime = con;
+        parole.removeFirst();
+    }
+    if (prime.isEmpty() || parole.isEmpty()) {
+        s.PrintBox(v.x, sotto, v.larghezza, v.testo, Stampa::BoxAlign::Left, stanno, Stampa::BoxFit::Shrink);
+        return;
+    }
+    // The caption's line: the value's top level with the caption's.
+    s.PrintBox(inizio, v.y - kDidascaliaSopra, largo, prime, Stampa::BoxAlign::Left, 1,
+               Stampa::BoxFit::Shrink);
+    s.PrintBox(v.x, sotto, v.larghezza, parole.join(u' '), Stampa::BoxAlign::Left, stanno,
+               Stampa::BoxFit::Shrink);
+}
+
+void stampaVoce(Stampa &s, const VoceContratto &v, const QImage &pagina = {}, float spostata = 0)
 {
     if (v.testo.isEmpty())
         return;
@@ -158,6 +240,11 @@ void stampaVoce(Stampa &s, const VoceContratto &v)
         // One word that fits its line at the smallest size stays on it.
         const bool unaParola = !inDueRighe.contains(u' ') && !inDueRighe.contains(u'\n');
         if (!unaParola || s.TextWidth(v.testo) > v.larghezza) {
+            if (v.fondo > 0 && v.testo.contains(u' ')) {
+                sottoLaDidascalia(s, v, pagina, spostata);
+                s.Fontsize(proprio);
+                return;
+            }
             const int righe =
                 v.righePiccole > 2
                     ? std::max(2, s.RigheBox(v.larghezza, inDueRighe, v.righePiccole, Stampa::BoxFit::Mark))
@@ -189,6 +276,16 @@ float sottoRiga(const Posto &p)
         if (q.y > p.y)
             sotto = std::min(sotto, q.y);
     return sotto;
+}
+
+// The line of the row above a place's; 0 for the first.
+float sopraRiga(const Posto &p)
+{
+    float sopra = 0;
+    for (const Posto &q : pagina1)
+        if (q.y < p.y)
+            sopra = std::max(sopra, q.y);
+    return sopra;
 }
 
 // The row of the names: a surname or a name longer than the three small
@@ -227,8 +324,11 @@ float faiPostoAiNomi(Stampa &s, QList<VoceContratto> &voci)
     const float crescita =
         righe >= 3 ? std::max(0.f, primaRiga + float(righe) * passo - kFondoRigaNomi) : 0.f;
     for (VoceContratto &v : voci)
-        if (v.y > kRigaNomi)
+        if (v.y > kRigaNomi) {
             v.y += crescita;
+            if (v.fondo > 0)
+                v.fondo += crescita;
+        }
     return crescita;
 }
 
@@ -291,6 +391,10 @@ QList<VoceContratto> vociPagina1(const DatiContrattoNoleggio &d)
             v.sopra = 0;
         else if (sottoRiga(p) - p.y >= kRigaIntera)
             v.righePiccole = 3;
+        // Under a caption: the box's lower rule as the page's picture draws it.
+        if (p.y != kRigaNomi && sottoRiga(p) - p.y >= kRigaConDidascalia && sottoRiga(p) < 1000 &&
+            p.y - sopraRiga(p) >= kRigaConDidascalia)
+            v.fondo = fondoRiquadro(d.pagina1, p.x, p.y, p.larghezza, sottoRiga(p) - kSopraRiga);
         voci.append(v);
     }
     return voci;
@@ -335,7 +439,7 @@ bool StampaContrattoNoleggio(Stampa &s, const DatiContrattoNoleggio &d)
     if (!d.testata.isNull())
         s.PrintPicture(3, 6, d.testata, 30, 79);
     for (const VoceContratto &v : voci)
-        stampaVoce(s, v);
+        stampaVoce(s, v, d.pagina1, v.y > kRigaNomi ? crescita : 0);
     s.NewPage();
     if (!d.pagina2.isNull())
         s.PrintPicture(-1, -1, d.pagina2, 302, 213);

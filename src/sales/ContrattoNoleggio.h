@@ -33,6 +33,10 @@ struct VoceContratto {
     // next row's caption leaves room.
     float sopra = 1.2f;
     int righePiccole = 2;
+    // A box with a caption above its line: the mm of its lower rule. A value
+    // that needs more small lines than fit under the caption starts on the
+    // caption's own line, after it. 0 for the other boxes.
+    float fondo = 0;
 };
 
 // The 67 texts of page 1 and the 5 of page 2, in printing order.

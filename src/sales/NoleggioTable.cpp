@@ -31,7 +31,7 @@ void declareNoleggioTable()
         testo("Citta", 100),
         testo("Cap", 5),
         testo("Provincia", 2),
-        testo("PIva", 16),
+        identificativo(testo("PIva", 16), Identificativo::PartitaIva, QStringLiteral("Partita Iva")),
         testo("Cognome", 100),
         testo("Nome", 100),
         testo("LuogoNascita", 100),
@@ -65,7 +65,7 @@ void declareNoleggioTable()
         testo("Veicolo", 100),
         testo("Colore", 100),
         testo("Alimentazione", 100),
-        testo("Targa", 15),
+        identificativo(testo("Targa", 15), Identificativo::Codice, QStringLiteral("Targa")),
         // The fleet vehicle picked, so that its kilometres go back to it.
         {QStringLiteral("IdVeicolo"), FieldType::Long},
         testo("Codice MCD", 15),

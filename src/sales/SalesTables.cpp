@@ -29,7 +29,7 @@ void veicoli()
         {QStringLiteral("IdVeicolo"), FieldType::Counter},
         testo("Marca", 50),
         testo("Modello", 70),
-        testo("Targa", 15),
+        identificativo(testo("Targa", 15), Identificativo::Codice, QStringLiteral("Targa")),
         testo("Colore", 50),
         testo("Telaio", 30),
         testo("Alimentazione", 20),
@@ -48,7 +48,7 @@ void veicoli()
     };
     t.indexes = {{QStringLiteral("PrimaryKey"), {QStringLiteral("IdVeicolo")}, true, true},
                  // the rentals find a vehicle by plate, without the blanks around it
-                 {QStringLiteral("Targa"), {QStringLiteral("Targa")}, false, false, true}};
+                 {QStringLiteral("Targa"), {QStringLiteral("Targa")}, false, false, true, true}};
     Schema::add(t);
 }
 

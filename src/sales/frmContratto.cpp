@@ -8,7 +8,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+#include <iterator>
 
+#include "ControlliComuni.h"
 #include "DataControl.h"
 #include "VitaRecord.h"
 #include "Database.h"
@@ -60,10 +62,12 @@ frmContratto::frmContratto(QWidget *parent) : Form(parent)
                           campo.compare(QStringLiteral("IdAcquisto"), Qt::CaseInsensitive) == 0 &&
                           chiave.toString() == QString::number(m_idAcquisto);
                },
-               [this] {
-                   // No contract on screen: nothing to store or print.
+               [this](const QString &dove) {
+                   // No contract on screen: nothing to store or print, nothing to type into.
                    mostra(vendite::DatiContratto{});
                    m_senzaContratto = true;
+                   bloccaCaselle(true);
+                   recordaltrove::mostraAvviso(this, dove);
                    m_numeroProposto.reset();
                    m_mostrato = CaselleDigitate(this);
                    cmdUpdate->setEnabled(false);
@@ -247,6 +251,13 @@ void frmContratto::createControls()
     Command7 = pulsante(QStringLiteral("Command7"), QStringLiteral("Uscita"));
     Command4->setEnabled(false);
     Command7->setEnabled(false);
+    // The window's own order: the amounts to the deposit, the payment terms,
+    // the buttons (the order's first, as the deposit's neighbour), and last
+    // the notes and the keys they count.
+    QWidget *ordine[] = {txtFields(Acconto), m_pagamento,      cmdOrdine,        cmdUpdate,        Command4,
+                         Command7,           txtFields(Nota1), txtFields(Nota2), txtFields(Chiavi)};
+    for (qsizetype i = 1; i < qsizetype(std::size(ordine)); ++i)
+        tabDopo(ordine[i - 1], ordine[i]);
 
     Text1 = new TextBox(this);
     Text1->setObjectName(QStringLiteral("Text1"));
@@ -443,9 +454,21 @@ vendite::DatiContratto frmContratto::dati() const
     return d;
 }
 
+void frmContratto::bloccaCaselle(bool blocca)
+{
+    for (TextBox *t : txtFields.items())
+        t->setReadOnly(blocca);
+    m_pagamento->setReadOnly(blocca);
+    Combo1->setEnabled(!blocca);
+}
+
 void frmContratto::mostra(const vendite::DatiContratto &d)
 {
     m_idAcquisto = d.idAcquisto;
+    if (m_senzaContratto) {
+        bloccaCaselle(false);
+        recordaltrove::nascondiAvviso(this);
+    }
     m_senzaContratto = false;
     Text1->setText(d.idAcquisto > 0 ? QString::number(d.idAcquisto) : QString());
     for (const vendite::CampoContratto &c : vendite::campiContratto()) {
@@ -453,8 +476,14 @@ void frmContratto::mostra(const vendite::DatiContratto &d)
             m_pagamento->setPlainText(d[c.casella]);
         else if (c.casella == TipoDocumento)
             Combo1->setCurrentText(d[c.casella]);
-        else
-            txtFields(c.casella)->setText(verificacaselle::mostrato(txtFields(c.casella), d[c.casella]));
+        else {
+            TextBox *box = txtFields(c.casella);
+            const QString testo = verificacaselle::mostrato(box, d[c.casella]);
+            if (testo == box->text())
+                mostraValore(box, testo);
+            else
+                box->setText(testo);
+        }
     }
     if (d.caselle.contains(Chiavi))
         txtFields(Chiavi)->setText(d[Chiavi]);
@@ -616,6 +645,11 @@ bool frmContratto::salva()
 
 bool frmContratto::memorizzatoPerStampa()
 {
+    if (m_senzaContratto) {
+        MsgBox(QStringLiteral("Il contratto è stato cancellato: non c'è nulla da stampare !!!"),
+               vb::Exclamation);
+        return false;
+    }
     // What was typed since is stored first or given up, as the operator
     // says, never printed unstored.
     if (m_idAcquisto <= 0 || m_mostrato.cambiate()) {

@@ -536,8 +536,12 @@ void frmPraticaNolo::dichiaraCaselle()
             verificacaselle::dichiara(casella(c.indice),
                                       {nomeVerificato(c.indice), Tipo::Memo, {0, c.larghezza}});
         else if (c.larghezza > 0)
-            verificacaselle::dichiara(casella(c.indice),
-                                      {nomeVerificato(c.indice), Tipo::Testo, {0, c.larghezza}});
+            verificacaselle::dichiara(casella(c.indice), {nomeVerificato(c.indice),
+                                                          Tipo::Testo,
+                                                          {0, c.larghezza, 0,
+                                                           c.indice == Targa || c.indice == PIva
+                                                               ? FormaIdentificativo::MaiuscoloSenzaSpazi
+                                                               : FormaIdentificativo::Libera}});
     }
     for (const Tipata &t : tipate)
         verificacaselle::dichiara(casella(t.indice), {nomeVerificato(t.indice), t.tipo, t.limiti,

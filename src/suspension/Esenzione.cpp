@@ -4,6 +4,7 @@
 
 #include "Conversions.h"
 #include "Database.h"
+#include "Emittente.h"
 #include "PraticaSnapshot.h"
 
 namespace esenzione {
@@ -329,9 +330,8 @@ EsitoVoce creaTestata(const Periodo &p, const QDate &oggi)
         rs->addNew();
         rs->setValue(QStringLiteral("Anno"), p.anno);
         rs->setValue(QStringLiteral("Quadrimestre"), p.quadrimestre);
-        rs->setValue(
-            QStringLiteral("Denominazione"),
-            QString(a.ragioneSociale + QLatin1Char(' ') + a.cognome + QLatin1Char(' ') + a.nome).left(60));
+        rs->setValue(QStringLiteral("Denominazione"),
+                     nomeDaParti({a.ragioneSociale, a.cognome, a.nome}).left(60));
         rs->setValue(QStringLiteral("Provincia"), testoONull(a.provincia.left(2)));
         rs->setValue(QStringLiteral("Comune"), testoONull(a.citta.left(35)));
         rs->setValue(QStringLiteral("Cf"), testoONull(a.partitaIva));

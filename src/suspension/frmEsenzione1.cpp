@@ -15,6 +15,7 @@
 #include "Database.h"
 #include "Format.h"
 #include "Generale.h"
+#include "Identificativi.h"
 #include "Importo.h"
 #include "MsgBox.h"
 #include "VitaRecord.h"
@@ -167,17 +168,17 @@ void frmEsenzione1::creaControlli()
                         t->setText(testo.toUpper());
                 });
             }
-            if (box == esenzione::casellavoce::Targa) {
-                // A plate is taken without its blanks ("MN 456 OP" is MN456OP),
-                // and one that is still too long is refused whole, never cut
-                // into another plate.
+            if (box == esenzione::casellavoce::Targa || box == esenzione::casellavoce::CfFornitore ||
+                box == esenzione::casellavoce::Provincia || box == esenzione::casellavoce::CfNotaio) {
+                // A plate, a fiscal code or a province is taken in its one
+                // form ("mn 456 op" is MN456OP), and one that is still too
+                // long is refused whole, never cut into another.
                 limitaCaratteri(t, 0);
                 auto precedente = std::make_shared<QString>();
                 connect(t, &QLineEdit::textEdited, t, [t, precedente, max = campi[i].max] {
                     // The text as the dropping of control characters left it.
                     const QString testo = t->text();
-                    QString senza = testo;
-                    senza.remove(QRegularExpression(QStringLiteral("\\s")));
+                    QString senza = sqlfn::chiaveIdentificativo(testo);
                     if (senza.size() > max)
                         senza = *precedente;
                     if (senza != testo) {

@@ -8,6 +8,7 @@
 
 #include "Desktop.h"
 #include "MsgBox.h"
+#include "PrintWait.h"
 #include "RtfTemplate.h"
 #include "Settings.h"
 
@@ -138,6 +139,8 @@ QString percorsoDocumento(const QString &nomeFile)
 
 bool CompilaDocumento(const QString &modello, const modelli::Sostituzioni &elenco, const QString &nomeFile)
 {
+    // A second press while the document is filled and opened fills and opens it once.
+    const unarichiesta::Richiesta una;
     const QString percorsoModello = inDataFolder(modello);
     RtfTemplate doc;
     if (!doc.load(percorsoModello)) {

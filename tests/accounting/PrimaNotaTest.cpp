@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include "LegamiSani.h"
 #include "ContabilitaTestUtil.h"
 #include "DBGrid.h"
 #include "DataControl.h"
@@ -430,6 +431,8 @@ TEST_F(Contabilita, StatementsBalanceWithEmptyAmountsAndAreReadOnly)
 
 TEST_F(Contabilita, DeadlineListPrintsThirtyNineRowsAPage)
 {
+    // Rows with no amount, as an earlier program stored them.
+    const testsupport::ScritturaDiPrima diPrima;
     for (int i = 0; i < 40; ++i)
         addRow("scadenze.mdb", "Crediti",
                {{"Debitore", QStringLiteral("D'AMICO %1").arg(i)},
@@ -741,4 +744,27 @@ TEST_F(Contabilita, StatementOverflowNamesTheMovementOnce)
     EXPECT_EQ(messageTexts().size(), 1);
     c->SSTab1->setTab(0);
     c->unload();
+}
+
+// "…" looks up the name typed in Nominativo: Tab goes from the name to it,
+// and on from it to Causale; Shift+Tab back the same way.
+TEST_F(Contabilita, TheLookUpButtonFollowsTheNameItLooksUp)
+{
+    scadenze::apriPrimaNota();
+    frmPrimaNota *w = form<frmPrimaNota>();
+    w->aggiungi();
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QWidget *nome = w->txtFields(1);
+    nome->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(nome, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w->Command1);
+    QTest::keyClick(w->Command1, Qt::Key_Tab);
+    EXPECT_TRUE(QApplication::focusWidget() == w->Combo2 ||
+                QApplication::focusWidget()->parentWidget() == w->Combo2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), w->Command1);
+    QTest::keyClick(w->Command1, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), nome);
 }

@@ -1,10 +1,17 @@
 // The invoice tab of the dossier window on real registers: creation, the
 // price boxes' totals, saving into the chosen register and the dossier marks.
+#include <QApplication>
+#include <QKeySequence>
+#include <QMap>
 #include <QPushButton>
+#include <QSet>
+#include <QTabBar>
+#include <QTest>
 
 #include "FatturaPraticaTestUtil.h"
 
 using namespace fatturatest;
+using testsupport::answerNext;
 using testsupport::messages;
 
 namespace {
@@ -380,4 +387,119 @@ TEST_F(FatturaPraticaWindow, AttachingTwiceConnectsTheButtonsOnce)
     salvaFattura(w);
     EXPECT_EQ(fattureIva().size(), 1);
     EXPECT_EQ(messages().size(), 1) << messaggi();
+}
+
+// --- Keyboard ------------------------------------------------------------------
+
+namespace {
+
+QWidget *tab(QWidget *da, Qt::Key tasto = Qt::Key_Tab)
+{
+    da->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(da, tasto);
+    return QApplication::focusWidget();
+}
+
+// Shown and in front, as the operator has it.
+bool attiva(QWidget *w)
+{
+    w->show();
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    return QTest::qWaitForWindowActive(w);
+}
+
+QString nome(const QWidget *w)
+{
+    return w ? w->objectName() : QStringLiteral("(none)");
+}
+
+} // namespace
+
+// Tab follows the order of the work: on FATTURAZIONE the register, then
+// Crea Fattura; on DATI PRATICA the costs and prices, read after the
+// vehicle's panel, before the buttons at that panel's foot, in their row.
+TEST_F(FatturaPraticaWindow, TabFollowsTheOrderOfTheWork)
+{
+    frmPratica *w = apriVendita();
+    ASSERT_TRUE(attiva(w));
+    w->SSTab1()->setCurrentIndex(4);
+    testsupport::pump();
+    EXPECT_EQ(nome(tab(w->Option(16))), nome(w->Command(16)));
+    EXPECT_EQ(nome(tab(w->Command(16), Qt::Key_Backtab)), nome(w->Option(16)));
+
+    w->SSTab1()->setCurrentIndex(0);
+    testsupport::pump();
+    auto *optional = w->findChild<QWidget *>(casellapratica::OptionalVeicolo);
+    auto *lavori = w->findChild<QWidget *>(casellapratica::Lavori);
+    ASSERT_NE(optional, nullptr);
+    ASSERT_NE(lavori, nullptr);
+    EXPECT_EQ(nome(tab(optional)), nome(w->txtFields(casellapratica::PrezzoAcquisto)));
+    QStringList attesi, bottoni;
+    for (const char *b : {"Command1", "Command2", "Command7", "cmdFlotta"})
+        if (auto *p = w->findChild<QPushButton *>(QString::fromLatin1(b));
+            p && p->isVisible() && p->isEnabled())
+            attesi << p->objectName();
+    ASSERT_GE(attesi.size(), 3);
+    for (QWidget *da = lavori; bottoni.size() < attesi.size();) {
+        da = tab(da);
+        if (!da)
+            break;
+        bottoni << da->objectName();
+    }
+    EXPECT_EQ(bottoni, attesi);
+    w->close();
+}
+
+// The dossier's buttons have access keys unique in the window, SALVA and
+// STAMPA SCHEDA among them, and one is left without only when every letter
+// of its caption is another's: Alt+S on DATI PRATICA never reaches the
+// invoice page's "Salva Fattura", and SALVA's own key presses SALVA.
+TEST_F(FatturaPraticaWindow, AccessKeysBelongToThePageOnScreen)
+{
+    frmPratica *w = apriVendita();
+    ASSERT_TRUE(attiva(w));
+    QMap<QString, QString> tasti;
+    QStringList senza, doppi;
+    for (QPushButton *b : w->findChildren<QPushButton *>()) {
+        if (b->window() != w || b->text().trimmed().isEmpty() || cancellazione(b))
+            continue;
+        const QString k = QKeySequence::mnemonic(b->text()).toString();
+        if (k.isEmpty())
+            senza << b->text();
+        else if (tasti.contains(k))
+            doppi << tasti.value(k) + QStringLiteral(" / ") + b->text();
+        else
+            tasti.insert(k, b->text());
+    }
+    EXPECT_EQ(doppi, QStringList());
+    for (const char *b : {"SALVA", "STAMPA SCHEDA"})
+        EXPECT_FALSE(senza.contains(QString::fromLatin1(b))) << b;
+    QSet<QChar> usate{QLatin1Char('L')};
+    for (QWidget *c : w->findChildren<QWidget *>())
+        if (const QString t = c->property("text").toString(); t.contains(u'&'))
+            if (const QKeySequence k = QKeySequence::mnemonic(t); !k.isEmpty())
+                usate.insert(QChar(char16_t(k[0].key() & 0xffff)).toUpper());
+    for (QTabBar *barra : w->findChildren<QTabBar *>())
+        for (int i = 0; i < barra->count(); ++i)
+            if (const QKeySequence k = QKeySequence::mnemonic(barra->tabText(i)); !k.isEmpty())
+                usate.insert(QChar(char16_t(k[0].key() & 0xffff)).toUpper());
+    for (const QString &t : std::as_const(senza))
+        for (const QChar c : t)
+            EXPECT_TRUE(!c.isLetterOrNumber() || c.unicode() >= 0x80 || usate.contains(c.toUpper()))
+                << t.toStdString() << ": " << QString(c).toStdString() << " free";
+    w->SSTab1()->setCurrentIndex(0);
+    testsupport::pump();
+    int salvaFattura = 0, salva = 0;
+    QObject::connect(w->Command(4), &QPushButton::pressed, w, [&salvaFattura] { ++salvaFattura; });
+    QPushButton *pulsanteSalva = w->Command(1);
+    QObject::connect(pulsanteSalva, &QPushButton::pressed, w, [&salva] { ++salva; });
+    QTest::keyClick(w->txtFields(casellapratica::PrezzoAcquisto), Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(salvaFattura, 0);
+    const QKeySequence suo = QKeySequence::mnemonic(pulsanteSalva->text());
+    ASSERT_FALSE(suo.isEmpty()) << pulsanteSalva->text().toStdString();
+    answerNext({vb::No, vb::No, vb::No});
+    QTest::keyClick(w->txtFields(casellapratica::PrezzoAcquisto), Qt::Key(suo[0].key()), Qt::AltModifier);
+    EXPECT_EQ(salva, 1);
+    EXPECT_EQ(salvaFattura, 0);
 }

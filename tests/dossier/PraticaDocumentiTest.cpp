@@ -68,10 +68,11 @@ TEST_F(PraticaDocumenti, ResponsibilityDeclarationCarriesTheBoxesAsShown)
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened.first().endsWith(QStringLiteral("Docs/7_responsabilita.doc")));
 
-    // the guarantee names the seller from the company header
+    // the guarantee names the seller from the company header, one blank
+    // before the hyphen: the header's empty surname and name leave none
     w->Command(6)->click();
     const QString garanzia = documento(QStringLiteral("7_garanzia.doc"));
-    EXPECT_TRUE(garanzia.contains(QStringLiteral("Auto Rossi S.r.l.  - Via Roma 1 - Forlì")))
+    EXPECT_TRUE(garanzia.contains(QStringLiteral("Auto Rossi S.r.l. - Via Roma 1 - Forlì")))
         << garanzia.toStdString();
 }
 

@@ -191,7 +191,7 @@ TEST_F(PraticaPermuta, TheTradeInsPlateGoesInInTheFormOfTheDossiersPlate)
     const QVariant venduta = addPratica(
         {{"NumRif", 7}, {"Targa", "XY000XY"}, {"TargaPermuta", "ef 456 gh"}, {"MarcaPermuta", "FIAT"}});
     frmPratica *w = apri(venduta);
-    EXPECT_EQ(w->txtFields(19)->text(), "ef 456 gh");
+    EXPECT_EQ(w->txtFields(19)->text(), "EF456GH");
     messages().clear();
     premi(w);
     ASSERT_EQ(messages().size(), 2) << messaggi();

@@ -134,13 +134,31 @@ TEST_F(RtfDocumentiTest, ResponsibilityDeclarationIsSavedInDocsAndOpened)
     EXPECT_TRUE(readText(out).contains("targato EF456GH"));
 }
 
-TEST_F(RtfDocumentiTest, GuaranteeSellerKeepsTwoBlanksBeforeTheFirstHyphen)
+// The company named in the guarantee and the trade-in declaration: its
+// parts joined by one blank, an empty surname and first name (a company) or
+// business name (a sole trader) leaving none.
+TEST_F(RtfDocumentiTest, TheSellerIsNamedWithOneBlankBetweenItsParts)
 {
     ASSERT_TRUE(QDir().mkpath(docs()));
-    ASSERT_TRUE(certificatoGaranzia(valori(), intestazione()));
-    const QString text = readText(QDir(docs()).filePath("12_garanzia.doc"));
-    EXPECT_TRUE(text.contains("Auto Ruk Srl  - Via Po 3 - Torino"));
-    EXPECT_TRUE(text.contains("Rossi " + QString::fromUtf8("Niccolò") + " Via {Roma} 1 Torino"));
+    const struct {
+        Intestazione ditta;
+        const char *venditore;
+    } casi[] = {
+        {{"Auto Ruk Srl", "", "", "", "Via Po 3", "Torino"}, "Auto Ruk Srl - Via Po 3 - Torino"},
+        {{"", "Mario Bianchi", "Bianchi", "Mario", "Via Po 3", "Torino"},
+         "Bianchi Mario - Via Po 3 - Torino"},
+        {{"Auto Ruk Srl ", "", "", "Mario", "Via Po 3", "Torino"}, "Auto Ruk Srl Mario - Via Po 3 - Torino"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.venditore);
+        ASSERT_TRUE(certificatoGaranzia(valori(), c.ditta));
+        const QString garanzia = readText(QDir(docs()).filePath("12_garanzia.doc"));
+        EXPECT_TRUE(garanzia.contains(QString::fromUtf8(c.venditore))) << garanzia.toStdString();
+        EXPECT_TRUE(garanzia.contains("Rossi " + QString::fromUtf8("Niccolò") + " Via {Roma} 1 Torino"));
+        ASSERT_TRUE(dichiarazionePermuta(valori(), c.ditta));
+        const QString permuta = readText(QDir(docs()).filePath("12_permuta.doc"));
+        EXPECT_TRUE(permuta.contains(QString::fromUtf8(c.venditore))) << permuta.toStdString();
+    }
 }
 
 TEST_F(RtfDocumentiTest, GuaranteeSheetIsOnlyShown)

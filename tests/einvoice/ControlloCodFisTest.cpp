@@ -6,7 +6,7 @@
 #include "CalcoloCodFis.h"
 #include "ControlloCodFis.h"
 #include "CopieNeiSorgenti.h"
-#include "Identificativi.h"
+#include "ValoriDelFile.h"
 
 namespace {
 

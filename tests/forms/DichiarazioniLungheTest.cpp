@@ -11,6 +11,7 @@
 
 #include "Dichiarazione.h"
 #include "FormsTestUtil.h"
+#include "PdfText.h"
 #include "PrintLayoutChecks.h"
 #include "TextBox.h"
 #include "Printer.h"
@@ -166,4 +167,69 @@ TEST_F(DichiarazioniLunghe, EveryValueTypedPrintsWholeAndReadable)
         w->unload();
     }
     EXPECT_TRUE(messages().isEmpty());
+}
+
+// The IPT declaration: the signer's name and the residence, long enough to
+// take two lines, print on their lines after their captions, a second line
+// under the value and never under the caption, and above the next line's
+// caption. Read back from the PDF.
+TEST_F(DichiarazioniLunghe, NameAndResidenceWrapUnderTheirValues)
+{
+    auto *w = new frmEsenzioneIpt;
+    w->show();
+    riempi(w);
+    Printer::instance().setRecorder(nullptr);
+    Printer::instance().restoreDefaults();
+    w->cdmStampa->click();
+    const QString pdf = Printer::instance().lastPdfFile();
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QList<pdftext::Word> parole = pdftext::words(pdf);
+    const auto trova = [&parole](const QString &t, double dopoY = 0) -> const pdftext::Word * {
+        for (const pdftext::Word &p : parole)
+            if (p.text == t && p.yMin > dopoY)
+                return &p;
+        return nullptr;
+    };
+    const struct {
+        const char *didascalia; // the caption's last word
+        const char *seguente;   // the first word of the next line's caption
+        const char *valore;
+    } casi[] = {
+        {"sottoscritto/a", "nato/a", "Sottoscritto"},
+        {"a", "nella", "LuogoResidenza"},
+    };
+    const pdftext::Word *residente = trova(QStringLiteral("residente"));
+    ASSERT_NE(residente, nullptr);
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.valore);
+        const pdftext::Word *didascalia = QLatin1String(c.didascalia) == QLatin1String("a")
+                                              ? trova(QStringLiteral("a"), residente->yMin - 0.5)
+                                              : trova(QString::fromLatin1(c.didascalia));
+        const pdftext::Word *seguente =
+            trova(QString::fromLatin1(c.seguente), didascalia ? didascalia->yMin : 0);
+        ASSERT_NE(didascalia, nullptr);
+        ASSERT_NE(seguente, nullptr);
+        const QString valore = w->testo(QString::fromLatin1(c.valore));
+        QStringList lette;
+        for (const pdftext::Word &p : parole)
+            if (p.yMin > didascalia->yMin - 1 && p.yMax < seguente->yMin + 1 && p.xMin > didascalia->xMax) {
+                lette << p.text;
+                EXPECT_LE(p.yMax, seguente->yMin) << p.text.toStdString();
+            }
+        // pdftotext writes its words as XML.
+        EXPECT_EQ(lette.join(u' ')
+                      .replace(QStringLiteral("&apos;"), QStringLiteral("'"))
+                      .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+                      .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+                      .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+                      .replace(QStringLiteral("&amp;"), QStringLiteral("&")),
+                  valore.simplified());
+        // Nothing of the value under or over the caption.
+        for (const pdftext::Word &p : parole) {
+            if (p.yMin > didascalia->yMax && p.yMax < seguente->yMin) {
+                EXPECT_GT(p.xMin, didascalia->xMax) << p.text.toStdString();
+            }
+        }
+    }
+    w->unload();
 }

@@ -354,12 +354,15 @@ TEST_F(Pagine, EsenzioneIptEveryItemInPlace)
                                         {"Registro", "Salerno"}});
     QStringList atteso = {
         "P|65|5",
-        T(15, 75, 10, "-", "Il/La sottoscritto/a         D'ANGELO LUCìA"),
+        T(15, 75, 10, "-", "Il/La sottoscritto/a         "),
+        T(51.54, 75, 10, "-", "D'ANGELO LUCìA"),
         R(45, 79, 147),
-        T(15, 87, 10, "-", "nato/a  Sant'Agata"),
+        T(15, 87, 10, "-", "nato/a  "),
+        T(26.79, 87, 10, "-", "Sant'Agata"),
         R(27, 91, 165),
         T(140, 87, 10, "-", "il  01/01/1980"),
-        T(15, 99, 10, "-", "residente a    Napoli     in via  Via Verdi 3"),
+        T(15, 99, 10, "-", "residente a    "),
+        T(36.42, 99, 10, "-", "Napoli     in via  Via Verdi 3"),
         R(34, 103, 158),
         T(15, 111, 10, "-", "nella qualità di  Legale Rappresentante"),
         R(39, 115, 153),
@@ -554,12 +557,15 @@ TEST_F(Pagine, RappresentanteEveryItemInPlace)
                                         {"TipoConsulenza", "radiazione"}});
     QStringList atteso = {
         "P|65|5",
-        T(15, 75, 10, "-", "Il/La sottoscritto/a         D'ANGELO LUCìA"),
+        T(15, 75, 10, "-", "Il/La sottoscritto/a         "),
+        T(51.54, 75, 10, "-", "D'ANGELO LUCìA"),
         R(45, 79, 147),
-        T(15, 87, 10, "-", "nato/a  Sant'Agata"),
+        T(15, 87, 10, "-", "nato/a  "),
+        T(26.79, 87, 10, "-", "Sant'Agata"),
         R(27, 91, 165),
         T(140, 87, 10, "-", "il  01/01/1980"),
-        T(15, 99, 10, "-", "residente a    Napoli in Via Verdi 3"),
+        T(15, 99, 10, "-", "residente a    "),
+        T(36.42, 99, 10, "-", "Napoli in Via Verdi 3"),
         R(34, 103, 158),
         T(15, 111, 10, "-",
           "consapevole delle sanzioni penali previste nel caso di dichiarazioni non veritiere dall'art.76 "

@@ -233,12 +233,12 @@ TEST_F(FatturaControlliTest, APasteIsStoredAsTheBoxShowsItOrRefusedWhole)
         {"txtFields(30)", "ProvCliente", "AG - Agrigento", QStringLiteral("AG - Agrigento")},
         {"txtFields(17)", "PIvaCliente", "01234 567 897", QStringLiteral("01234567897")},
         {"txtFields(17)", "PIvaCliente", "\t01234\t567\t897\t", QStringLiteral("01234567897")},
-        {"txtFields(17)", "PIvaCliente", "DE 123456789", QStringLiteral("DE 123456789")},
+        {"txtFields(17)", "PIvaCliente", "de 123456789", QStringLiteral("DE123456789")},
         {"txtFields(17)", "PIvaCliente", "0123 4567 8901 2345 6", std::nullopt, "P.IVA", 16},
         {"txtFields(1)", "CodFiscCliente", "rss mra 80a01 h501u", QStringLiteral("RSSMRA80A01H501U")},
         {"txtFields(1)", "CodFiscCliente", "RSSMRA80A01H501UX", std::nullopt, "COD.FISC.", 16},
-        {"txtFields(10)", "Targa", "ab\t123 cd", QStringLiteral("ab 123 cd")},
-        {"txtFields(10)", "Targa", "AB 123 CD 45", std::nullopt, "TARGA / LET.", 10},
+        {"txtFields(10)", "Targa", "ab\t123 cd", QStringLiteral("AB123CD")},
+        {"txtFields(10)", "Targa", "AB 123 CD 4567", std::nullopt, "TARGA / LET.", 10},
     };
     frmFatturaVeicoli *w = apri();
     int salvate = 0;
@@ -1243,4 +1243,36 @@ TEST_F(FatturaControlliTest, ReturnInTheDescriptionKeepsTheLine)
     testsupport::pump();
     for (const char *riga : {"FLOTTA ARIGA", "02", "03", "04"})
         EXPECT_NE(rec.findText(riga), nullptr) << riga;
+}
+
+// "* CAMPO RICERCA CLIENTE" searches on the customer's fiscal code: in every
+// invoice window, an invoice open for typing, Tab goes from that box to the
+// button and on from it to the description, Shift+Tab back the same way.
+TEST_F(FatturaControlliTest, TheCustomerSearchFollowsTheFiscalCodeItSearchesOn)
+{
+    const QList<FormFattura *> finestre = {apri(), apriFinestra<frmFatturaIva1>(),
+                                           apriFinestra<frmFatturaSenza>()};
+    for (FormFattura *w : finestre) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        if (w != finestre[2])
+            w->Option(w == finestre[0] ? 13 : 4)->click();
+        w->cmdInserisci->click();
+        attiva(w);
+        QWidget *codice = w->txtFields(fatture::casellafattura::CodFiscCliente);
+        // Leaving the plate box looks the plate up and jumps to IMPONIBILE once.
+        codice->setFocus(Qt::TabFocusReason);
+        testsupport::pump();
+        codice->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(codice, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), w->Command6);
+        QTest::keyClick(w->Command6, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), w->Text6);
+        QTest::keyClick(w->Text6, Qt::Key_Backtab);
+        EXPECT_EQ(QApplication::focusWidget(), w->Command6);
+        QTest::keyClick(w->Command6, Qt::Key_Backtab);
+        EXPECT_EQ(QApplication::focusWidget(), codice);
+        answerNext({vb::No});
+        w->close();
+        testsupport::pump();
+    }
 }

@@ -32,7 +32,8 @@ const struct {
     {"una pratica", R"(^riferimento pratica$|^numrif$|^idpratica$)"},
     {"una lettera di noleggio", R"(^nlettera$|^idnoleggio$)"},
     {"un contratto", R"(^ncontratto$|^idacquisto$)"},
-    {"un veicolo", R"(^(gia)?targa(permuta)?$|^idveicolo$)"},
+    // A plate, whatever the column calls it around the word.
+    {"un veicolo", R"(targa|^idveicolo$)"},
     {"un documento", R"(^(n|num|numero)\s*(documento|bolla|registrazione|record|operazione)$)"},
 };
 

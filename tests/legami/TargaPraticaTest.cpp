@@ -65,7 +65,8 @@ protected:
     }
 };
 
-const QStringList kPrima{"GH 901 JK", "GH 901 JK", "GH 901 JK", "ZA555ZZ"};
+// Stored in the one form, as typed with blanks.
+const QStringList kPrima{"GH901JK", "GH901JK", "GH901JK", "ZA555ZZ"};
 const QStringList kDopo{"GH902JK", "GH902JK", "GH902JK", "ZA555ZZ"};
 
 } // namespace
@@ -107,4 +108,22 @@ TEST_F(TargaPratica, UnaFermataTraIDueCommitSiCompletaOSiDisfaAllaPartenza)
             cambia("GH 901 JK", [] { scriviTarga("GH 901 JK"); });
         ASSERT_EQ(targhe(), kPrima);
     }
+}
+
+// A suspension row whose plate was typed in lower case with a no-break blank
+// (pasted from a document) is the dossier's: stored in the one form, and
+// found by the link as the look-ups compare plates.
+TEST_F(TargaPratica, UnaRigaScrittaInAltraFormaEDellaPratica)
+{
+    addRow("Esenzione.mdb", "Esenzione",
+           {{"Targa", QStringLiteral("gh\u00a0901 jk")}, {"Anno", "2026"}, {"Quadrimestre", "3"}});
+    const legami::Legame *sospensioni = nullptr;
+    for (const legami::Legame &l : legami::tuttiILegami())
+        if (l.figlio.tabella == QLatin1String("Esenzione"))
+            sospensioni = &l;
+    ASSERT_TRUE(sospensioni);
+    const auto [prima, dopo] = righe("GH902JK");
+    EXPECT_EQ(legami::figliDelLegame(*sospensioni, prima).size(), 3);
+    cambia("GH902JK", [] { scriviTarga("GH902JK"); });
+    EXPECT_EQ(targhe(), (QStringList{"GH902JK", "GH902JK", "GH902JK", "GH902JK", "ZA555ZZ"}));
 }

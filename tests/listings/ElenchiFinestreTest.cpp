@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
+#include <QPushButton>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -15,6 +17,7 @@
 #include "ElenchiTestUtil.h"
 #include "FiltroElenchi.h"
 #include "Lanciatori.h"
+#include "PrintRecorder.h"
 #include "Printer.h"
 #include "frmElenchi.h"
 #include "frmElenco.h"
@@ -421,3 +424,145 @@ TEST_F(ElenchiFinestre, ALongListingPrintsEveryRowOnceInOrder)
     EXPECT_EQ(printLines(rec, 2).value(0).section(QLatin1Char('|'), 6),
               QStringLiteral("Veicoli in giacenza acquistati da F41"));
 }
+
+namespace {
+
+// A printer for a long listing that, once the progress window is up, sends
+// it a Return and a space as the operator might type them on, presses its
+// Annulla at a page or while the job is sent, and takes the job or not.
+class StampanteProvata : public ScopedPrintRecorder
+{
+public:
+    int annullaAllaPagina = 0; // 0: not while pages are drawn
+    bool annullaNellInvio = false;
+    bool prende = true;
+    QString tagliato;
+
+    static QWidget *avanzamento()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("AvanzamentoStampa") && w->isVisible())
+                return w;
+        return nullptr;
+    }
+    static void annulla()
+    {
+        if (QWidget *w = avanzamento())
+            w->findChild<QPushButton *>(QStringLiteral("Annulla"))->click();
+    }
+    bool newPage(const PrinterSettings &s, QString *error) override
+    {
+        ++m_pagine;
+        if (QWidget *w = avanzamento(); w && !m_tasti) {
+            m_tasti = true;
+            for (const Qt::Key k : {Qt::Key_Return, Qt::Key_Space}) {
+                QWidget *dove = w->focusWidget() ? w->focusWidget() : w;
+                QTest::keyClick(dove, k);
+            }
+        }
+        if (m_pagine == annullaAllaPagina)
+            annulla();
+        return ScopedPrintRecorder::newPage(s, error);
+    }
+    bool endJob(QString *error) override
+    {
+        if (annullaNellInvio) {
+            annulla();
+            // What the window says now, unless it shows it whole.
+            if (QWidget *w = avanzamento()) {
+                const auto *t = w->findChild<QLabel *>(QStringLiteral("Pagina"));
+                const QRect spazio = t->contentsRect();
+                const QRect serve = t->fontMetrics().boundingRect(
+                    spazio, int(Qt::AlignLeft) | (t->wordWrap() ? int(Qt::TextWordWrap) : 0), t->text());
+                if (serve.width() > spazio.width() || serve.height() > spazio.height() ||
+                    !w->rect().contains(t->geometry()))
+                    tagliato = t->text();
+            }
+        }
+        if (!prende) {
+            ScopedPrintRecorder::abortJob();
+            *error = QStringLiteral(
+                "La stampa non è arrivata alla stampante \"Ufficio\": il servizio non risponde");
+            return false;
+        }
+        return ScopedPrintRecorder::endJob(error);
+    }
+
+private:
+    int m_pagine = 0;
+    bool m_tasti = false;
+};
+
+// Annulla says what became of the printout: given up, or already sent and
+// so not given up; a job that never reached the printer is told once, by
+// the printer's own message. A Return or space reaching the progress window
+// gives nothing up, and its text is read whole.
+TEST_F(ElenchiFinestre, AnnullaSaysWhatBecameOfThePrintout)
+{
+    {
+        auto db = Database::open(QStringLiteral("Pratiche.mdb"));
+        Database::Transaction tx(*db);
+        for (int n = 1; n <= 300; ++n)
+            db->execute(QStringLiteral("insert into [Pratica] ([NumRif], [Marca], [Targa], [Venduta]) "
+                                       "values (?, ?, ?, ?)"),
+                        {1000 + n, QStringLiteral("M%1").arg(n), QStringLiteral("T%1").arg(n), false});
+        tx.commit();
+    }
+    const struct {
+        const char *caso;
+        int allaPagina;
+        bool nellInvio, prende;
+        bool stampata;
+        QStringList detti; // the messages' starts
+    } casi[] = {
+        {"solo Invio e spazio", 0, false, true, true, {}},
+        {"Annulla a pagina 6",
+         6,
+         false,
+         true,
+         false,
+         {QStringLiteral("La stampa è stata annullata: nulla è stato inviato alla stampante.")}},
+        {"Annulla nell'invio, stampata",
+         0,
+         true,
+         true,
+         true,
+         {QStringLiteral("La stampa è già stata inviata alla stampante: non è stata annullata.")}},
+        {"Annulla nell'invio, non arrivata",
+         0,
+         true,
+         false,
+         false,
+         {QStringLiteral("La stampa non è arrivata alla stampante \"Ufficio\"")}},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        frmElenchi *w = form<frmElenchi>();
+        ASSERT_TRUE(
+            w->apri({QStringLiteral("select * from [Pratica] where [NumRif] > 1000 order by [NumRif]"),
+                     {},
+                     QStringLiteral("Lunga"),
+                     QStringLiteral("6"),
+                     {}}));
+        messages().clear();
+        StampanteProvata p;
+        p.annullaAllaPagina = c.allaPagina;
+        p.annullaNellInvio = c.nellInvio;
+        p.prende = c.prende;
+        w->Command1->click();
+        ASSERT_EQ(p.jobs().size(), 1);
+        EXPECT_EQ(p.jobs().first().ended, c.stampata);
+        if (c.stampata) {
+            EXPECT_EQ(p.jobs().first().pages, 300 / 40 + 1);
+        }
+        QStringList detti;
+        for (const auto &m : messages())
+            detti << m.text;
+        ASSERT_EQ(detti.size(), c.detti.size()) << detti.join(" | ").toStdString();
+        for (int i = 0; i < detti.size(); ++i)
+            EXPECT_TRUE(detti.at(i).startsWith(c.detti.at(i))) << detti.at(i).toStdString();
+        EXPECT_EQ(p.tagliato, QString());
+    }
+}
+
+} // namespace

@@ -665,7 +665,7 @@ TEST(ElenchiAvanzamento, AnnullaDuranteLInvioDiceCheLaStampaEGiaInviata)
     EXPECT_FALSE(Printer::instance().sending());
     EXPECT_FALSE(w.annullata());
     EXPECT_TRUE(w.annullataDopoLInvio());
-    EXPECT_TRUE(w.Pagina->text().contains(QStringLiteral("già stata inviata")))
+    EXPECT_TRUE(w.Pagina->text().contains(QStringLiteral("in invio alla stampante")))
         << w.Pagina->text().toStdString();
     ASSERT_EQ(stampante.jobs().size(), 1);
     EXPECT_TRUE(stampante.jobs().first().ended);

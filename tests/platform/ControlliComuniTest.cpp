@@ -397,7 +397,7 @@ TEST(ControlliComuni, AnIdentifierTakesItsOneForm)
         cf,
         {QStringLiteral("COD. FISC."), Tipo::Testo, {0, 16, 0, FormaIdentificativo::MaiuscoloSenzaSpazi}});
     verificacaselle::dichiara(
-        piva, {QStringLiteral("P. IVA"), Tipo::Testo, {0, 11, 0, FormaIdentificativo::CifreSenzaSpazi}});
+        piva, {QStringLiteral("P. IVA"), Tipo::Testo, {0, 11, 0, FormaIdentificativo::MaiuscoloSenzaSpazi}});
     verificacaselle::dichiara(
         targa, {QStringLiteral("TARGA"), Tipo::Testo, {0, 10, 0, FormaIdentificativo::MaiuscoloSenzaSpazi}});
     int y = 0;
@@ -421,7 +421,8 @@ TEST(ControlliComuni, AnIdentifierTakesItsOneForm)
         {"VAT typed", piva, false, "01234 567 897", "01234567897"},
         {"VAT pasted", piva, true, "01234 567 897", "01234567897"},
         {"VAT pasted with a tab", piva, true, "01234\t567897", "01234567897"},
-        {"foreign VAT keeps its blanks", piva, true, "ATU 1234567", "ATU 1234567"},
+        {"foreign VAT drops its blanks, keeps its letters", piva, true, "atu 1234567", "ATU1234567"},
+        {"VAT with a no-break blank", piva, true, QString::fromUtf8("01234\u00a0567897"), "01234567897"},
         {"plate typed", targa, false, "ab 123 cd", "AB123CD"},
         {"plate pasted", targa, true, " ef 456 gh ", "EF456GH"},
         {"unreadable UTF-8", targa, true, illeggibile, {}},

@@ -847,3 +847,113 @@ TEST_F(ClientiWindow, TheCountryBoxTakesOnlyEntriesOfItsList)
         w->datPrimaryRS->refresh();
     }
 }
+
+// A VAT number, a fiscal code and a recipient code in their one form, typed
+// or pasted: the box shows it as typed, the save stores it (a VAT number
+// without its NAZIONE's letters) and the box shows what is stored. Another
+// country's letters and a recipient code no electronic invoice can carry
+// are refused naming the boxes, nothing stored.
+TEST_F(ClientiWindow, IdentificativiInUnaFormaSola)
+{
+    cliente({{"Cognome", "VERDI"}, {"PIva", "it 01234567897"}, {"CFisc", "vrdgpp80a01h501u"}});
+    frmClienti *w = showForm<frmClienti>();
+    // A value stored before reads back in its form.
+    EXPECT_EQ(w->txtFields(casellacliente::PIva)->text(), "01234567897");
+    EXPECT_EQ(w->txtFields(casellacliente::CFisc)->text(), "VRDGPP80A01H501U");
+
+    const struct {
+        const char *nome;
+        const char *nazione;
+        QString piva;
+        bool incollato;
+        const char *dest;
+        QString mostrato, memorizzato; // memorizzato empty: refused
+        QStringList caselle;
+    } casi[] = {
+        {"Italian VAT typed with its letters",
+         "IT - ITALIA",
+         "it 01234567897",
+         false,
+         "0000000",
+         "IT01234567897",
+         "01234567897",
+         {}},
+        {"German VAT pasted with blanks",
+         "DE - GERMANIA",
+         "de 123 456 789",
+         true,
+         "XXXXXXX",
+         "DE123456789",
+         "123456789",
+         {}},
+        {"Swiss number keeps its letters",
+         "CH - SVIZZERA",
+         "che 123 456 789",
+         true,
+         "XXXXXXX",
+         "CHE123456789",
+         "CHE123456789",
+         {}},
+        {"another country's letters",
+         "IT - ITALIA",
+         "DE123456789",
+         false,
+         "0000000",
+         "DE123456789",
+         {},
+         {"\"PARTITA IVA\"", "\"NAZIONE\""}},
+        {"a public office's code",
+         "IT - ITALIA",
+         "01234567897",
+         false,
+         "UFABC1",
+         "01234567897",
+         {},
+         {"\"CODICE DESTINATARIO\""}},
+    };
+    int memorizzati = 1;
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        messages().clear();
+        w->cmdInserisci->click();
+        QTest::keyClicks(w->txtFields(30), "ROSSI");
+        w->Combo1->setCurrentIndex(w->Combo1->findText(QString::fromUtf8(c.nazione)));
+        ASSERT_GE(w->Combo1->currentIndex(), 0);
+        w->txtFields(casellacliente::CodiceDest)->setText(QString::fromUtf8(c.dest));
+        QLineEdit *piva = w->txtFields(casellacliente::PIva);
+        piva->setFocus();
+        if (c.incollato) {
+            QGuiApplication::clipboard()->setText(c.piva);
+            QTest::keySequence(piva, QKeySequence::Paste);
+            QGuiApplication::clipboard()->clear();
+        } else {
+            QTest::keyClicks(piva, c.piva);
+        }
+        EXPECT_EQ(piva->text(), c.mostrato);
+        w->cmdAggiorna->click();
+        if (c.memorizzato.isEmpty()) {
+            ASSERT_EQ(messages().size(), 1);
+            for (const QString &casella : c.caselle)
+                EXPECT_TRUE(messages()[0].text.contains(casella)) << messages()[0].text.toStdString();
+            EXPECT_EQ(stored("Cognome").size(), memorizzati);
+            EXPECT_FALSE(pulsantiDiUscitaAttivi(w));
+            EXPECT_EQ(piva->text(), c.mostrato) << "what was typed stays";
+            // Mended, the save goes through.
+            messages().clear();
+            piva->setText(QStringLiteral("01234567897"));
+            w->txtFields(casellacliente::CodiceDest)->setText(QStringLiteral("0000000"));
+            w->cmdAggiorna->click();
+            EXPECT_TRUE(messages().isEmpty()) << messages().value(0).text.toStdString();
+            ++memorizzati;
+            continue;
+        }
+        EXPECT_TRUE(messages().isEmpty()) << messages().value(0).text.toStdString();
+        ++memorizzati;
+        EXPECT_EQ(Database::open(kDb)
+                      ->scalar(QStringLiteral("select PIva from Clienti where IdCliente = (select "
+                                              "max(IdCliente) from Clienti)"))
+                      .toString(),
+                  c.memorizzato);
+        EXPECT_EQ(piva->text(), c.memorizzato);
+    }
+}

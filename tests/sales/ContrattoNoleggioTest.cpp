@@ -1,6 +1,7 @@
 // The printed rental contract: every value of page 1 at its place, the
 // company on page 2, portrait whatever the printer was left in, the deposit
 // of this letter; once as a PDF.
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPainter>
@@ -8,6 +9,7 @@
 
 #include "TextBox.h"
 #include "ContrattoNoleggio.h"
+#include "PdfText.h"
 #include "PrintLayoutChecks.h"
 #include "PrintRecorder.h"
 #include "Printer.h"
@@ -325,6 +327,78 @@ TEST(ContrattoNoleggio, ANameLongerThanTheRowsRoomEndsInAMarkInsideTheRow)
     EXPECT_TRUE(righe.last().endsWith(QChar(0x2026)));
     EXPECT_TRUE(QString(160, u'W').startsWith(righe.join(QString()).chopped(1)));
     EXPECT_EQ(testsupport::testiSovrapposti(rec.items(), QSizeF(210, 297)), QStringList());
+}
+
+// A street as long as its box takes (98 characters) in the hirer's and the
+// second driver's address and in both places of the vehicle: printed whole
+// inside its box, between its caption and its lower rule, over nothing the
+// page's picture draws; read back from the PDF too.
+TEST(ContrattoNoleggio, ALongStreetPrintsWholeInsideItsBox)
+{
+    namespace k = noleggio::casellanoleggio;
+    const QString via = QStringLiteral("Strada Provinciale per Castel di Sangro e Roccaraso km 12,500 Zona "
+                                       "Artigianale LOC. LE CASETTE 123");
+    ASSERT_EQ(via.size(), 98);
+    const struct {
+        int casella;
+        QRectF riquadro; // the box on the page's picture, mm
+    } caselle[] = {
+        {k::IndirizzoResidenza, QRectF(61, 81, 52, 9)},
+        {k::IndirizzoResidenzaGuidatore, QRectF(160, 81, 47, 9)},
+        {k::LuogoRitiro, QRectF(13, 168, 55, 8)},
+        {k::LuogoConsegna, QRectF(13, 176, 55, 9)},
+    };
+    vendite::DatiContrattoNoleggio d = esempio();
+    for (const auto &c : caselle)
+        d.caselle[c.casella] = via;
+    {
+        ScopedPrintRecorder rec;
+        Stampa s;
+        ASSERT_TRUE(vendite::StampaContrattoNoleggio(s, d));
+        const QImage pagina = d.pagina1.convertToFormat(QImage::Format_Grayscale8);
+        const auto px = [&pagina](double mm, bool x) {
+            return int((mm + 1) * (x ? pagina.width() / 213.0 : pagina.height() / 302.0));
+        };
+        for (const auto &c : caselle) {
+            SCOPED_TRACE(c.casella);
+            QStringList righe;
+            for (const PrintItem &i : rec.jobs().first().items) {
+                if (i.kind != PrintItem::Text || i.page != 1 ||
+                    !c.riquadro.contains(QPointF(i.xMm, i.yMm + 1)))
+                    continue;
+                righe << i.text;
+                EXPECT_GE(i.fontSize, kPuntiMinimi);
+                // Inside the box's rules, the glyphs clear of every line the picture draws.
+                EXPECT_LE(i.xMm + i.wMm, c.riquadro.right()) << i.text.toStdString();
+                EXPECT_LE(i.yMm + i.hMm * 0.85, c.riquadro.bottom() - 0.15) << i.text.toStdString();
+                int scuri = 0;
+                for (int y = px(i.yMm + 0.3, false); y <= px(i.yMm + i.hMm * 0.85, false); ++y)
+                    for (int x = px(i.xMm, true); x <= px(i.xMm + i.wMm, true); ++x)
+                        scuri += qGray(pagina.pixel(x, y)) < 128;
+                EXPECT_EQ(scuri, 0) << i.text.toStdString();
+            }
+            EXPECT_EQ(righe.join(u' '), via);
+        }
+        EXPECT_EQ(testsupport::testiSovrapposti(rec.items(), QSizeF(210, 297)), QStringList());
+    }
+    Printer::instance().restoreDefaults();
+    Printer::instance().setRecorder(nullptr);
+    Stampa s;
+    ASSERT_TRUE(vendite::StampaContrattoNoleggio(s, d));
+    const QString pdf = Printer::instance().lastPdfFile();
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QList<pdftext::Word> parole = pdftext::words(pdf);
+    for (const auto &c : caselle) {
+        SCOPED_TRACE(c.casella);
+        QStringList lette;
+        for (const pdftext::Word &w : parole)
+            if (w.page == 1 && c.riquadro.contains(QPointF((w.xMin + w.xMax) / 2, (w.yMin + w.yMax) / 2))) {
+                lette << w.text;
+                EXPECT_LE(w.xMax, c.riquadro.right() + 0.2) << w.text.toStdString();
+                EXPECT_LE(w.yMax, c.riquadro.bottom() + 0.2) << w.text.toStdString();
+            }
+        EXPECT_EQ(lette.join(u' '), via);
+    }
 }
 
 class ContrattoFinestra : public SalesTest

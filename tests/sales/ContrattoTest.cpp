@@ -1,7 +1,9 @@
 // The sales contract: made from a dossier, numbered and stored only on
 // "Salva", its total, its document, the contract list and its search keys.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QTest>
 #include <functional>
 
@@ -330,7 +332,7 @@ TEST_F(ContrattoTest, WalkFromDossierToDocumentListAndBack)
     p->cmdContratto()->click();
     ASSERT_TRUE(formLoaded<frmContratto>());
     frmContratto *w = form<frmContratto>();
-    EXPECT_EQ(w->txtFields(Targa)->text(), "AB 123 CD");
+    EXPECT_EQ(w->txtFields(Targa)->text(), "AB123CD");
     EXPECT_EQ(w->txtFields(Nominativo)->text(), "Rossi Anna");
     EXPECT_EQ(w->txtFields(Marca)->text(), "Fiat Panda");
     EXPECT_EQ(contaContratti(), 0);
@@ -524,3 +526,86 @@ TEST_F(ContrattoTest, AChangedNumberOrPlateCarriesItsDocument)
     EXPECT_EQ(docs.entryList({QStringLiteral("*_contratto.doc")}, QDir::Files), QStringList{prima});
     w->unload();
 }
+
+namespace {
+
+// Saved, the boxes whose values are longer than they are wide show them from
+// their start again, the vehicle's make before its model, as they did when
+// the contract was filled.
+TEST_F(ContrattoTest, LongValuesShowFromTheirStartAfterTheSave)
+{
+    PraticaSnapshot p = praticaVenduta();
+    p.marca = QStringLiteral("Mercedes-Benz Veicoli Commerciali");
+    p.modello = QStringLiteral("Sprinter 319 CDI Furgone Tetto Alto Passo Lungo");
+    p.intCognome = QStringLiteral("Dell'Acqua Sant'Angelo Sforza Visconti di Modrone");
+    p.indirizzoIntestatario = QStringLiteral("Via della Circonvallazione Nord 1234/B");
+    p.luogoIntestatario = QStringLiteral("San Giovanni in Persiceto");
+    p.cittaIntestatario = QStringLiteral("Castel San Giorgio Marina");
+    frmContratto *w = form<frmContratto>();
+    w->show();
+    w->apriDaPratica(p);
+    QApplication::processEvents();
+    const auto lunghe = [w] {
+        QList<QLineEdit *> caselle;
+        for (QLineEdit *e : w->findChildren<QLineEdit *>())
+            if (e->isVisible() && !e->hasFocus() &&
+                e->fontMetrics().horizontalAdvance(e->text()) > e->width())
+                caselle << e;
+        return caselle;
+    };
+    ASSERT_GE(lunghe().size(), 3);
+    for (QLineEdit *e : lunghe())
+        EXPECT_EQ(e->cursorPosition(), 0) << e->text().toStdString();
+    ASSERT_TRUE(w->salva()) << testsupport::messageTexts().join(" | ").toStdString();
+    QApplication::processEvents();
+    ASSERT_GE(lunghe().size(), 3);
+    for (QLineEdit *e : lunghe())
+        EXPECT_EQ(e->cursorPosition(), 0) << "dopo Salva: " << e->text().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The contract window's own order: the amounts down to TOTALE FORNITURA and
+// the deposit, then the payment terms, the buttons, and last the notes and
+// the keys' count; Shift+Tab back the same way.
+TEST_F(ContrattoTest, TabKeepsTheContractsOwnOrder)
+{
+    frmContratto *w = form<frmContratto>();
+    w->show();
+    w->apriDaPratica(praticaVenduta());
+    ASSERT_TRUE(w->salva());
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    // Salva is enabled by an edit only.
+    QStringList attesi;
+    for (const char *n :
+         {"txtFields(43)", "txtFields(32)", "txtFields(33)", "txtFields(17)", "cmdOrdine", "cmdUpdate",
+          "Command4", "Command7", "txtFields(34)", "txtFields(35)", "txtFields(36)"})
+        if (w->findChild<QWidget *>(QString::fromLatin1(n))->isEnabled())
+            attesi << QString::fromLatin1(n);
+    ASSERT_GE(attesi.size(), 10);
+    QStringList letti;
+    QWidget *da = w->txtFields(TotalePassaggio);
+    da->setFocus(Qt::TabFocusReason);
+    for (qsizetype i = 0; i < attesi.size(); ++i) {
+        QTest::keyClick(da, Qt::Key_Tab);
+        da = QApplication::focusWidget();
+        if (!da)
+            break;
+        letti << da->objectName();
+    }
+    EXPECT_EQ(letti.join(", ").toStdString(), attesi.join(", ").toStdString());
+    QStringList indietro;
+    for (qsizetype i = 0; i + 1 < attesi.size() && da; ++i) {
+        QTest::keyClick(da, Qt::Key_Backtab);
+        da = QApplication::focusWidget();
+        if (da)
+            indietro.prepend(da->objectName());
+    }
+    EXPECT_EQ(indietro.join(", ").toStdString(), attesi.first(attesi.size() - 1).join(", ").toStdString());
+}
+
+} // namespace

@@ -2,10 +2,13 @@
 // descriptions kept as typed, the vehicle into line 1 of a new quote only,
 // and the document's placeholders read back.
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QMouseEvent>
 #include <QTest>
 
 #include "DBGrid.h"
+#include "Desktop.h"
 #include "Preventivo.h"
 #include "RtfTemplate.h"
 #include "SSTab.h"
@@ -156,6 +159,55 @@ TEST_F(Preventivi, DocumentFillsEveryPlaceholderOfTheTemplate)
     EXPECT_TRUE(
         modello.text().contains(QString::fromLatin1(RtfTemplate::escape(QStringLiteral("L'Àncora {srl}")))));
     EXPECT_TRUE(modello.text().contains(QStringLiteral("t25")));
+}
+
+// A double click on "Stampa", or a click then Space: the document is
+// filled and opened once, as a print button prints once.
+TEST_F(Preventivi, TheDocumentPressedTwiceIsFilledAndOpenedOnce)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RUK_SOURCE_DIR "/resources/templates/Preventivo.rtf"),
+                            QDir(dataDir()).filePath(QStringLiteral("Preventivo.rtf"))));
+    int aperti = 0;
+    setFileOpener([&aperti](const QString &) {
+        ++aperti;
+        return true;
+    });
+    frmPreventivi *w = form<frmPreventivi>();
+    w->show();
+    w->aggiungi();
+    w->txtFields(0)->setText(QStringLiteral("Rossi Mario"));
+    w->txtFields(16)->setText(QStringLiteral("1000"));
+    ASSERT_TRUE(w->salva());
+    const QPoint dove = w->cmdStampa->rect().center();
+    const auto mouse = [&](QEvent::Type tipo, bool accoda) {
+        auto *e = new QMouseEvent(
+            tipo, QPointF(dove), QPointF(w->cmdStampa->mapToGlobal(dove)), Qt::LeftButton,
+            tipo == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        if (accoda)
+            QCoreApplication::postEvent(w->cmdStampa, e);
+        else {
+            QCoreApplication::sendEvent(w->cmdStampa, e);
+            delete e;
+        }
+    };
+    for (const bool doppio : {true, false}) {
+        SCOPED_TRACE(doppio ? "doppio clic" : "clic e spazio");
+        aperti = 0;
+        // Queued while the first press fills the document.
+        mouse(QEvent::MouseButtonPress, true);
+        mouse(QEvent::MouseButtonRelease, true);
+        w->cmdStampa->click();
+        if (doppio) {
+            mouse(QEvent::MouseButtonDblClick, false);
+            mouse(QEvent::MouseButtonRelease, false);
+        } else {
+            QTest::keyClick(w->cmdStampa, Qt::Key_Space);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(aperti, 1);
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+    }
+    setFileOpener([](const QString &) { return true; });
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <functional>
 #include <tuple>
 
+#include "PdfText.h"
 #include "PrintLayoutChecks.h"
 #include "PrintRecorder.h"
 #include "Printer.h"
@@ -241,12 +242,37 @@ TEST_F(Trasporto, WindowPrintsAsShownAndAsPdfWithoutAPrinter)
         QFile::copy(pdf, QString::fromLocal8Bit(copia) + QStringLiteral("/trasporto.pdf"));
 }
 
+// A word of 40 letters in the transport's reason prints whole on its line,
+// smaller where the box's size has no room for it: only a word too long even
+// at 6 points breaks. Read back from the PDF.
+TEST_F(Trasporto, ALongWordPrintsWholeAtASmallerSize)
+{
+    const QString parola = QStringLiteral("Elettroencefalografistaautotrasportatore");
+    ASSERT_EQ(parola.size(), 40);
+    frmTrasporto *w = form<frmTrasporto>();
+    w->show();
+    ASSERT_TRUE(w->aggiungi());
+    w->txtFields(4)->setText(QStringLiteral("Rossi Mario"));
+    w->txtFields(vendite::casellatrasporto::Causale)->setText(parola + QStringLiteral(" usato"));
+    Printer::instance().restoreDefaults();
+    Printer::instance().setRecorder(nullptr);
+    ASSERT_TRUE(w->stampa());
+    const QString pdf = Printer::instance().lastPdfFile();
+    ASSERT_FALSE(pdf.isEmpty());
+    QStringList parole;
+    for (const pdftext::Word &p : pdftext::words(pdf))
+        if (p.yMin > 210 && p.yMax < 240 && p.xMin > 95 && p.xMax < 152)
+            parole << p.text;
+    EXPECT_TRUE(parole.contains(parola)) << parole.join(u'|').toStdString();
+    EXPECT_TRUE(parole.contains(QStringLiteral("usato"))) << parole.join(u'|').toStdString();
+}
+
 } // namespace
 
 // The plate typed, with blanks around and in any case, is looked up in the
-// index of the trimmed plate: the document's dossier and the fleet vehicle
-// whose kilometres a rental letter writes. No look-up reads the table.
-TEST_F(Trasporto, PlateLookUpsReadTheIndexOfTheTrimmedPlate)
+// index of the plates' compare form: the document's dossier and the fleet
+// vehicle whose kilometres a rental letter writes. No look-up reads the table.
+TEST_F(Trasporto, PlateLookUpsReadTheIndexOfThePlatesCompareForm)
 {
     pratica(12, " AB123CD ", "ROSSI", "ZFA000111");
     for (int n = 0; n < 40; ++n)
@@ -284,7 +310,7 @@ TEST_F(Trasporto, PlateLookUpsReadTheIndexOfTheTrimmedPlate)
         for (const auto &p : piani) {
             EXPECT_FALSE(p.plan.contains(QStringLiteral("SCAN ") + tabella)) << p.sql.toStdString() << "\n"
                                                                              << p.plan.toStdString();
-            dallIndice += p.plan.contains(tabella + QStringLiteral(".Targa.trim")) ? 1 : 0;
+            dallIndice += p.plan.contains(tabella + QStringLiteral(".Targa.chiave")) ? 1 : 0;
         }
         EXPECT_GT(dallIndice, 0);
     }

@@ -1,6 +1,9 @@
 // The main window's menu "Altre funzioni": each entry opens its window where
 // and as its own opener would, with the boxes that opener fills.
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QKeySequence>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
@@ -12,6 +15,7 @@
 #include <functional>
 
 #include "DataControl.h"
+#include "PictureButton.h"
 #include "Recordset.h"
 #include "ShellTestUtil.h"
 
@@ -360,4 +364,24 @@ TEST_F(AltreFunzioni, CurrentAciWorkbookIsWrittenFromTheListWindow)
     EXPECT_FALSE(QFileInfo::exists(QDir(dataDir()).filePath("Sospensioni/Sospensione20261.xlsx")));
     ASSERT_EQ(messages().size(), 1);
     EXPECT_EQ(messages().first().text, QStringLiteral("Scarico Completato, file creato !!!!"));
+}
+
+// The menu's access key is its own: the first Alt+A opens "Altre funzioni",
+// and no button of the main window answers A (AGENZIE has a key of its own).
+TEST_F(AltreFunzioni, AltAOpensTheMenuAtTheFirstPress)
+{
+    m->activateWindow();
+    QApplication::setActiveWindow(m);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m));
+    QStringList conA;
+    for (QAbstractButton *b : m->findChildren<QAbstractButton *>())
+        if (QKeySequence::mnemonic(b->text()) == QKeySequence(Qt::ALT | Qt::Key_A))
+            conA << b->text();
+    EXPECT_EQ(conA, QStringList());
+    EXPECT_FALSE(QKeySequence::mnemonic(m->pulsante(QStringLiteral("cmdAgenzie"))->text()).isEmpty());
+    QTest::keyClick(m, Qt::Key_A, Qt::AltModifier);
+    testsupport::pump();
+    EXPECT_EQ(QApplication::activePopupWidget(), m->mnuAltreFunzioni);
+    if (QWidget *aperto = QApplication::activePopupWidget())
+        aperto->close();
 }

@@ -155,13 +155,8 @@ const char *nomeGiro(Giro g)
 std::optional<QString> formaIncollata(const DichiarazioneCasella &d, int lunghezza, QString testo)
 {
     testo.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    const QString senzaSpazi = QString(testo).remove(QLatin1Char(' '));
-    const bool cifre =
-        std::all_of(senzaSpazi.cbegin(), senzaSpazi.cend(), [](QChar c) { return c.isDigit(); });
     if (d.limiti.identificativo == FormaIdentificativo::MaiuscoloSenzaSpazi)
-        testo = senzaSpazi.toUpper();
-    else if (d.limiti.identificativo == FormaIdentificativo::CifreSenzaSpazi && cifre)
-        testo = senzaSpazi;
+        testo = QString(testo).remove(QLatin1Char(' ')).toUpper();
     if (lunghezza > 0 && contaCaratteri(testo) > lunghezza)
         return std::nullopt;
     return testo;
@@ -201,8 +196,6 @@ std::optional<Valore> valoreIncollato(Giro g, const DichiarazioneCasella &d, int
         if (d.limiti.identificativo == FormaIdentificativo::MaiuscoloSenzaSpazi)
             s = lunghezza > 0 && lunghezza < 16 ? QStringLiteral("ab 123 cd")
                                                 : QStringLiteral("rss mra 80a01 h501u");
-        else if (d.limiti.identificativo == FormaIdentificativo::CifreSenzaSpazi)
-            s = QStringLiteral("01234 567 897");
         else
             return std::nullopt;
         return Valore{s, true, formaIncollata(d, lunghezza, s)};

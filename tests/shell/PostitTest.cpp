@@ -5,6 +5,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QHeaderView>
+#include <QImage>
+
 #include "DBGrid.h"
 #include "DataControl.h"
 #include "ShellTestUtil.h"
@@ -456,6 +459,18 @@ TEST_F(PostitTest, TableWindowAsDesigned)
         if (c.visible)
             shown << c.caption;
     EXPECT_EQ(shown, QStringList({"Codice", "Utente", "Data", "Memo", "Visualizza"}));
+    // The note's column is wider than the grid shows of it: its heading is
+    // drawn in the part in sight, not centred out of it.
+    QHeaderView *h = t->DBGrid1->horizontalHeader();
+    const int da = std::max(0, h->sectionViewportPosition(3));
+    const int a = std::min(h->viewport()->width(), h->sectionViewportPosition(3) + h->sectionSize(3));
+    ASSERT_GT(a - da, 40);
+    const QImage intestazione = h->viewport()->grab().toImage().convertToFormat(QImage::Format_Grayscale8);
+    int inchiostro = 0;
+    for (int y = 3; y < intestazione.height() - 3; ++y)
+        for (int x = da + 3; x < a - 3; ++x)
+            inchiostro += qGray(intestazione.pixel(x, y)) < 110;
+    EXPECT_GT(inchiostro, 10) << "heading \"Memo\" out of sight";
     EXPECT_EQ(t->DBGrid1->cellText(0, 3), QStringLiteral("testo"));
     EXPECT_EQ(t->DBGrid1->cellText(0, 4), QStringLiteral("S"));
 }

@@ -39,7 +39,7 @@ TEST_F(DossierButtons, PurchaseAndSaleButtonsStoreTheRowsOfTheBoxesOnScreen)
     EXPECT_EQ(testsupport::messages()[0].text, QStringLiteral("Pratica memorizzata correttamente"));
     auto righe = leggiRighe({"2026", "2"});
     ASSERT_EQ(righe.size(), 1);
-    EXPECT_EQ(righe[0].targa.toString(), "AB 123 CD");
+    EXPECT_EQ(righe[0].targa.toString(), "AB123CD");
     EXPECT_EQ(righe[0].categoria1.toString(), "AUTOVETTURA");
 
     // A sale whose period end is no period end is refused, and nothing is asked.

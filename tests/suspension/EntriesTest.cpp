@@ -107,7 +107,7 @@ TEST_F(SuspensionTest, PurchaseFirstTimeThenAgainAfterTheQuestion)
     const QVariantMap &r = righe[0];
     EXPECT_EQ(r["NRecord"].toInt(), 7);
     EXPECT_EQ(r["Operazione"], "A");
-    EXPECT_EQ(r["Targa"], "AB 123 CD");
+    EXPECT_EQ(r["Targa"], "AB123CD");
     EXPECT_EQ(r["Anno"], "2026");
     EXPECT_EQ(r["Quadrimestre"], "1");
     EXPECT_EQ(r["Categoria1"], "AUTOVEICOLO PROM");

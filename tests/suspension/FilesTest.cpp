@@ -158,7 +158,7 @@ TEST_F(Files, SospBolloWorkbookHoldsTheCompanyThePaymentAndTheVehicles)
     ASSERT_TRUE(e.ok) << e.messaggio.toStdString();
     EXPECT_EQ(nomiFogli(file), (QStringList{"Dati Generali", "Dati Auto"}));
     const auto g = leggiFoglio(file, 1);
-    EXPECT_EQ(g["D11"], QStringLiteral("AUTO D'ANGELO SRL ")); // no Nominativo: the blank stays
+    EXPECT_EQ(g["D11"], QStringLiteral("AUTO D'ANGELO SRL")); // no Nominativo: no blank
     EXPECT_EQ(g["D12"], "01234567890");
     EXPECT_EQ(g["D14"], QStringLiteral("Sant'Agata dè Goti"));
     EXPECT_EQ(g["D15"], "BN");

@@ -88,7 +88,8 @@ TEST_F(Windows, ChooserRefusesABadPeriodCreatesTheHeaderOnceAndOpensTheList)
               QStringLiteral("Esenzione gia effettuata, usare il tasto MODIFICA ESENZIONE !!!"));
     const auto intese = righeTabella("select * from [Intese]");
     ASSERT_EQ(intese.size(), 1);
-    EXPECT_EQ(intese[0]["Denominazione"], QStringLiteral("AUTO D'ANGELO SRL  "));
+    // The business name alone: the empty surname and first name leave no blank.
+    EXPECT_EQ(intese[0]["Denominazione"], QStringLiteral("AUTO D'ANGELO SRL"));
     EXPECT_EQ(intese[0]["Comune"], QStringLiteral("Sant'Agata dè Goti"));
     EXPECT_EQ(intese[0]["Cf"], "01234567890");
     EXPECT_EQ(intese[0]["DataEsenzione"].toDate(), QDate::currentDate());
@@ -106,7 +107,7 @@ TEST_F(Windows, ChooserRefusesABadPeriodCreatesTheHeaderOnceAndOpensTheList)
     EXPECT_EQ(l->DBGrid1->rowCountShown(), 3);
     EXPECT_EQ(l->DBGrid1->cellText(0, 1), "A1");
     EXPECT_EQ(l->Txtfields(13)->text(), "0003");
-    EXPECT_EQ(l->Txtfields(8)->text(), QStringLiteral("AUTO D'ANGELO SRL  "));
+    EXPECT_EQ(l->Txtfields(8)->text(), QStringLiteral("AUTO D'ANGELO SRL"));
     EXPECT_EQ(l->Txtfields(10)->text(), QStringLiteral("Sant'Agata dè Goti"));
     EXPECT_EQ(l->DBGrid1->row(), 2);
 }
@@ -138,7 +139,7 @@ TEST_F(Windows, ListWindowEditsDeletesCountsAndStoresTheHeaderOnClosing)
     l->DBGrid1->setCol(1);
     ASSERT_TRUE(l->DBGrid1->setText("CC 333 XY"));
     l->Data2->moveFirst();
-    EXPECT_EQ(righeTabella("select * from [Esenzione] where [Targa] = 'CC 333 XY'").size(), 1);
+    EXPECT_EQ(righeTabella("select * from [Esenzione] where [Targa] = 'CC333XY'").size(), 1);
     // Elimina deletes the current row and lowers the count.
     bottone(l, "cmdElimina")->click();
     EXPECT_EQ(righeTabella().size(), 2);
@@ -270,24 +271,24 @@ TEST_F(Windows, PrintedListFillsFortyEightRowsThenSixtyAPage)
     EXPECT_TRUE(titolo->bold);
     EXPECT_NEAR(titolo->yMm, 11, 0.01);
     ASSERT_NE(rec.findText("Importo: 0000250"), nullptr);
-    ASSERT_NE(rec.findText(QStringLiteral("Denominazione: AUTO D'ANGELO SRL  ")), nullptr);
+    ASSERT_NE(rec.findText(QStringLiteral("Denominazione: AUTO D'ANGELO SRL")), nullptr);
     ASSERT_NE(rec.findText("Data Versamento: "), nullptr);
-    const PrintItem *primo = rec.findText("AB 001 CD");
+    const PrintItem *primo = rec.findText("AB001CD");
     ASSERT_NE(primo, nullptr);
     EXPECT_NEAR(primo->yMm, 80, 0.01);
     EXPECT_NEAR(primo->xMm, 30, 0.01);
-    const PrintItem *ultimo1 = rec.findText("AB 048 CD");
+    const PrintItem *ultimo1 = rec.findText("AB048CD");
     ASSERT_NE(ultimo1, nullptr);
     EXPECT_NEAR(ultimo1->yMm, 268, 0.01);
     EXPECT_EQ(ultimo1->page, 1);
-    const PrintItem *secondo = rec.findText("AB 049 CD");
+    const PrintItem *secondo = rec.findText("AB049CD");
     ASSERT_NE(secondo, nullptr);
     EXPECT_EQ(secondo->page, 2);
     EXPECT_NEAR(secondo->yMm, 32, 0.01);
     ASSERT_NE(rec.findText("Pag. 2"), nullptr);
     // The row without a unload date prints an empty cell, never another row's date.
     int dateRiga2 = 0;
-    const PrintItem *riga2 = rec.findText("AB 002 CD");
+    const PrintItem *riga2 = rec.findText("AB002CD");
     ASSERT_NE(riga2, nullptr);
     for (const PrintItem &it : rec.texts())
         if (it.page == 1 && std::abs(it.yMm - riga2->yMm) < 0.01 && it.text == "02/03/2026")
@@ -484,6 +485,59 @@ TEST_F(Windows, ARefusedFilePutsTheFocusInTheBoxItNames)
     EXPECT_FALSE(QFile::exists(frmEsenzione::percorsoSosptac()));
 }
 
+// Escape stores the header through the same checks as Salva and Crea file:
+// a receipt number the file refuses is refused there too, and the window
+// stays as typed. A quarter with no header has no header to type into:
+// nothing typed there becomes a row without its year and quarter.
+TEST_F(Windows, EscapeChecksTheHeaderAsItsFileDoesAndAQuarterWithoutOneStoresNone)
+{
+    ASSERT_TRUE(creaTestata({"2026", "1"}).memorizzata);
+    addEsenzione(riga("A", "AA111AA"));
+    const QString prima = leggiTestata({"2026", "1"})->quietanza.toString();
+    form<frmEsenzione>()->apri({"2026", "1"});
+    frmEsenzione *l = form<frmEsenzione>();
+    l->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(l));
+    l->Txtfields(15)->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(l->Txtfields(15), "Q-55");
+    messages().clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    testsupport::pump();
+    ASSERT_TRUE(formLoaded<frmEsenzione>());
+    ASSERT_FALSE(messages().isEmpty());
+    EXPECT_TRUE(messages()[0].text.startsWith(QStringLiteral("N° QUIETANZA")))
+        << messages()[0].text.toStdString();
+    EXPECT_EQ(leggiTestata({"2026", "1"})->quietanza.toString(), prima);
+    EXPECT_EQ(l->Txtfields(15)->text(), QStringLiteral("Q-55"));
+    l->Txtfields(15)->setText(QStringLiteral("55"));
+    messages().clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    testsupport::pump();
+    EXPECT_FALSE(formLoaded<frmEsenzione>()) << testsupport::messageTexts().join(" | ").toStdString();
+    EXPECT_EQ(leggiTestata({"2026", "1"})->quietanza.toString(), QStringLiteral("55"));
+
+    const auto testate = [] {
+        return Database::open("Esenzione.mdb")
+            ->openRecordset("Intese", RecordsetType::Snapshot)
+            ->recordCount();
+    };
+    const int primaTestate = testate();
+    form<frmEsenzione>()->apri({"2025", "3"});
+    l = form<frmEsenzione>();
+    l->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(l));
+    QLineEdit *importo = l->Txtfields(14);
+    EXPECT_TRUE(importo->isReadOnly() || !importo->isEnabled());
+    importo->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(importo, "250");
+    EXPECT_EQ(importo->text(), QString());
+    messages().clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    testsupport::pump();
+    EXPECT_FALSE(formLoaded<frmEsenzione>()) << testsupport::messageTexts().join(" | ").toStdString();
+    EXPECT_EQ(testate(), primaTestate);
+}
+
 // A header kept open by a refused amount is never dropped by the next
 // close: it asks again, and only No gives every typed value up, good ones
 // included; Annulla and a Sì refused again keep the window as typed.
@@ -516,7 +570,7 @@ TEST_F(Windows, ClosingAgainAfterARefusedAmountAsksBeforeDroppingTheHeader)
                 ->execute("update [Intese] set [Importo] = '100', [Quietanza] = '111'");
             form<frmEsenzione>()->apri({"2026", "1"});
             frmEsenzione *l = form<frmEsenzione>();
-            l->Txtfields(15)->setText(QStringLiteral("4/bis dell'ufficio"));
+            l->Txtfields(15)->setText(QStringLiteral("4455001"));
             l->Txtfields(14)->setText("abc");
             messages().clear();
             v.esci(l);
@@ -541,15 +595,14 @@ TEST_F(Windows, ClosingAgainAfterARefusedAmountAsksBeforeDroppingTheHeader)
             if (c.chiusa)
                 continue;
             EXPECT_EQ(l->Txtfields(14)->text(), "abc");
-            EXPECT_EQ(l->Txtfields(15)->text(), QStringLiteral("4/bis dell'ufficio"));
+            EXPECT_EQ(l->Txtfields(15)->text(), QStringLiteral("4455001"));
             // Put right, the header is stored as typed on the way out.
             l->Txtfields(14)->setText("1.250");
             messages().clear();
             v.esci(l);
             testsupport::pump();
             EXPECT_FALSE(formLoaded<frmEsenzione>()) << testsupport::messageTexts().join(" | ").toStdString();
-            EXPECT_EQ(leggiTestata({"2026", "1"})->quietanza.toString(),
-                      QStringLiteral("4/bis dell'ufficio"));
+            EXPECT_EQ(leggiTestata({"2026", "1"})->quietanza.toString(), QStringLiteral("4455001"));
         }
     }
 }

@@ -1,4 +1,4 @@
-#include "Identificativi.h"
+#include "ValoriDelFile.h"
 
 #include "ControlloCodFis.h"
 
