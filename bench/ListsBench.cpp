@@ -67,10 +67,12 @@
 #include "Database.h"
 #include "DossierTables.h"
 #include "Fonts.h"
+#include "LetturaPratica.h"
 #include "MsgBox.h"
 #include "Recordset.h"
 #include "RegistersTables.h"
 #include "Settings.h"
+#include "SqlFunctions.h"
 #include "frmListInc.h"
 #include "frmListIncGiac.h"
 #include "FiltroElenchi.h"
@@ -699,6 +701,94 @@ void ListInc_Save(benchmark::State &state)
     salvaConLista<frmListInc>(state);
 }
 
+// SALVA of the dossier the list shows current with MARCA changed (the
+// order's first column), written through a recordset of its own as the
+// dossier window writes it, then the list's screenful drawn again with it.
+// "_sqlite": the same UPDATE alone.
+template <class L> void salvaMarca(benchmark::State &state)
+{
+    fx();
+    int volta = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = apriLista<L>();
+        const QVariant id = w->DataList->recordset()->value(QStringLiteral("IdPratica"));
+        state.ResumeTiming();
+        {
+            Database::Transaction tx(*fx().db);
+            auto rs = fx().db->openRecordset(QStringLiteral("select * from [Pratica] where [IdPratica] = ?"),
+                                             RecordsetType::Dynaset, {id});
+            rs->edit();
+            rs->setValue(QStringLiteral("Marca"),
+                         ++volta % 2 ? QStringLiteral("Ábaco") : QStringLiteral("Zèta"));
+            rs->update();
+            tx.commit();
+        }
+        ridisegna(w.get());
+        state.PauseTiming();
+        w.reset();
+        state.ResumeTiming();
+    }
+}
+
+void ListIncGiac_SaveMake(benchmark::State &state)
+{
+    salvaMarca<frmListIncGiac>(state);
+}
+
+void ListInc_SaveMake(benchmark::State &state)
+{
+    salvaMarca<frmListInc>(state);
+}
+
+// (`giacenza`: the unsold list's last screenful in make and model order,
+// else the whole list's in table order, read again and painted)
+void salvaMarcaPiano(benchmark::State &state, bool giacenza)
+{
+    fx();
+    int volta = 0;
+    sqlite3 *h = fx().db->handle();
+    const int id = kRows - 1;
+    static const QByteArray ultime =
+        QByteArray("SELECT ") + kColonne +
+        " FROM Pratica WHERE Venduta = 0 ORDER BY Marca COLLATE ITALIANO_2 DESC, Modello COLLATE ITALIANO_2 "
+        "DESC, rowid DESC LIMIT " +
+        QByteArray::number(kScreen);
+    static const QByteArray ultimeTutte = QByteArray("SELECT ") + kColonne +
+                                          " FROM Pratica ORDER BY rowid DESC LIMIT " +
+                                          QByteArray::number(kScreen);
+    qint64 caratteri = 0;
+    std::vector<QString> celle;
+    for (auto _ : state) {
+        sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_stmt *st = preparata("UPDATE Pratica SET Marca = ?1 WHERE IdPratica = ?2");
+        const QByteArray marca = (++volta % 2 ? QStringLiteral("Ábaco") : QStringLiteral("Zèta")).toUtf8();
+        sqlite3_bind_text(st, 1, marca.constData(), int(marca.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(st, 2, id);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_stmt *sc = preparata(giacenza ? ultime.constData() : ultimeTutte.constData());
+        celle.clear();
+        caratteri += testi(sc, nullptr, {}, &celle, kScreen);
+        if (giacenza)
+            Tavola::giacenza().dipingi(testiGiacenza(std::move(celle)));
+        else
+            Tavola::una().dipingi(celle);
+    }
+    benchmark::DoNotOptimize(caratteri);
+}
+
+void ListIncGiac_SaveMake_sqlite(benchmark::State &state)
+{
+    salvaMarcaPiano(state, true);
+}
+
+void ListInc_SaveMake_sqlite(benchmark::State &state)
+{
+    salvaMarcaPiano(state, false);
+}
+
 void salvaPiano(benchmark::State &state)
 {
     fx();
@@ -1117,6 +1207,29 @@ void Plate_TrimmedLookUp(benchmark::State &state)
     benchmark::DoNotOptimize(letti);
 }
 
+// Every plate box's look-up (letturapratica::chiaviConTarga): a plate
+// stored, typed in lower case with blanks, and one that is not.
+void pratichePerTarga(benchmark::State &state, const QString &targa)
+{
+    fx();
+    qint64 trovate = 0;
+    for (auto _ : state)
+        trovate += letturapratica::chiaviConTarga(*fx().db, QStringLiteral("Pratica"),
+                                                  QStringLiteral("IdPratica"), targa)
+                       .size();
+    benchmark::DoNotOptimize(trovate);
+}
+
+void Plate_LookUp(benchmark::State &state)
+{
+    pratichePerTarga(state, targaDiMezzo().toLower().insert(2, QLatin1Char(' ')));
+}
+
+void Plate_LookUpMissing(benchmark::State &state)
+{
+    pratichePerTarga(state, QStringLiteral("qq 999 qq"));
+}
+
 // The invoice windows' find on the table.
 void Plate_FindFirst(benchmark::State &state)
 {
@@ -1173,8 +1286,8 @@ void ListInc_HeadingOrder_sqlite(benchmark::State &state)
 
 // The unsold list's order in the program's collation, as the plain program
 // asks its indexes for it.
-const char *const kMarcaModello = "Marca COLLATE ITALIANO_1, Modello COLLATE ITALIANO_1";
-const char *const kMarcaModelloDesc = "Marca COLLATE ITALIANO_1 DESC, Modello COLLATE ITALIANO_1 DESC";
+const char *const kMarcaModello = "Marca COLLATE ITALIANO_2, Modello COLLATE ITALIANO_2";
+const char *const kMarcaModelloDesc = "Marca COLLATE ITALIANO_2 DESC, Modello COLLATE ITALIANO_2 DESC";
 
 void ListIncGiac_OpenUnsoldByMakeAndModel_sqlite(benchmark::State &state)
 {
@@ -1280,8 +1393,8 @@ void ListIncGiac_PageUpFromEnd_sqlite(benchmark::State &state)
 {
     fx();
     static const QByteArray ultima = QByteArray("SELECT ") + kColonne +
-                                     " FROM Pratica WHERE Venduta = 0 ORDER BY Marca COLLATE ITALIANO_1 "
-                                     "DESC, Modello COLLATE ITALIANO_1 DESC, "
+                                     " FROM Pratica WHERE Venduta = 0 ORDER BY Marca COLLATE ITALIANO_2 "
+                                     "DESC, Modello COLLATE ITALIANO_2 DESC, "
                                      "rowid DESC LIMIT 64";
     static const QByteArray precedente = ultima + " OFFSET 64";
     qint64 caratteri = 0;
@@ -1580,6 +1693,30 @@ void Plate_TrimmedLookUp_sqlite(benchmark::State &state)
         caratteri += testi(st);
     }
     benchmark::DoNotOptimize(caratteri);
+}
+void chiaviPiane(benchmark::State &state, const QString &targa)
+{
+    fx();
+    const QByteArray chiave = sqlfn::chiaveIdentificativo(targa).toUtf8();
+    const QByteArray sql =
+        QByteArray("SELECT IdPratica FROM Pratica WHERE ") + sqlfn::kFunzioneChiave + "(Targa) = ?1";
+    qint64 trovate = 0;
+    for (auto _ : state) {
+        sqlite3_stmt *st = preparata(sql.constData());
+        sqlite3_bind_text(st, 1, chiave.constData(), int(chiave.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            ++trovate;
+        sqlite3_reset(st);
+    }
+    benchmark::DoNotOptimize(trovate);
+}
+void Plate_LookUp_sqlite(benchmark::State &state)
+{
+    chiaviPiane(state, targaDiMezzo());
+}
+void Plate_LookUpMissing_sqlite(benchmark::State &state)
+{
+    chiaviPiane(state, QStringLiteral("QQ999QQ"));
 }
 void Plate_FindFirst_sqlite(benchmark::State &state)
 {
@@ -2419,8 +2556,8 @@ int righePrimaDellaMarca(const QString &marca, int id)
     const QByteArray m = marca.toUtf8();
     int n = 0;
     for (const char *sql :
-         {"SELECT count(*) FROM Pratica WHERE Marca COLLATE ITALIANO_1 < ?1",
-          "SELECT count(*) FROM Pratica WHERE Marca COLLATE ITALIANO_1 = ?1 AND rowid < ?2"}) {
+         {"SELECT count(*) FROM Pratica WHERE Marca COLLATE ITALIANO_2 < ?1",
+          "SELECT count(*) FROM Pratica WHERE Marca COLLATE ITALIANO_2 = ?1 AND rowid < ?2"}) {
         sqlite3_stmt *st = preparata(sql);
         sqlite3_bind_text(st, 1, m.constData(), int(m.size()), SQLITE_TRANSIENT);
         if (sqlite3_bind_parameter_count(st) > 1)
@@ -2443,7 +2580,7 @@ TestiScritti cognomiSenzaAscii()
                         "rowid % 6 = 5");
 }
 const char *const kIntervalloItaliano =
-    "IntCognome COLLATE ITALIANO_1 >= ?1 AND IntCognome COLLATE ITALIANO_1 < ?2";
+    "IntCognome COLLATE ITALIANO_2 >= ?1 AND IntCognome COLLATE ITALIANO_2 < ?2";
 void cercaSenzaAscii(benchmark::State &state, const char *lettera, bool piano)
 {
     fx();
@@ -2525,8 +2662,8 @@ void ListInc_SaveMakeInMakeOrder_sqlite(benchmark::State &state)
     fx();
     const int id = 1 + kRows / 2;
     static const QByteArray schermata = QByteArray("SELECT ") + kColonne +
-                                        " FROM Pratica WHERE Marca COLLATE ITALIANO_1 = ?1 AND rowid >= ?2 "
-                                        "ORDER BY Marca COLLATE ITALIANO_1, rowid LIMIT " +
+                                        " FROM Pratica WHERE Marca COLLATE ITALIANO_2 = ?1 AND rowid >= ?2 "
+                                        "ORDER BY Marca COLLATE ITALIANO_2, rowid LIMIT " +
                                         QByteArray::number(kScreen);
     int giro = 0;
     qint64 caratteri = 0;
@@ -2758,6 +2895,14 @@ BENCHMARK(Filtra_DeliveryNotesToAnAgency_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(Chooser_Suppliers_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(Plate_TrimmedLookUp_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(Plate_FindFirst_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(Plate_LookUp)->Unit(benchmark::kMillisecond);
+BENCHMARK(Plate_LookUpMissing)->Unit(benchmark::kMillisecond);
+BENCHMARK(Plate_LookUp_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(Plate_LookUpMissing_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListIncGiac_SaveMake)->Unit(benchmark::kMillisecond)->Iterations(kPreparate);
+BENCHMARK(ListInc_SaveMake)->Unit(benchmark::kMillisecond)->Iterations(kPreparate);
+BENCHMARK(ListIncGiac_SaveMake_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_SaveMake_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListIncGiac_OpenUnsoldByMakeAndModel)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListIncGiac_OpenAfterASave)->Unit(benchmark::kMillisecond)->Iterations(kPreparate);
 BENCHMARK(ListIncGiac_OpenAfterASale)->Unit(benchmark::kMillisecond)->Iterations(kPreparate);

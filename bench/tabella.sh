@@ -16,6 +16,7 @@
 #                  written at the first run on the folder (a million dossiers
 #                  take a few minutes and about 1.5 GB) and reused after
 #   FILTRO         a --benchmark_filter for the list benchmarks only (all)
+#   FILTRO_DATI    the same for the data-layer benchmarks (all)
 #   USCITA         where each binary's whole output is kept
 #                  ($RUK_BENCH_DIR/tabella-ROWS)
 #
@@ -51,7 +52,7 @@ mescola=--benchmark_enable_random_interleaving=true
     --benchmark_filter="${FILTRO:-.}" \
     --benchmark_out="$uscita/elenchi.json" --benchmark_out_format=json \
     >"$uscita/elenchi.txt" 2>"$uscita/elenchi.err"
-"$build/bench/ruk_bench" --benchmark_repetitions="$ripetizioni" "$mescola" --benchmark_filter=-Avvio \
+"$build/bench/ruk_bench" --benchmark_repetitions="$ripetizioni" "$mescola" --benchmark_filter="${FILTRO_DATI:--Avvio}" \
     --benchmark_out="$uscita/dati.json" --benchmark_out_format=json \
     >"$uscita/dati.txt" 2>"$uscita/dati.err"
 # A start takes a fraction of a second, timed on the wall clock: three

@@ -27,7 +27,7 @@ set(_ruk_unity_alone
   tests/dossier/RtfDocumentiTest.cpp tests/dossier/SchedaPraticaStampaTest.cpp
   tests/einvoice/InterruzioneTest.cpp tests/einvoice/AltreFinestreTest.cpp tests/einvoice/BolloTest.cpp
   tests/invoicing/TotaliFatturaTest.cpp tests/invoicing/NumeriFatturaTest.cpp tests/invoicing/TotaliProvvigioniTest.cpp
-  tests/invoicing/OgniLuogoFatturaTest.cpp
+  tests/invoicing/OgniLuogoFatturaTest.cpp tests/invoicing/QuotaRitenutaTest.cpp
   tests/pdf/PdfTextTest.cpp
   tests/platform/GuardiaTest.cpp tests/platform/VitaRecordTest.cpp
   tests/printouts/PercorsiAltri.cpp tests/printouts/OgniNumeroTest.cpp
@@ -35,7 +35,7 @@ set(_ruk_unity_alone
   tests/registers/RegistroConfigTest.cpp
   tests/sales/StampaPreventivoTest.cpp tests/sales/ContrattoTest.cpp tests/sales/OrdineAcquistoTest.cpp
   tests/shell/AvviiInterrottiTest.cpp tests/shell/TastieraFinestreTest.cpp tests/shell/OgniCasellaTest.cpp
-  tests/shell/OgniTargaTest.cpp
+  tests/shell/OgniTargaTest.cpp tests/shell/SequenzeOperatoreTest.cpp
   tests/sales/LegamiFlottaTest.cpp
   tests/suspension/WindowsTest.cpp tests/suspension/EntriesTest.cpp)
 

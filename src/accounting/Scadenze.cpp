@@ -149,16 +149,8 @@ Currency rateMemorizzate(const FatturaScadenze &fattura, const QVariant &esclusa
 QString rataOltreIlTotale(const FatturaScadenze &fattura, Currency gia, Currency importo,
                           const QString &casella)
 {
-    const Currency totale = fattura.totale.value_or(Currency());
-    const std::optional<Currency> insieme = importo::somma(gia, importo);
-    if (insieme && *insieme <= totale)
-        return {};
-    const Currency resta = gia < totale ? importo::differenza(totale, gia).value_or(Currency()) : Currency();
-    return QStringLiteral(
-               "L'importo %1 della casella %2 supera quanto resta da pagare della fattura %3: il suo "
-               "totale è %4, le altre scadenze fanno %5, restano %6 !!!")
-        .arg(importo::mostra(importo), casella, fattura.numero, importo::mostra(totale), importo::mostra(gia),
-             importo::mostra(resta));
+    return legami::rataOltreIlTotale(fattura.numero, fattura.totale.value_or(Currency()), gia, importo,
+                                     casella);
 }
 
 QString importoConSegno(Currency importo, const QString &casella)
@@ -173,17 +165,7 @@ QString importoConSegno(Currency importo, const QString &casella)
 std::optional<RifiutoRata> rataDiUnAltro(const FatturaScadenze &fattura, const QString &debitore,
                                          const std::optional<QDate> &data)
 {
-    if (debitore.trimmed().compare(fattura.cliente.trimmed(), Qt::CaseInsensitive) != 0)
-        return RifiutoRata{QStringLiteral("Il DEBITORE «%1» non è il cliente della fattura %2 («%3»): una "
-                                          "scadenza è del cliente della sua fattura !!!")
-                               .arg(debitore.trimmed(), fattura.numero, fattura.cliente.trimmed()),
-                           true};
-    if (fattura.data.isValid() && (!data || *data != fattura.data))
-        return RifiutoRata{QStringLiteral("La DATA FATTURA %1 non è la data della fattura %2 (%3) !!!")
-                               .arg(data ? dataconv::formatDate(*data) : QStringLiteral("vuota"),
-                                    fattura.numero, dataconv::formatDate(fattura.data)),
-                           false};
-    return std::nullopt;
+    return legami::rataDiUnAltro(fattura.numero, fattura.cliente, fattura.data, debitore, data);
 }
 
 void salvaRate(const FatturaScadenze &fattura, const QList<RataLetta> &rate, const QDate &oggi)

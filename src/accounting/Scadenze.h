@@ -19,6 +19,7 @@
 
 #include "Currency.h"
 #include "RegistriFatture.h"
+#include "RegoleDati.h"
 
 class Database;
 
@@ -77,21 +78,15 @@ std::optional<FatturaScadenze> fatturaNominata(const QString &numero, const QStr
 // The sum of the receivables stored for the invoice, but the one numbered
 // `esclusa` (the record being changed; null for none). Throws DbError.
 Currency rateMemorizzate(const FatturaScadenze &fattura, const QVariant &esclusa = {});
-// The message that refuses `importo`, an instalment of the box `casella`,
-// when with `gia` (what the invoice's other instalments hold) it goes past
-// the invoice's total, saying what is left; empty when it fits.
+// The messages of the rule of the stored data that binds instalments to
+// their invoice (legami::rataOltreIlTotale, legami::rataDiUnAltro in
+// RegoleDati.h), said before the write names the book's own box.
 QString rataOltreIlTotale(const FatturaScadenze &fattura, Currency gia, Currency importo,
                           const QString &casella);
 // An instalment's amount takes no sign: the message that refuses a negative
 // one, naming its box; empty for any other.
 QString importoConSegno(Currency importo, const QString &casella);
-// The message that refuses a receivable whose DEBITORE or DATA FATTURA is
-// not its invoice's, naming the box (`casellaDebitore` or `casellaData`);
-// empty when both agree. `data` is the date box as read (nullopt: empty).
-struct RifiutoRata {
-    QString messaggio;
-    bool suDebitore = false; // else on the date
-};
+using RifiutoRata = legami::RifiutoRata;
 std::optional<RifiutoRata> rataDiUnAltro(const FatturaScadenze &fattura, const QString &debitore,
                                          const std::optional<QDate> &data);
 

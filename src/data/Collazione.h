@@ -1,7 +1,9 @@
 #pragma once
-// The program's Italian order of texts: case and accents folded, every
-// other character (blanks, apostrophes, digits) where its code puts it, so
-// "D'Amico" comes before "Da Ros" and "Èrcole" with "Ercole". One source,
+// The program's Italian order of texts: case and accents folded in every
+// script as Unicode's collation algorithm folds them at primary strength
+// ("Èrcole" with "Ercole", "Λάμδα" with "ΛΑΜΔΑ", "й" with "и", "ø", "ł",
+// "đ" with "o", "l", "d"), every other character (blanks, apostrophes,
+// digits) where its code puts it, so "D'Amico" comes before "Da Ros". One source,
 // compiled into the program and into the SQLite extension the sqlite3 shell
 // loads (estensione/): the indexes on it must be read alike by both.
 // Neither Qt's headers nor SQLite's here: the extension reaches SQLite
@@ -12,8 +14,8 @@ namespace collazione {
 // The name carries the version: an index built in one order is never read
 // by a tool that knows another. A change of confronta() or of the folding
 // takes the next number, and the program rebuilds those indexes at its start.
-inline constexpr int kVersione = 1;
-inline constexpr const char *kNome = "ITALIANO_1";
+inline constexpr int kVersione = 2;
+inline constexpr const char *kNome = "ITALIANO_2";
 inline constexpr const char *kPrefissoNome = "ITALIANO_";
 
 // Comes after every character and ends the text where it stands: a prefix
@@ -30,9 +32,14 @@ inline char32_t piega(char32_t c)
     return piegaOltreAscii(c);
 }
 
+// The marks Unicode's collation leaves out at primary strength: the
+// combining accents of every script's letters.
 inline bool combinante(char32_t c)
 {
-    return c >= 0x300 && c <= 0x36F;
+    if (c < 0x300)
+        return false;
+    return c <= 0x36F || (c >= 0x483 && c <= 0x489) || (c >= 0x1AB0 && c <= 0x1AFF) ||
+           (c >= 0x1DC0 && c <= 0x1DFF) || (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F);
 }
 
 // Decodes one UTF-8 sequence; a stray byte is read as itself.

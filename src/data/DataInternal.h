@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Convert.h"
@@ -36,7 +37,18 @@ class WriteScope
 {
 public:
     WriteScope() = default;
-    WriteScope(Database::Impl *d, const QString *sql) : d_(d), sql_(sql) {}
+    WriteScope(Database::Impl *d, const QString *sql, const QString *table = nullptr, qint64 row = 0)
+        : d_(d), sql_(sql), table_(table), row_(row)
+    {
+    }
+    // The one row the write updates, when it is a record of `table` saved
+    // through a recordset: its rowid.
+    std::optional<qint64> oneRow(const QString &table) const
+    {
+        if (!table_ || table_->compare(table, Qt::CaseInsensitive) != 0)
+            return std::nullopt;
+        return row_;
+    }
     const WriteFootprint &footprint() const; // (RecordsetWrites.cpp)
     // The footprint as kept for the statement; null when not told apart.
     std::shared_ptr<const WriteFootprint> kept() const
@@ -48,6 +60,8 @@ public:
 private:
     Database::Impl *d_ = nullptr;
     const QString *sql_ = nullptr;
+    const QString *table_ = nullptr;
+    qint64 row_ = 0;
     mutable std::shared_ptr<const WriteFootprint> made_;
 };
 
@@ -97,7 +111,10 @@ QString trimmedIndexName(const QString &table, const QString &column);
 QString collatedIndexName(const QString &table, const QString &index);
 // The statements that make the twins `existing` (folded names) lacks.
 QStringList collatedIndexStatements(const TableDef &t, const QString &tableName, QSet<QString> &existing);
-// The drops of the indexes (name, sql) on another version of the collation.
+// The index of a field's identifier form (IndexDef::identificativo).
+QString identifierIndexName(const QString &table, const QString &column);
+// The drops of the indexes (name, sql) on another version of the collation
+// or of the identifier form.
 QStringList staleCollationDrops(const QList<QPair<QString, QString>> &indexes, QSet<QString> &existing);
 
 class Stmt;
@@ -124,6 +141,9 @@ struct Database::Impl : public SqlNames {
     int savepointDepth = 0;
     // What runs when the transaction open at its depth ends (true: committed).
     std::vector<std::pair<int, std::function<void(bool)>>> allaFine;
+    // The rows added or changed in the open transaction of a table the
+    // rules of the stored data read (RegoleScritture.h), by table and rowid.
+    std::vector<std::pair<QString, qint64>> scritteDaControllare;
 
     QHash<QString, std::vector<sqlite3_stmt *>> idle;
     int idleCount = 0;
@@ -147,14 +167,16 @@ struct Database::Impl : public SqlNames {
     void learnAscii(dataimpl::AsciiColumn &c);
     std::vector<dataimpl::WriteListener *> listeners;
 
-    // (`sql`: the statement about to run, when one)
-    void beforeWrite(const QString *sql = nullptr)
+    // (`sql`: the statement about to run, when one; `table` and `row`: the
+    // one record it updates, when it is one)
+    void beforeWrite(const QString *sql = nullptr, const QString *table = nullptr, qint64 row = 0)
     {
         reopenIfWritable();
         refuseIfFaulty();
+        segnaSeServe();
         ++writeSeq;
         const auto waiting = listeners; // each one leaves the list
-        const dataimpl::WriteScope scope(this, sql);
+        const dataimpl::WriteScope scope(this, sql, table, row);
         for (dataimpl::WriteListener *l : waiting)
             l->beforeWrite(scope);
     }
@@ -264,6 +286,11 @@ struct Database::Impl : public SqlNames {
     // Takes note of the file as it is now, and checks every commit against it.
     void watchFile();
     void markFile();
+    // Begins the log with a mark of the file's content (identita::controllaLog).
+    void segnaRegistro();
+    // Before a write outside a transaction: the mark, when the log is to
+    // begin anew (the archive opened with none, or all of it written back).
+    void segnaSeServe();
     // Empty when the file is sound; else the fault, and the connection will
     // not write its log back into the file when it closes.
     QString checkFile();
@@ -453,6 +480,12 @@ private:
 // built-in one instead, once, in one transaction, after a copy of the file
 // is kept beside it ("<file>.bak-<yyyymmdd>"). Throws DbError.
 void storeBuiltInCollations(Database::Impl *d);
+
+// SQLite's update hook: notes a row written in a table the rules read.
+void notaScrittura(void *impl, int op, const char *db, const char *table, sqlite3_int64 rowid);
+// Before the outermost savepoint is released: the rules over the rows it
+// wrote. Throws DbError to refuse them.
+void controllaScritture(Database::Impl *d);
 
 // Savepoint names by depth, so their statements are prepared once.
 QString savepointBegin(Database::Impl *d);

@@ -16,12 +16,15 @@
 #include "DatabaseGuasti.h"
 #include "DatabaseIdentita.h"
 #include "InterruzioneDiProva.h"
+#include "MotivoDiSistema.h"
+#include "RegoleScritture.h"
 #include "SqlFunctions.h"
 
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <cstdio>
 #include <fcntl.h>
@@ -141,6 +144,14 @@ const char *const kWritablePragmas = "PRAGMA journal_mode=WAL; PRAGMA synchronou
 // sound, once it holds this many pages (SQLite's own default).
 constexpr int kCheckpointPages = 1000;
 
+// The archives whose log begins anew at the next write, of whichever
+// connection: that write is preceded by the log's mark.
+QSet<QString> &registriDaSegnare()
+{
+    static QSet<QString> paths;
+    return paths;
+}
+
 // After each commit: the file written into is checked before the commit is
 // reported; a fault fails the statement that committed (the rows stay in
 // the log, which is never written back into that file).
@@ -153,9 +164,13 @@ int afterCommit(void *arg, sqlite3 *db, const char *, int pages)
     if (faulty)
         return SQLITE_CORRUPT;
     if (pages >= kCheckpointPages) {
-        identita::annota(d->path, {d->fileDevice, d->fileInode, 0, false});
-        sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        int log = -1, copiate = -1;
+        sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, &log, &copiate);
         d->markFile();
+        // All of it in the file: the next write may begin the log anew, and
+        // the log must begin with its mark.
+        if (log >= 0 && copiate == log)
+            registriDaSegnare().insert(d->path);
     }
     return SQLITE_OK;
 }
@@ -218,6 +233,8 @@ QString savepointBegin(Database::Impl *d)
 
 std::vector<std::function<void(bool)>> savepointRelease(Database::Impl *d, const QString &name)
 {
+    if (d->savepointDepth == 1)
+        controllaScritture(d);
     d->exec(QStringLiteral("RELEASE ") + name);
     --d->savepointDepth;
     // What waited on this savepoint waits on the one around it, or runs now
@@ -248,6 +265,8 @@ void savepointRollback(Database::Impl *d, const QString &name)
     sqlite3_exec(d->db, QByteArray("RELEASE " + n).constData(), nullptr, nullptr, nullptr);
     --d->savepointDepth;
     ++d->rollbacks;
+    if (d->savepointDepth == 0)
+        d->scritteDaControllare.clear();
     // What waited on the work undone is told so, last first.
     std::vector<std::function<void(bool)>> annullate;
     for (auto it = d->allaFine.begin(); it != d->allaFine.end();) {
@@ -298,26 +317,11 @@ void Database::Impl::closeConnection()
         return;
     // A file damaged, replaced or removed meanwhile gets nothing written back.
     checkFile();
-    const bool sound = fileInode != 0 && fileFault.isEmpty();
-    // Its log goes back into it now: until the close is over, the file
-    // may have its counter of before or of after.
-    if (sound)
-        identita::annota(path, {fileDevice, fileInode, 0, false});
     // A statement still unfinished keeps the connection until it ends.
-    const bool closed = !sqlite3_next_stmt(db, nullptr);
     sqlite3_close_v2(db);
     db = nullptr;
     if (fileGone)
         putLogAside();
-    bool held = false;
-    for (const Database *other : std::as_const(liveConnections()))
-        held = held || (other->d.get() != this && other->d->db && other->d->path == path);
-    if (!sound || held || !closed)
-        return;
-    // Closed as the last one: the file as it is now, its log written back.
-    if (const auto now = identita::identitaDelFile(path);
-        now && now->device == fileDevice && now->inode == fileInode)
-        identita::annota(path, *now);
 }
 
 void Database::Impl::putLogAside() const
@@ -338,6 +342,7 @@ void Database::Impl::watchFile()
     markFile();
     sqlite3_wal_hook(db, &afterCommit, this);
     sqlite3_commit_hook(db, &beforeCommit, this);
+    sqlite3_update_hook(db, &dataimpl::notaScrittura, this);
 }
 
 void Database::Impl::markFile()
@@ -361,10 +366,27 @@ void Database::Impl::markFile()
     // reads leaves the version behind the header, and the next change is
     // read through.
     fileOthersVersion = othersVersion();
-    // The folder's record of the archive: a log found beside it at a start
-    // is read only into this file, as it is now.
-    if (fileFault.isEmpty() && fileHeader.size() >= 28)
-        identita::annota(path, {fileDevice, fileInode, identita::contatoreDi(fileHeader), true});
+}
+
+void Database::Impl::segnaSeServe()
+{
+    if (!db || !fileFault.isEmpty() || sqlite3_get_autocommit(db) == 0 ||
+        sqlite3_db_readonly(db, "main") == 1 || !registriDaSegnare().contains(path))
+        return;
+    registriDaSegnare().remove(path);
+    segnaRegistro();
+}
+
+void Database::Impl::segnaRegistro()
+{
+    const qint64 attuale = pragmaNumber(db, "PRAGMA user_version");
+    if (attuale < 0)
+        return;
+    const QByteArray sql =
+        "PRAGMA user_version = " + QByteArray::number(qint32(identita::segnoSeguente(quint32(attuale))));
+    // Failed (a full disk), the log begins unmarked: the next start reads
+    // it as SQLite would.
+    sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
 }
 
 qint64 Database::Impl::othersVersion() const
@@ -659,17 +681,23 @@ std::shared_ptr<Database> Database::open(const QString &accessName)
     const QFileInfo before(path);
     if (before.isDir())
         throw DbError(QStringLiteral("Impossibile aprire il file %1: è una cartella.").arg(file), 3044, path);
+    identita::Registro statoLog = identita::Registro::Suo;
     {
         bool held = false;
         for (const Database *other : std::as_const(liveConnections()))
             held = held || (other->d->db && other->d->path == path);
         if (!held)
             forgetWalIndexFault(path + QStringLiteral("-shm"));
-        // A log beside a file other than the one it was written into (an
-        // older copy put back) is put aside before anything reads it.
+        // A log not begun on the file's content (an older copy put back)
+        // is put aside before anything reads it.
         if (!held && before.exists())
-            identita::logEstraneo(path);
+            statoLog = identita::controllaLog(path, nullptr);
     }
+    if (before.exists() && !before.isFile())
+        throw DbError(QStringLiteral("Al posto dell'archivio %1 c'è un file speciale (una coda o un "
+                                     "dispositivo), non un archivio: spostarlo, poi riavviare il programma.")
+                          .arg(file),
+                      3049, path);
     // Only a missing file is created: an existing one, even empty, is the
     // archive and is never started afresh.
     if (!before.exists() && !before.isSymLink())
@@ -724,6 +752,15 @@ std::shared_ptr<Database> Database::open(const QString &accessName)
         d.fileFault = *damaged;
         sqlite3_db_config(d.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     }
+    // The log the first write begins begins with its mark; one begun
+    // unmarked (an older version's) goes into the file first.
+    if (!readOnly && d.fileFault.isEmpty() && statoLog != identita::Registro::Suo) {
+        if (statoLog == identita::Registro::SenzaSegno) {
+            sqlite3_wal_checkpoint_v2(d.db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+            d.markFile();
+        }
+        registriDaSegnare().insert(path);
+    }
     d.ensureSchema();
     r.open.insert(path, db);
     r.asked.insert(accessName, path);
@@ -774,7 +811,7 @@ void Database::makeWhole(const QString &path, const QString &name, const Fill &f
         throw failed(e.message());
     }
     if (!syncPath(temp, false))
-        throw failed(QString::fromLocal8Bit(strerror(errno)));
+        throw failed(motivoDiSistema(errno));
     step("sincronizzato");
     // A log or index left beside the archive that is missing belongs to
     // that one: read into the new file it would mix the two.
@@ -784,7 +821,7 @@ void Database::makeWhole(const QString &path, const QString &name, const Fill &f
             throw failed(QStringLiteral("impossibile mettere da parte il file %1")
                              .arg(QDir::toNativeSeparators(path + QLatin1String(suffix))));
     if (!renameNoReplace(temp, path))
-        throw failed(QString::fromLocal8Bit(strerror(errno)));
+        throw failed(motivoDiSistema(errno));
     step("rinominato");
     // The new name is kept by the folder too.
     syncPath(QFileInfo(path).absolutePath(), true);
@@ -871,6 +908,54 @@ QString Database::putAside(const QString &file)
             return {};
     }
     return {};
+}
+
+QStringList Database::mettiDaParteRegistroEstraneo(const QString &path)
+{
+    for (const Database *other : std::as_const(liveConnections()))
+        if (other->d->db && other->d->path == path)
+            return {};
+    QStringList asides;
+    identita::controllaLog(path, &asides);
+    return asides;
+}
+
+int Database::haRecord(const QString &path, const QStringList &escluse)
+{
+    sqlite3 *db = nullptr;
+    int found = -1;
+    // A log found stays as it was; one the read made goes with the close.
+    const bool log = QFileInfo::exists(path + QStringLiteral("-wal"));
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) == SQLITE_OK &&
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, log ? 1 : 0, nullptr) == SQLITE_OK) {
+        setUpConnection(db);
+        sqlite3_stmt *st = nullptr;
+        QStringList tables;
+        if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &st, nullptr) ==
+            SQLITE_OK) {
+            found = 0;
+            while (sqlite3_step(st) == SQLITE_ROW)
+                tables.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))));
+        }
+        sqlite3_finalize(st);
+        // One row is enough: a large archive is not read through.
+        for (const QString &t : std::as_const(tables)) {
+            if (found != 0 || t.startsWith(QLatin1String("sqlite_")) ||
+                escluse.contains(t, Qt::CaseInsensitive))
+                continue;
+            const QByteArray sql = "SELECT EXISTS (SELECT 1 FROM " + dataimpl::quoteIdent(t).toUtf8() + ")";
+            st = nullptr;
+            if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK &&
+                sqlite3_step(st) == SQLITE_ROW)
+                found = sqlite3_column_int(st, 0) ? 1 : 0;
+            else
+                found = -1;
+            sqlite3_finalize(st);
+        }
+    }
+    sqlite3_close_v2(db);
+    return found;
 }
 
 void Database::createAll(const Fill &fill)
@@ -965,6 +1050,10 @@ int Database::execute(const QString &sql, const QVariantList &params)
     const SqlText t = d->translate(sql);
     const QVariantList values = d->convertParams(t, params);
     Impl::CountsAcross counts;
+    const QString head = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+    // A row written outside a transaction gets one, so that the rules of
+    // the stored data judge it before it is in the file.
+    std::optional<dataimpl::Savepoint> sp;
     {
         Stmt st(d.get(), t.sql);
         if (!sqlite3_stmt_readonly(st)) {
@@ -975,17 +1064,23 @@ int Database::execute(const QString &sql, const QVariantList &params)
                     throw DbError(why, 3027, d->path);
                 d->checkFile();
                 d->refuseIfFaulty();
+                if (regolescritture::attuale().controlla &&
+                    (head == QLatin1String("INSERT") || head == QLatin1String("UPDATE") ||
+                     head == QLatin1String("DELETE") || head == QLatin1String("REPLACE")))
+                    sp.emplace(d.get());
             }
         }
         st.bindAll(values);
         while (st.step()) {
         }
     }
+    const int cambiate = sqlite3_changes(d->db);
+    if (sp)
+        sp->commit();
     d->countsAfter(counts);
-    const QString head = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
     if (head == QLatin1String("CREATE") || head == QLatin1String("ALTER") || head == QLatin1String("DROP"))
         d->invalidateNames();
-    return sqlite3_changes(d->db);
+    return cambiate;
 }
 
 QVariant Database::scalar(const QString &sql, const QVariantList &params)

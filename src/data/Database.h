@@ -60,6 +60,17 @@ public:
     // is taken). Returns the new path; empty when there was nothing to move
     // or it could not be moved.
     static QString putAside(const QString &file);
+    // At a start, before the archive at `path` is opened: its log, when it
+    // was not begun on the archive's content as the file holds it (an
+    // older copy put back, a copy taken while the program ran), is put
+    // aside and never read into it. The names the log and its index now
+    // have; empty when nothing was put aside. Throws DbError when the log
+    // is no plain file or cannot be moved.
+    static QStringList mettiDaParteRegistroEstraneo(const QString &path);
+    // Whether the archive at `path` (no connection of this process holding
+    // it) has a record, the tables named in `escluse` left out: 1 or 0; -1
+    // when it cannot be read.
+    static int haRecord(const QString &path, const QStringList &escluse);
     // SQLite's quick check of the archive file at `path`, read whole on a
     // connection of its own; any thread may run it. Empty when sound, else
     // what is wrong, in Italian, naming the file and what to do. Once

@@ -1,4 +1,5 @@
 #include "DatabaseGuasti.h"
+#include "MotivoDiSistema.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -294,7 +295,7 @@ QString walIndexUnwritable(const QString &path)
     const QString reason = why == EPERM    ? QStringLiteral("il file è bloccato contro le modifiche")
                            : why == EROFS  ? QStringLiteral("il disco è di sola lettura")
                            : why == EACCES ? QStringLiteral("il file è di sola lettura")
-                                           : QString::fromLocal8Bit(strerror(why));
+                                           : motivoDiSistema(why);
     return QStringLiteral(
                "Impossibile salvare nel file %1: il suo indice %2 non si può scrivere (%3). I dati "
                "non sono stati salvati.")

@@ -4,13 +4,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRandomGenerator>
 #include <QSet>
+#include <QtEndian>
 #include <sqlite3.h>
 
 #include "Database.h"
 #include "Schema.h"
 
 #include <cerrno>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -173,44 +176,183 @@ void marca(sqlite3 *db, const QString &name)
     sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
 }
 
-quint32 contatoreDi(const QByteArray &header)
-{
-    if (header.size() < 28)
-        return 0;
-    quint32 v = 0;
-    for (int i = 24; i < 28; ++i)
-        v = (v << 8) | quint8(header.at(i));
-    return v;
-}
-
-std::optional<Identita> identitaDelFile(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat st = {};
-    QByteArray header(100, '\0');
-    const bool ok = ::fstat(fd, &st) == 0 && ::pread(fd, header.data(), size_t(header.size()), 0) == 100;
-    ::close(fd);
-    if (!ok)
-        return std::nullopt;
-    return Identita{quint64(st.st_dev), quint64(st.st_ino), contatoreDi(header), true};
-}
-
-QString registroIdentita(const QString &path)
-{
-    return QFileInfo(path).dir().filePath(QStringLiteral("IdentitaArchivi.txt"));
-}
-
 namespace {
 
-// The record: one line per archive, "<file>\t<device>\t<inode>\t<counter>\t<1|0>".
-QHash<QString, Identita> leggiRegistro(const QString &file)
+constexpr quint32 kFirmaSegno = 0x52u; // 'R', in the mark's top byte
+
+quint32 leggi32(const char *p)
 {
-    QHash<QString, Identita> out;
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    return (quint32(quint8(p[0])) << 24) | (quint32(quint8(p[1])) << 16) | (quint32(quint8(p[2])) << 8) |
+           quint32(quint8(p[3]));
+}
+
+// `n` bytes at `offset` of the open file, all of them or none.
+bool leggiIn(int fd, QByteArray *out, qint64 offset, qsizetype n)
+{
+    out->resize(n);
+    qsizetype got = 0;
+    while (got < n) {
+        const ssize_t r = ::pread(fd, out->data() + got, size_t(n - got), off_t(offset + got));
+        if (r <= 0)
+            return false;
+        got += r;
+    }
+    return true;
+}
+
+// A plain file opened for reading; -1 when missing. A pipe or a device
+// would hold the start up (or read what is no file): refused by name.
+int apriFile(const QString &path)
+{
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw DbError(QStringLiteral("Al posto del file %1 c'è un file speciale (una coda o un dispositivo), "
+                                     "non un file: spostarlo, poi riavviare il programma.")
+                          .arg(QDir::toNativeSeparators(path)),
+                      3049, path);
+    }
+    return fd;
+}
+
+// SQLite's checksum of a log, carried on over `data`.
+void somma(const QByteArray &data, bool bigEndian, quint32 *s1, quint32 *s2)
+{
+    for (qsizetype i = 0; i + 8 <= data.size(); i += 8) {
+        const char *p = data.constData() + i;
+        quint32 x0 = leggi32(p), x1 = leggi32(p + 4);
+        if (!bigEndian) {
+            x0 = qbswap(x0);
+            x1 = qbswap(x1);
+        }
+        *s1 += x0 + *s2;
+        *s2 += x1 + *s1;
+    }
+}
+
+// What SQLite would read of the log at `wal`: the first page of the
+// archive each frame up to the last commit holds (the first frame's
+// whole), and whether the first frame is a commit of that page alone.
+struct Lettura {
+    bool valido = false; // a header and at least one commit
+    quint32 paginaDelPrimo = 0;
+    bool primoDaSolo = false;
+    QList<QByteArray> primePagine; // each frame of page 1, in order
+};
+
+Lettura leggiLog(const QString &wal)
+{
+    Lettura out;
+    const int fd = apriFile(wal);
     if (fd < 0)
         return out;
+    QByteArray testa;
+    if (!leggiIn(fd, &testa, 0, 32)) {
+        ::close(fd);
+        return out;
+    }
+    const quint32 magia = leggi32(testa.constData());
+    const quint32 pagina = leggi32(testa.constData() + 8);
+    if ((magia != 0x377f0682u && magia != 0x377f0683u) || pagina < 512 || pagina > 65536 ||
+        (pagina & (pagina - 1)) != 0) {
+        ::close(fd);
+        return out;
+    }
+    const bool bigEndian = (magia & 1) != 0;
+    quint32 s1 = 0, s2 = 0;
+    somma(testa.left(24), bigEndian, &s1, &s2);
+    if (s1 != leggi32(testa.constData() + 24) || s2 != leggi32(testa.constData() + 28)) {
+        ::close(fd);
+        return out;
+    }
+    QList<QByteArray> prime;
+    QByteArray frame;
+    for (qint64 n = 0;; ++n) {
+        if (!leggiIn(fd, &frame, 32 + n * (24 + qint64(pagina)), 24 + qsizetype(pagina)))
+            break;
+        const char *h = frame.constData();
+        if (leggi32(h + 8) != leggi32(testa.constData() + 16) ||
+            leggi32(h + 12) != leggi32(testa.constData() + 20))
+            break;
+        somma(frame.left(8), bigEndian, &s1, &s2);
+        somma(frame.mid(24), bigEndian, &s1, &s2);
+        if (s1 != leggi32(h + 16) || s2 != leggi32(h + 20))
+            break;
+        const quint32 numero = leggi32(h);
+        const bool commit = leggi32(h + 4) != 0;
+        if (n == 0) {
+            out.paginaDelPrimo = numero;
+            out.primoDaSolo = commit;
+        }
+        if (numero == 1)
+            prime.append(frame.mid(24));
+        if (commit) {
+            out.valido = true;
+            out.primePagine = prime;
+        }
+    }
+    ::close(fd);
+    return out;
+}
+
+// The first page of the archive at `path`, `size` bytes; empty when shorter.
+QByteArray primaPagina(const QString &path, qsizetype size)
+{
+    QByteArray out;
+    const int fd = apriFile(path);
+    if (fd < 0)
+        return {};
+    const bool ok = leggiIn(fd, &out, 0, size);
+    ::close(fd);
+    return ok ? out : QByteArray();
+}
+
+quint32 segnoDi(const QByteArray &pagina)
+{
+    return pagina.size() >= 64 ? leggi32(pagina.constData() + 60) : 0;
+}
+
+// The first page the log began with is the archive's: its mark aside, and
+// SQLite's change counter, which the first write may carry on by one (and
+// the size it rewrites when the file's own is out of date).
+bool stessaBase(const QByteArray &archivio, const QByteArray &inizio)
+{
+    if (archivio.size() != inizio.size() || archivio.size() < 100)
+        return false;
+    const bool misuraVecchia = archivio.mid(92, 4) != archivio.mid(24, 4);
+    for (qsizetype i = 0; i < archivio.size(); ++i) {
+        if ((i >= 24 && i < 28) || (i >= 60 && i < 64) || (i >= 92 && i < 100))
+            continue;
+        if (misuraVecchia && i >= 28 && i < 32)
+            continue;
+        if (archivio.at(i) != inizio.at(i))
+            return false;
+    }
+    const quint32 contatore = leggi32(archivio.constData() + 24);
+    const quint32 dopo = leggi32(inizio.constData() + 24);
+    return (dopo == contatore || dopo == contatore + 1) &&
+           (segnoDi(inizio) >> 12 & 0xFFF) == (segnoDi(archivio) & 0xFFF);
+}
+
+// An archive's file as an older version of the program recorded it.
+struct Identita {
+    quint64 device = 0;
+    quint64 inode = 0;
+    quint32 contatore = 0;
+    bool certa = true;
+};
+
+// That record: one line per archive, "<file>\t<device>\t<inode>\t<counter>\t<1|0>".
+std::optional<Identita> registrata(const QString &path)
+{
+    const QString file = QFileInfo(path).dir().filePath(QStringLiteral("IdentitaArchivi.txt"));
+    const int fd = apriFile(file);
+    if (fd < 0)
+        return std::nullopt;
     QByteArray content;
     char buffer[4096];
     ssize_t n;
@@ -219,72 +361,67 @@ QHash<QString, Identita> leggiRegistro(const QString &file)
     ::close(fd);
     for (const QByteArray &line : content.split('\n')) {
         const QList<QByteArray> f = line.split('\t');
-        if (f.size() != 5)
+        if (f.size() != 5 || QString::fromUtf8(f[0]) != QFileInfo(path).fileName())
             continue;
         bool a = false, b = false, c = false;
         const Identita id{f[1].toULongLong(&a), f[2].toULongLong(&b), f[3].toUInt(&c), f[4] == "1"};
         if (a && b && c)
-            out.insert(QString::fromUtf8(f[0]), id);
+            return id;
     }
-    return out;
+    return std::nullopt;
+}
+
+// An unmarked log beside a file other than the one that record names.
+bool estraneoPerIlRegistroVecchio(const QString &path)
+{
+    const std::optional<Identita> noto = registrata(path);
+    if (!noto)
+        return false;
+    struct stat st = {};
+    const QByteArray testa = primaPagina(path, 100);
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || testa.size() < 28)
+        return false;
+    const quint32 contatore = leggi32(testa.constData() + 24);
+    return !(quint64(st.st_dev) == noto->device && quint64(st.st_ino) == noto->inode &&
+             (!noto->certa || contatore == noto->contatore));
 }
 
 } // namespace
 
-std::optional<Identita> registrata(const QString &path)
+quint32 segnoSeguente(quint32 attuale)
 {
-    const QHash<QString, Identita> all = leggiRegistro(registroIdentita(path));
-    const auto found = all.constFind(QFileInfo(path).fileName());
-    if (found == all.cend())
-        return std::nullopt;
-    return *found;
+    quint32 segno = attuale;
+    while (segno == attuale)
+        segno = (kFirmaSegno << 24) | ((attuale & 0xFFF) << 12) | QRandomGenerator::global()->bounded(4096u);
+    return segno;
 }
 
-void annota(const QString &path, const Identita &id)
-{
-    const QString file = registroIdentita(path);
-    QHash<QString, Identita> all = leggiRegistro(file);
-    const QString name = QFileInfo(path).fileName();
-    if (const auto found = all.constFind(name); found != all.cend() && *found == id)
-        return;
-    all.insert(name, id);
-    QStringList names = all.keys();
-    names.sort();
-    QByteArray content;
-    for (const QString &n : std::as_const(names)) {
-        const Identita &i = all[n];
-        content += n.toUtf8() + '\t' + QByteArray::number(i.device) + '\t' + QByteArray::number(i.inode) +
-                   '\t' + QByteArray::number(i.contatore) + '\t' + (i.certa ? "1" : "0") + '\n';
-    }
-    // Written under another name and renamed over it: a kill leaves the old
-    // record or the new one. A folder that takes no file keeps the old.
-    const QByteArray temp =
-        QFile::encodeName(QFileInfo(file).dir().filePath(QStringLiteral(".IdentitaArchivi.txt.nuovo")));
-    ::unlink(temp.constData());
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return;
-    const bool written = ::write(fd, content.constData(), size_t(content.size())) == content.size();
-    ::close(fd);
-    if (!written || ::rename(temp.constData(), QFile::encodeName(file).constData()) != 0)
-        ::unlink(temp.constData());
-}
-
-QStringList logEstraneo(const QString &path)
+Registro controllaLog(const QString &path, QStringList *messiDaParte)
 {
     const QString wal = path + QStringLiteral("-wal");
     struct stat st = {};
     if (::lstat(QFile::encodeName(wal).constData(), &st) != 0)
-        return {};
-    const std::optional<Identita> noto = registrata(path);
-    if (!noto)
-        return {};
-    const std::optional<Identita> ora = identitaDelFile(path);
-    if (!ora)
-        return {};
-    if (ora->device == noto->device && ora->inode == noto->inode &&
-        (!noto->certa || ora->contatore == noto->contatore))
-        return {};
+        return Registro::Nessuno;
+    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+        apriFile(wal); // refused by name
+    const Lettura log = leggiLog(wal);
+    if (!log.valido)
+        return Registro::Nessuno;
+    const qsizetype misura = log.primePagine.isEmpty() ? 0 : log.primePagine.first().size();
+    const QByteArray archivio = misura > 0 ? primaPagina(path, misura) : QByteArray();
+    const bool segnato =
+        log.paginaDelPrimo == 1 && log.primoDaSolo && (segnoDi(log.primePagine.first()) >> 24) == kFirmaSegno;
+    bool suo = false;
+    // Written back into the file, whole or in part: the file holds one of
+    // its states, and the log brings it to the last.
+    for (const QByteArray &p : log.primePagine)
+        suo = suo || (!archivio.isEmpty() && p == archivio);
+    if (!suo && segnato)
+        suo = stessaBase(archivio, log.primePagine.first());
+    if (suo)
+        return Registro::Suo;
+    if (!segnato && !estraneoPerIlRegistroVecchio(path))
+        return Registro::SenzaSegno;
     QStringList asides;
     for (const char *suffix : {"-wal", "-shm"})
         if (const QString aside = Database::putAside(path + QLatin1String(suffix)); !aside.isEmpty())
@@ -298,7 +435,9 @@ QStringList logEstraneo(const QString &path)
             3049, path);
     qWarning("Il registro %s non è dell'archivio che gli sta accanto: messo da parte come %s.",
              qPrintable(wal), qPrintable(asides.join(QStringLiteral(", "))));
-    return asides;
+    if (messiDaParte)
+        messiDaParte->append(asides);
+    return Registro::Nessuno;
 }
 
 } // namespace identita

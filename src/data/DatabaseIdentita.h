@@ -1,12 +1,11 @@
 #pragma once
 // What an archive is: the file at an archive's name holds that archive's
-// tables, not another's of the folder; and the log beside it is the one
-// written into that file, as the folder's record of each archive's identity
-// (its file id and SQLite's change counter) says. Private to Database.cpp.
+// tables, not another's of the folder; and the log beside it was written on
+// the content the file holds, as the mark the log began with says. Private
+// to Database.cpp.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 struct sqlite3;
 
@@ -26,38 +25,24 @@ QString archivioSbagliato(sqlite3 *db, const QString &name, const QString &path)
 // found its own by its tables.
 void marca(sqlite3 *db, const QString &name);
 
-// An archive's file as this program last left it.
-struct Identita {
-    quint64 device = 0;
-    quint64 inode = 0;
-    quint32 contatore = 0; // SQLite's change counter, in the file's header
-    // False while its log is being written back into it: the counter may
-    // then be the one before or after.
-    bool certa = true;
-    bool operator==(const Identita &o) const
-    {
-        return device == o.device && inode == o.inode && contatore == o.contatore && certa == o.certa;
-    }
+// The mark a log begins with (SQLite's user version, in the file's
+// header): the program's sign in its top byte, then the last bits of the
+// mark the archive held when the log began, then a random part. A log that
+// began on this archive's content carries it in its first frame.
+quint32 segnoSeguente(quint32 attuale);
+// What the log beside an archive is to it.
+enum class Registro {
+    Nessuno,    // none, or none SQLite would read: the next write begins one
+    Suo,        // begun on the archive's content as the file holds it
+    SenzaSegno, // begun before the program marked its logs, and kept
 };
-
-// The change counter of a file's first 100 bytes; 0 when shorter.
-quint32 contatoreDi(const QByteArray &header);
-// The identity of the file at `path`, read through a descriptor of its own:
-// only for a file no connection of this process has open (closing that
-// descriptor would drop SQLite's locks).
-std::optional<Identita> identitaDelFile(const QString &path);
-// What the folder's record (registroIdentita()) says of the archive at `path`.
-std::optional<Identita> registrata(const QString &path);
-// Writes it down, whole or not at all; nothing when it says so already.
-void annota(const QString &path, const Identita &id);
-// The record beside the archive at `path`.
-QString registroIdentita(const QString &path);
-
 // Before the archive at `path` is opened, no connection of this process
-// holding it: a log (and its index) beside a file whose identity differs
-// from the one recorded belongs to another file (an older copy put back)
-// and is put aside under a dated name, never read into it. The names it
-// now has.
-QStringList logEstraneo(const QString &path);
+// holding it: a log (and its index) beside it that was not begun on the
+// archive's content as the file holds it (an older copy put back, another
+// file moved in, a log brought from elsewhere) is put aside under a dated
+// name, never read into it; *messiDaParte gets the names they now have.
+// An unmarked log is judged by the record older versions kept beside the
+// archives, when there is one. A log that is no plain file is refused.
+Registro controllaLog(const QString &path, QStringList *messiDaParte);
 
 } // namespace identita

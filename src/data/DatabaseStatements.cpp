@@ -156,6 +156,7 @@ void Database::Impl::release(const QString &sql, sqlite3_stmt *st)
 
 void Database::Impl::exec(const QString &sql)
 {
+    segnaSeServe();
     Stmt st(this, sql);
     while (st.step()) {
     }

@@ -177,7 +177,8 @@ void Database::Impl::upgrade()
                      QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 2)))});
         }
     }
-    // Indexes on another version of the program's collation are made anew.
+    // Indexes on another version of the program's collation or identifier
+    // form are made anew.
     statements += dataimpl::staleCollationDrops(indexSql, existingIndexes);
     for (const TableDef &t : defs) {
         const auto info = tableInfo(t.name);
@@ -259,18 +260,28 @@ void Database::Impl::upgrade()
             }
         }
         statements += dataimpl::collatedIndexStatements(t, tableName, existingIndexes);
-        // Look-ups of the text without its blanks read an index of the trimmed text.
+        // Look-ups of the text without its blanks read an index of the
+        // trimmed text; those of an identifier, an index of its compare form.
         for (const IndexDef &ix : t.indexes) {
-            const FieldDef *f = ix.trimmed && !ix.fields.isEmpty() ? t.field(ix.fields[0]) : nullptr;
+            const FieldDef *f = ix.fields.isEmpty() ? nullptr : t.field(ix.fields[0]);
             if (!f || f->type != FieldType::Text)
                 continue;
-            const QString n = dataimpl::trimmedIndexName(tableName, f->name);
-            if (existingIndexes.contains(n.toCaseFolded()))
-                continue;
-            existingIndexes.insert(n.toCaseFolded());
-            statements.append(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                                  .arg(dataimpl::quoteIdent(n), dataimpl::quoteIdent(tableName),
-                                       sqlfn::trimmedExpr(dataimpl::quoteIdent(f->name))));
+            const QString c = dataimpl::quoteIdent(f->name);
+            QList<QPair<QString, QString>> indici; // name, expression
+            if (ix.trimmed)
+                indici.append({dataimpl::trimmedIndexName(tableName, f->name), sqlfn::trimmedExpr(c)});
+            if (ix.identificativo)
+                indici.append(
+                    {dataimpl::identifierIndexName(tableName, f->name),
+                     QLatin1String(sqlfn::kFunzioneChiave) + QLatin1Char('(') + c + QLatin1Char(')')});
+            for (const auto &[n, espressione] : indici) {
+                if (existingIndexes.contains(n.toCaseFolded()))
+                    continue;
+                existingIndexes.insert(n.toCaseFolded());
+                statements.append(
+                    QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                        .arg(dataimpl::quoteIdent(n), dataimpl::quoteIdent(tableName), espressione));
+            }
         }
     }
     statements += triggerNumeriTenuti(name, existingTriggers);

@@ -2,9 +2,11 @@
 // with a text field, on the same fields with the texts in the collation,
 // so that SQLite walks it for a list's order and its searches. An archive
 // without them gets them at its first start with this program, and one
-// whose indexes name another version of the collation has those rebuilt.
+// whose indexes name another version of the collation has those rebuilt;
+// so do those on another version of the identifier form.
 #include <QRegularExpression>
 
+#include "ChiaveIdentificativo.h"
 #include "Collazione.h"
 #include "DataInternal.h"
 #include "SqlFunctions.h"
@@ -53,16 +55,26 @@ QStringList collatedIndexStatements(const TableDef &t, const QString &tableName,
     return out;
 }
 
+QString identifierIndexName(const QString &table, const QString &column)
+{
+    return table + QLatin1Char('.') + column + QStringLiteral(".chiave");
+}
+
 QStringList staleCollationDrops(const QList<QPair<QString, QString>> &indexes, QSet<QString> &existing)
 {
     static const QRegularExpression named(
         QStringLiteral("\\bCOLLATE\\s+[\"'`\\[]?%1(\\d+)\\b").arg(QLatin1String(collazione::kPrefissoNome)),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression form(
+        QStringLiteral("\\b%1(\\d+)\\s*\\(").arg(QLatin1String(chiaveid::kPrefissoFunzione)),
         QRegularExpression::CaseInsensitiveOption);
     QStringList out;
     for (const auto &[name, sql] : indexes) {
         bool stale = false;
         for (auto it = named.globalMatch(sql); it.hasNext();)
             stale = stale || it.next().captured(1).toInt() != collazione::kVersione;
+        for (auto it = form.globalMatch(sql); it.hasNext();)
+            stale = stale || it.next().captured(1).toInt() != chiaveid::kVersione;
         if (!stale)
             continue;
         existing.remove(name.toCaseFolded());

@@ -79,6 +79,7 @@ void Recordset::Impl::placeAgain()
     if (mode != Mode::Keyset || order.isEmpty() || edit != EditMode::None)
         return;
     keysValid = false;
+    moved.clear();
     added.clear(); // (read again in their places)
     clearEnds();
     if (st == St::Record)
@@ -511,7 +512,7 @@ void Recordset::update()
     if (r.edit != EditMode::Add && nValues > 0)
         counts = r.dd->countsBefore(sql);
     // (a list open on the table fixes its rows unless this moves none of them)
-    r.dd->beforeWrite(sql.isEmpty() ? nullptr : &sql);
+    r.dd->beforeWrite(sql.isEmpty() ? nullptr : &sql, r.edit == EditMode::Edit ? &r.table : nullptr, r.cur);
     if (r.edit == EditMode::Add) {
         Rowid id;
         {
@@ -739,6 +740,7 @@ void Recordset::followWrites()
 
 void Recordset::requery()
 {
+    d->moved.clear();
     d->ordinary = false;
     d->fresh();
     d->cancelEdit();

@@ -486,6 +486,36 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     // The order's rows after the row of `from` (before it when !forward),
     // up to `limit`; `lastKey` becomes the key of the last one read.
     std::vector<Rowid> walk(rsimpl::KeyPtr from, bool forward, int limit, rsimpl::KeyPtr &lastKey);
+    // A record saved while its list is walked keeps its place in the list,
+    // and so do the others, until the list is read again: the rows the list
+    // holds and their order stay those it opened on, as with every key read
+    // before the save, which a save then costs no more than its write and a
+    // screenful (RecordsetWrites.cpp). Each row saved, with its place
+    // before (-1: not among the list's rows then).
+    struct Moved {
+        Rowid rowid;
+        int was;
+    };
+    std::vector<Moved> moved;
+    // Before a save of one record of the table: the record noted in `moved`;
+    // false where every key must be read instead.
+    bool keepAcross(const dataimpl::WriteScope &scope);
+    // `read(n)` reads up to n rows of the order as stored now: the same
+    // without the rows saved, up to `limit` (lastKey from a row kept).
+    std::vector<Rowid> withoutMoved(int limit, rsimpl::KeyPtr &lastKey,
+                                    const std::function<std::vector<Rowid>(int)> &read);
+    // The rows of a stretch read from `firstPos` on (going back: down from
+    // it) with each row saved put back in its place.
+    void placeMoved(std::vector<Rowid> &read, int firstPos, bool forward) const;
+    // The rows of the order now before a row's present key (a count by index ranges).
+    qint64 rowsBefore(const rsimpl::KeyValues &k);
+    // A place in the order now, of a row not saved, as the list has it.
+    int placeInList(qint64 now);
+    // The places in the order now of the rows saved that it holds, ascending.
+    std::vector<qint64> movedNow();
+    void dropMoved(std::vector<Rowid> &read) const;
+    // The key of a row as stored now; null when the source holds it no more.
+    rsimpl::KeyPtr memberKey(Rowid r);
     // Rows `limit` from position `p` on, read by skipping (a stretch far
     // from the ends); with the keys of its first and last.
     std::vector<Rowid> orderAt(int p, int limit, rsimpl::KeyPtr &firstKey, rsimpl::KeyPtr &lastKey);

@@ -104,6 +104,10 @@ void Recordset::Impl::buildKeys()
     }
     if (order.isEmpty())
         sortRowids(keys);
+    // the rows saved since at their places before
+    dropMoved(keys);
+    placeMoved(keys, 0, true);
+    moved.clear();
     keys.insert(keys.end(), added.begin(), added.end());
     keysValid = true;
     clearEnds();
@@ -214,13 +218,29 @@ std::vector<Rowid> Recordset::Impl::orderQuery(bool reversed, int limit, KeyPtr 
 
 std::vector<Rowid> Recordset::Impl::orderAt(int p, int limit, KeyPtr &firstKey, KeyPtr &lastKey)
 {
-    Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2%3 ORDER BY %4 LIMIT %5 OFFSET %6")
-                   .arg(walkColumns(), from, whereClause(), withTies(order), QString::number(limit),
-                        QString::number(p)));
-    bindSource(s);
-    std::vector<Rowid> out;
-    if (!readWalk(s, limit, out, lastKey, &firstKey))
-        lastKey = keyOfRow(out.back());
+    // With rows saved since the list was read: the place in the order now of
+    // the list's row at p, past the rows saved (see moved).
+    qint64 offset = p;
+    if (!moved.empty()) {
+        for (const Moved &m : moved)
+            if (m.was >= 0 && m.was < p)
+                --offset;
+        for (const qint64 q : movedNow())
+            if (q <= offset)
+                ++offset;
+    }
+    const auto read = [&](int n) {
+        Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2%3 ORDER BY %4 LIMIT %5 OFFSET %6")
+                       .arg(walkColumns(), from, whereClause(), withTies(order), QString::number(n),
+                            QString::number(offset)));
+        bindSource(s);
+        std::vector<Rowid> out;
+        if (!readWalk(s, n, out, lastKey, &firstKey))
+            lastKey = keyOfRow(out.back());
+        return out;
+    };
+    std::vector<Rowid> out = withoutMoved(limit, lastKey, read);
+    placeMoved(out, p, true);
     return out;
 }
 
@@ -333,7 +353,7 @@ KeyPtr Recordset::Impl::keyOfRow(Rowid r)
 
 std::vector<Rowid> Recordset::Impl::walk(KeyPtr start, bool forward, int limit, KeyPtr &lastKey)
 {
-    return walkIndex(*start, forward, limit, lastKey);
+    return withoutMoved(limit, lastKey, [&](int n) { return walkIndex(*start, forward, n, lastKey); });
 }
 
 void Recordset::Impl::readAfterKey(const KeyValues &k, int firstTerm, int shift, bool forward, bool later,
@@ -471,11 +491,14 @@ std::optional<Rowid> Recordset::Impl::walkAt(int p)
     if (p < int(head.size()) + kReach && !(keyCount && p >= *keyCount) &&
         fromMid >= p - int(head.size()) + 1) {
         const int want = grow(WalkHead, p - int(head.size()) + 1, int(head.size()));
-        const std::vector<Rowid> got =
-            headKey ? walk(headKey, true, want, headKey) : orderQuery(false, want, &headKey);
+        std::vector<Rowid> got =
+            headKey ? walk(headKey, true, want, headKey)
+                    : withoutMoved(want, headKey, [&](int n) { return orderQuery(false, n, &headKey); });
+        const bool every = int(got.size()) < want;
+        placeMoved(got, int(head.size()), true);
         head.insert(head.end(), got.begin(), got.end());
         headRead = true;
-        if (int(got.size()) < want) { // that is every row
+        if (every) { // that is every row
             keys = head;
             keysValid = true;
             clearEnds();
@@ -488,8 +511,10 @@ std::optional<Rowid> Recordset::Impl::walkAt(int p)
     const int q = n - 1 - p; // from the last row back
     if (n >= 0 && q < int(tail.size()) + kReach && fromMid >= q - int(tail.size()) + 1) {
         const int want = grow(WalkTail, q - int(tail.size()) + 1, int(tail.size()));
-        const std::vector<Rowid> got =
-            tailKey ? walk(tailKey, false, want, tailKey) : orderQuery(true, want, &tailKey);
+        std::vector<Rowid> got =
+            tailKey ? walk(tailKey, false, want, tailKey)
+                    : withoutMoved(want, tailKey, [&](int k) { return orderQuery(true, k, &tailKey); });
+        placeMoved(got, n - 1 - int(tail.size()), false);
         tail.insert(tail.end(), got.begin(), got.end());
         tailRead = true;
         if (int(tail.size()) > n) { // the count is already out of date
@@ -501,12 +526,14 @@ std::optional<Rowid> Recordset::Impl::walkAt(int p)
     if (nearMid) {
         if (p < kmidStart) {
             const int want = std::min(grow(WalkMid, kmidStart - p, int(kmid.size())), kmidStart);
-            const std::vector<Rowid> got = walk(kmidFirst, false, want, kmidFirst);
+            std::vector<Rowid> got = walk(kmidFirst, false, want, kmidFirst);
+            placeMoved(got, kmidStart - 1, false);
             kmid.insert(kmid.begin(), got.rbegin(), got.rend());
             kmidStart -= int(got.size());
         } else {
-            const std::vector<Rowid> got =
+            std::vector<Rowid> got =
                 walk(kmidLast, true, grow(WalkMid, p - midEnd + 1, int(kmid.size())), kmidLast);
+            placeMoved(got, midEnd, true);
             kmid.insert(kmid.end(), got.begin(), got.end());
         }
         return keyPeek(p);
@@ -762,18 +789,37 @@ int Recordset::Impl::keyPosOf(Rowid r)
     return it == keys.end() ? -1 : int(it - keys.begin());
 }
 
+KeyPtr Recordset::Impl::memberKey(Rowid r)
+{
+    Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2 WHERE rowid = %3%4")
+                   .arg(walkColumns(false), from, p(1), andWhere()));
+    bindSource(s);
+    s.bindInt(param(1), r);
+    if (!s.step())
+        return nullptr;
+    return keyOf(s, 1, int(walkTerms.size()));
+}
+
 int Recordset::Impl::walkedPos(Rowid r)
 {
-    KeyPtr k;
-    {
-        Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2 WHERE rowid = %3%4")
-                       .arg(walkColumns(false), from, p(1), andWhere()));
-        bindSource(s);
-        s.bindInt(param(1), r);
-        if (!s.step())
-            return -1;
-        k = keyOf(s, 1, int(walkTerms.size()));
-    }
+    for (const Moved &m : moved)
+        if (m.rowid == r)
+            return m.was; // (read with the rows around its place)
+    const KeyPtr k = memberKey(r);
+    if (!k)
+        return -1;
+    // the row a stretch of its own: the rows around it are walked from it
+    const int at = placeInList(rowsBefore(*k));
+    kmid.assign(1, r);
+    kmidStart = at;
+    kmidFirst = k;
+    kmidLast = k;
+    walkChunk[WalkMid] = kEnds;
+    return at;
+}
+
+qint64 Recordset::Impl::rowsBefore(const KeyValues &k)
+{
     // The rows before it, counted range by range from the index: what a
     // walk back from it would read, not every key.
     qint64 before = 0;
@@ -789,13 +835,6 @@ int Recordset::Impl::walkedPos(Rowid r)
         if (c.step())
             before += c.int64(0);
     };
-    readAfterKey(*k, 0, 0, false, tiesGoDown(order), false, count, [] { return false; });
-    // the row a stretch of its own: the rows around it are walked from it
-    const int at = int(before);
-    kmid.assign(1, r);
-    kmidStart = at;
-    kmidFirst = k;
-    kmidLast = k;
-    walkChunk[WalkMid] = kEnds;
-    return at;
+    readAfterKey(k, 0, 0, false, tiesGoDown(order), false, count, [] { return false; });
+    return before;
 }

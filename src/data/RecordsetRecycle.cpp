@@ -155,7 +155,7 @@ void Recordset::Impl::recycle()
     // or an open on a kept object would find another's state in it; then
     // the size follows.
 #if defined(__x86_64__) && defined(__GLIBCXX__)
-    static_assert(sizeof(Impl) == 2232, "a member of Recordset::Impl not yet set back by recycle()");
+    static_assert(sizeof(Impl) == 2256, "a member of Recordset::Impl not yet set back by recycle()");
 #endif
     if (mode == Mode::Keyset) {
         // a look-up's keys, read anew by the next open
@@ -190,6 +190,7 @@ void Recordset::Impl::recycle()
     trim(mid, 1024);
     trim(run, 1024);
     trim(added, 1024);
+    trim(moved, 64);
     trim(paramsUtf8, 64);
     trim(buf, 64);
     trim(dirty, 64);

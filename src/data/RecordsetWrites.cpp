@@ -24,11 +24,120 @@ void Recordset::Impl::beforeWrite(const dataimpl::WriteScope &scope)
     // A list that follows writes reads its order again after them instead.
     if (followsWrites && mode == Mode::Keyset && !order.isEmpty())
         return;
+    if (keepAcross(scope)) {
+        resolveFirst();
+        return;
+    }
     stopListening();
     settleHwm();
     if (mode == Mode::Keyset)
         ensureKeys();
     resolveFirst();
+}
+
+bool Recordset::Impl::keepAcross(const dataimpl::WriteScope &scope)
+{
+    if (!lazyKeys() || !info || !isWalkable())
+        return false;
+    const std::optional<qint64> row = scope.oneRow(info->name);
+    if (!row)
+        return false;
+    for (const Moved &m : moved)
+        if (m.rowid == *row)
+            return true; // its place is noted already
+    // Its place among the rows read; one not read yet is found only by
+    // counting, and the rows read around it would move: every key then.
+    int was = -1;
+    if (const auto h = std::find(head.begin(), head.end(), *row); h != head.end())
+        was = int(h - head.begin());
+    else if (const auto m = std::find(kmid.begin(), kmid.end(), *row); m != kmid.end())
+        was = kmidStart + int(m - kmid.begin());
+    else if (const auto t = std::find(tail.begin(), tail.end(), *row); t != tail.end() && keyCount)
+        was = *keyCount - 1 - int(t - tail.begin());
+    else if (memberKey(*row))
+        return false;
+    keyTotal(); // the count of the rows as the list holds them
+    moved.push_back({*row, was});
+    return true;
+}
+
+std::vector<Rowid> Recordset::Impl::withoutMoved(int limit, KeyPtr &lastKey,
+                                                 const std::function<std::vector<Rowid>(int)> &read)
+{
+    if (moved.empty())
+        return read(limit);
+    const int asked = limit + int(moved.size());
+    std::vector<Rowid> got = read(asked);
+    const bool more = int(got.size()) == asked;
+    dropMoved(got);
+    if (more && int(got.size()) > limit) {
+        got.resize(size_t(limit));
+        lastKey = keyOfRow(got.back());
+    }
+    return got;
+}
+
+void Recordset::Impl::dropMoved(std::vector<Rowid> &read) const
+{
+    read.erase(std::remove_if(read.begin(), read.end(),
+                              [this](Rowid r) {
+                                  return std::any_of(moved.begin(), moved.end(),
+                                                     [r](const Moved &m) { return m.rowid == r; });
+                              }),
+               read.end());
+}
+
+void Recordset::Impl::placeMoved(std::vector<Rowid> &read, int firstPos, bool forward) const
+{
+    if (moved.empty())
+        return;
+    const auto savedAt = [this](int q) -> const Moved * {
+        for (const Moved &m : moved)
+            if (m.was == q && q >= 0)
+                return &m;
+        return nullptr;
+    };
+    std::vector<Rowid> out;
+    out.reserve(read.size() + moved.size());
+    const int step = forward ? 1 : -1;
+    int at = firstPos;
+    for (size_t i = 0; i < read.size(); at += step) {
+        if (const Moved *m = savedAt(at))
+            out.push_back(m->rowid);
+        else
+            out.push_back(read[i++]);
+    }
+    // (a row saved right after the last one read is there too)
+    for (const Moved *m = savedAt(at); m; m = savedAt(at += step))
+        out.push_back(m->rowid);
+    read.swap(out);
+}
+
+std::vector<qint64> Recordset::Impl::movedNow()
+{
+    std::vector<qint64> out;
+    for (const Moved &m : moved)
+        if (const KeyPtr k = memberKey(m.rowid))
+            out.push_back(rowsBefore(*k));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+int Recordset::Impl::placeInList(qint64 now)
+{
+    qint64 b = now;
+    for (const qint64 q : movedNow())
+        if (q < now)
+            --b;
+    std::vector<int> was;
+    for (const Moved &m : moved)
+        if (m.was >= 0)
+            was.push_back(m.was);
+    std::sort(was.begin(), was.end());
+    for (const int w : was)
+        if (w <= b)
+            ++b;
+    return int(b);
 }
 
 namespace {

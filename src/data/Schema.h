@@ -35,6 +35,9 @@ struct IndexDef {
     // A text field looked up without the blanks around it (UCase(Trim(...)) = ?):
     // a second index on the trimmed text serves those look-ups.
     bool trimmed = false;
+    // A plate, fiscal code or VAT number: looked up in its compare form
+    // (sqlfn::chiaveIdentificativo), which an index of its own holds.
+    bool identificativo = false;
 };
 
 struct TableDef {

@@ -510,16 +510,6 @@ void rangeProbeFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 } // namespace
 
-QString chiaveIdentificativo(const QString &testo)
-{
-    QString s;
-    s.reserve(testo.size());
-    for (const QChar c : testo.toUpper())
-        if (!c.isSpace())
-            s += c;
-    return s;
-}
-
 namespace {
 
 // One place of a typed filter's pattern.
@@ -656,6 +646,8 @@ int registerAll(sqlite3 *db)
     add("lower", 1, det, lowerFunc);
     add("len", 1, det, lenFunc);
     add("chiaveidentificativo", 1, det, chiaveIdentificativoFunc);
+    // (an index is on it: read by a connection that trusts no schema too)
+    add(chiaveid::kFunzione, 1, det | SQLITE_INNOCUOUS, chiaveIdentificativoFunc);
     add("likeaccess", 2, det, likeAccessFunc);
     add("left", 2, det, leftFunc);
     add("right", 2, det, rightFunc);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <optional>
 
+#include "ChiaveIdentificativo.h"
 #include "Collazione.h"
 
 struct sqlite3;
@@ -66,7 +67,11 @@ inline constexpr const char *kRangeProbe = "rangeprobe";
 // A plate, a fiscal code or a VAT number as every look-up compares it:
 // upper case, without blanks ("ab 123 cd" → "AB123CD"). The SQL function
 // chiaveidentificativo(x) gives the same for a stored value.
+// Defined beside the SQL function an index of the form is on
+// (ChiaveIdentificativo.h): a look-up by `kFunzioneChiave(col) = ?` reads
+// that index (a field declared IndexDef::identificativo).
 QString chiaveIdentificativo(const QString &testo);
+inline constexpr const char *kFunzioneChiave = chiaveid::kFunzione;
 
 // The LIKE of a typed filter as the operator reads it: '*' any run of
 // characters, '?' any one, '#' one digit, "[abc]" one of a list, "[a-c]"

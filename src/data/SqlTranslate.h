@@ -13,7 +13,7 @@
 //   comparison itself: (((Col >= ?lo AND Col <= ?hi) OR nonAscii(Col) > 0)
 //   AND Col LIKE v); ?lo and ?hi are added parameters (SqlText::derived).
 //   "Col" LIKE v on a column of an index on the collation (Field::collated)
-//   → ((Col COLLATE ITALIANO_1 >= ?lo AND Col COLLATE ITALIANO_1 < ?hi) AND
+//   → ((Col COLLATE ITALIANO_2 >= ?lo AND Col COLLATE ITALIANO_2 < ?hi) AND
 //   Col LIKE v): the range of that index (sqlfn::collatedRange).
 //   UCase(Trim(Col)) = v (or Upper) on a column with a trimmed index
 //   (Field::trimRanged) → the same with the range on trim(Col).

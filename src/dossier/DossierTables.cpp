@@ -171,7 +171,7 @@ TableDef tabellaPratica()
         {QStringLiteral("PrimaryKey"), {QStringLiteral("IdPratica")}, true, true},
         // The invoice windows and the official forms find a dossier by plate,
         // the forms and the transport document without the blanks around it.
-        {QStringLiteral("Targa"), {QStringLiteral("Targa")}, false, false, true},
+        {QStringLiteral("Targa"), {QStringLiteral("Targa")}, false, false, true, true},
         {QStringLiteral("NumRif"), {QStringLiteral("NumRif")}, false, false},
         // What the search lists search by.
         {QStringLiteral("GiaTarga"), {QStringLiteral("GiaTarga")}, false, false},

@@ -76,19 +76,15 @@ std::optional<int> rigaOltreIlLimite(const std::array<QString, 5> &prezzi)
     return oltre;
 }
 
-std::optional<Currency> aliquota(const QVariant &iva)
+namespace {
+
+// Parametri's IVA, 0 when it cannot be read.
+Currency aliquotaParametri(const QVariant &iva)
 {
-    return importo::daValore(iva);
+    return importo::daValore(iva).value_or(Currency());
 }
 
-std::optional<Imposta> calcolaImposta(Currency imponibile, Currency aliquota)
-{
-    const std::optional<Currency> imposta = importo::iva(imponibile, aliquota);
-    const std::optional<Currency> totale = importo::somma({std::optional<Currency>(imponibile), imposta});
-    if (!totale)
-        return std::nullopt;
-    return Imposta{*imposta, *totale};
-}
+} // namespace
 
 Totali CalcolaTotaliRighe(const std::array<QString, 5> &prezzi, Qt::CheckState check4, const QVariant &iva,
                           const Totali &attuali)
@@ -103,12 +99,12 @@ Totali CalcolaTotaliRighe(const std::array<QString, 5> &prezzi, Qt::CheckState c
         // no number counts as 0.
         const Currency imponibile =
             prezziSommati ? *prezziSommati : importo::leggi(attuali.imponibile).value_or(Currency());
-        const std::optional<Imposta> imposta = calcolaImposta(imponibile, aliquota(iva).value_or(Currency()));
-        if (!imposta)
+        const auto conIva = regolefatture::aggiungiIva(imponibile, aliquotaParametri(iva));
+        if (!conIva)
             return {};
         t.imponibile = importo::mostra(imponibile);
-        t.iva = importo::mostra(imposta->imposta);
-        t.totale = importo::mostra(imposta->totale);
+        t.iva = importo::mostra(conIva->iva);
+        t.totale = importo::mostra(conIva->totale);
         return t;
     }
     // Margin scheme: the VAT box is the operator's; the total adds it as shown.
@@ -148,10 +144,9 @@ Totali totaliCreazione(RegistroFatture archivio, const QString &prezzoVendita, Q
         // The sale price is the taxable amount.
         t.imponibile = importo::riscrivi(prezzoVendita);
         if (prezzo) {
-            const std::optional<Imposta> imposta =
-                calcolaImposta(*prezzo, aliquota(iva).value_or(Currency()));
-            t.iva = imposta ? importo::mostra(imposta->imposta) : QString();
-            t.totale = imposta ? importo::mostra(imposta->totale) : QString();
+            const auto conIva = regolefatture::aggiungiIva(*prezzo, aliquotaParametri(iva));
+            t.iva = conIva ? importo::mostra(conIva->iva) : QString();
+            t.totale = conIva ? importo::mostra(conIva->totale) : QString();
             return t;
         }
         const std::optional<Currency> imponibile = importo::leggi(t.imponibile);
@@ -299,17 +294,15 @@ RecordFattura recordFattura(const DatiFattura &dati, RegistroFatture archivio)
         return rifiuta(QStringLiteral("La fattura non ha nessun importo: scrivere i prezzi delle righe, che "
                                       "formano il TOTALE !!!"),
                        casellapratica::Totale);
-    // What is stored adds up: the total is the taxable amount and its VAT
-    // (under the margin scheme, the amount the VAT box holds, if any).
-    const std::optional<Currency> parti = importo::somma(*imponibile, iva.value_or(Currency()));
-    if ((conIva || iva) && (!parti || *parti != *totale))
-        return rifiuta(regolefatture::totaleNonTorna(*totale, regolefatture::formulaTotale(tipo), parti),
-                       casellapratica::Totale);
-    // The VAT as the electronic invoice checks it, the invoice windows' rule.
-    if (conIva && !dati.aliquotaIva.trimmed().isEmpty())
-        if (const QString diversa = regolefatture::ivaNonTorna(*imponibile, *iva, dati.aliquotaIva);
-            !diversa.isEmpty())
-            return rifiuta(diversa, casellapratica::Iva);
+    // The amounts' own rules, as the invoice windows run them: the total by
+    // the type's formula, the VAT at the parameters' rate.
+    const regolefatture::ImportiFattura importi{*imponibile, Currency(), iva.value_or(Currency()), Currency(),
+                                                *totale};
+    if (const auto rotto =
+            regolefatture::controllaImporti(tipo, importi, conIva ? dati.aliquotaIva : QString()))
+        return rifiuta(rotto->messaggio, rotto->casella == regolefatture::CasellaImporto::Iva
+                                             ? casellapratica::Iva
+                                             : casellapratica::Totale);
 
     // A numbered fiscal document names its buyer, as in the invoice windows.
     if (const QString senza = regolefatture::clienteMancante(
@@ -322,8 +315,7 @@ RecordFattura recordFattura(const DatiFattura &dati, RegistroFatture archivio)
     r.numero = numero.toLongLong();
     r.anno = anno;
     r.data = *data;
-    scriviCampi(r, dati, costi, tipo, conIva,
-                {*imponibile, Currency(), iva.value_or(Currency()), Currency(), *totale});
+    scriviCampi(r, dati, costi, tipo, conIva, importi);
     return r;
 }
 
@@ -369,21 +361,14 @@ PianoFattura pianoFattura(Database &db, RegistroFatture archivio, const RecordFa
     p.numeroAnno = QStringLiteral("%1/%2").arg(record.numero).arg(record.anno);
     p.riferimento = riferimentoVendita(archivio, record.numero, record.anno);
     p.dataVendita = dataconv::formatDate(record.data);
-    const bool occupato =
-        numeroGiaUsato(db, regolefatture::numerazioneFatture(tabellaRegistro(archivio), record.anno),
-                       QStringLiteral("FATTURA N°"), record.numero)
-            .has_value();
-    const QString dato = occupato ? QString() : fatture::numeroGiaDato(archivio, record.numero, record.anno);
-    if (!dato.isEmpty())
-        p.rifiuto = QStringLiteral("Il numero %1 %2 e non si può dare di nuovo: premere Crea Fattura per un "
-                                   "nuovo numero !!!")
-                        .arg(p.numeroAnno, dato);
-    else if (occupato)
+    // The register's rule, as the invoice windows ask it; a second click on
+    // the invoice this tab just stored is told as such.
+    const QString rifiuto =
+        fatture::numeroNonLibero(db, archivio, record.numero, record.anno, QStringLiteral("FATTURA N°"));
+    if (!rifiuto.isEmpty())
         p.rifiuto = ultima == FatturaSalvata{archivio, record.numero, record.anno}
                         ? QStringLiteral("La fattura n° %1 è già stata salvata !!!").arg(p.numeroAnno)
-                        : QStringLiteral("Il numero %1 è già usato da un'altra fattura dell'archivio: "
-                                         "premere Crea Fattura per un nuovo numero !!!")
-                              .arg(p.numeroAnno);
+                        : rifiuto;
     return p;
 }
 

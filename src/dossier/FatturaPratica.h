@@ -37,25 +37,12 @@ struct Totali {
 // amount holds; nullopt when they add up.
 std::optional<int> rigaOltreIlLimite(const std::array<QString, 5> &prezzi);
 
-// The VAT rate of Parametri (field IVA) as an exact percentage; nullopt when
-// it cannot be read as a number.
-std::optional<Currency> aliquota(const QVariant &iva);
-
-// VAT of an amount at a rate (percent), rounded once to the cent, and the
-// total they make; nullopt when the total cannot be held.
-struct Imposta {
-    Currency imposta;
-    Currency totale; // amount + VAT
-};
-std::optional<Imposta> calcolaImposta(Currency imponibile, Currency aliquota);
-
 // Recomputes the totals from the five line prices. `check4` is the dossier's
-// margin-scheme box: clear computes VAT at `iva` (Parametri's IVA, 0 when it
-// cannot be read); set or grey adds the taxable amount to whatever the VAT
-// box holds. A price that holds no number makes the sum fail: with VAT the
-// taxable box keeps its amount and the rest is recomputed from it; under the
-// margin scheme the taxable amount counts as 0. Prices that add up past what
-// an amount holds empty the three boxes.
+// margin-scheme box: clear adds the VAT at `iva` (Parametri's IVA, 0 when it
+// cannot be read) as the invoice rules do (regolefatture::aggiungiIva); set or grey adds the taxable amount
+// to whatever the VAT box holds. A price that holds no number makes the sum fail: with VAT the taxable box
+// keeps its amount and the rest is recomputed from it; under the margin scheme the taxable amount counts as
+// 0. Prices that add up past what an amount holds empty the three boxes.
 Totali CalcolaTotaliRighe(const std::array<QString, 5> &prezzi, Qt::CheckState check4, const QVariant &iva,
                           const Totali &attuali);
 

@@ -2,13 +2,13 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <algorithm>
 
 #include "Conversions.h"
 #include "Database.h"
 #include "Generale.h"
 #include "Importo.h"
 #include "Recordset.h"
+#include "RicercaIdentificativo.h"
 #include "SqlFunctions.h"
 #include "SqlTranslate.h"
 
@@ -129,34 +129,7 @@ QList<QVariant> chiaviConTarga(Database &db, const QString &tabella, const QStri
     const QString cercata = sqlfn::chiaveIdentificativo(targa);
     if (cercata.isEmpty())
         return {};
-    // The plate's characters in order, anything between and after: "A%B%1%2%3%C%D%".
-    QString traccia;
-    for (const QChar c : cercata)
-        traccia += likeEscape(QString(c)) + QLatin1Char('%');
-    const QString campi = QStringLiteral("select [%1], [Targa] from [%2] where ").arg(chiave, tabella);
-    QList<QVariant> chiavi;
-    QList<qlonglong> numeri;
-    const auto leggi = [&](const QString &condizione, const QVariant &cercato) {
-        auto rs = db.openRecordset(campi + condizione, RecordsetType::Snapshot, {cercato});
-        for (; !rs->eof(); rs->moveNext()) {
-            const QVariant id = rs->value(chiave);
-            if (sqlfn::chiaveIdentificativo(rs->value(QStringLiteral("Targa")).toString()) == cercata &&
-                !numeri.contains(id.toLongLong())) {
-                numeri << id.toLongLong();
-                chiavi << id;
-            }
-        }
-    };
-    leggi(QStringLiteral("UCase(Trim([Targa])) = ?"), cercata);
-    const QString digitata = targa.trimmed().toUpper();
-    if (digitata != cercata)
-        leggi(QStringLiteral("UCase(Trim([Targa])) = ?"), digitata);
-    leggi(QStringLiteral("[Targa] like ? ESCAPE '\\'"), traccia);
-    // Stored after blanks (" ab 123 cd"): still from the index, after a blank.
-    leggi(QStringLiteral("[Targa] like ? ESCAPE '\\'"), QString(QStringLiteral(" %") + traccia));
-    std::sort(chiavi.begin(), chiavi.end(),
-              [](const QVariant &a, const QVariant &b) { return a.toLongLong() < b.toLongLong(); });
-    return chiavi;
+    return ricercaidentificativo::chiavi(db, tabella, chiave, QStringLiteral("Targa"), cercata);
 }
 
 void perTarga(Database &pratiche, const QString &targa,

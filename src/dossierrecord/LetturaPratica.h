@@ -45,9 +45,8 @@ std::optional<Currency> importo(const Recordset &rs, QString PraticaSnapshot::*m
 // whose plate (field Targa) is `targa`, both compared upper-cased without
 // blanks (sqlfn::chiaveIdentificativo): the one rule of every plate
 // look-up of the program. Wildcards (*, ?, #, [, %, _) and apostrophes are
-// plain characters, an empty plate finds nothing. Read from the plate's
-// indexes: the trimmed plate equal to the typed one, and the plates that
-// hold its characters in order, after blanks or none.
+// plain characters, an empty plate finds nothing. One statement, read from
+// the index of the plates' compare form (IndexDef::identificativo).
 QList<QVariant> chiaviConTarga(Database &db, const QString &tabella, const QString &chiave,
                                const QString &targa);
 

@@ -1,4 +1,5 @@
 #include "CostruzioneFattura.h"
+#include "TabellaTipi.h"
 #include "TipiRegistro.h"
 
 #include <QRegularExpression>
@@ -385,31 +386,31 @@ void datiGenerali(RegistroFatture registro, const DocumentoFattura &f, Documento
         doc.numero = numero;
 }
 
-void pagamento(const DocumentoFattura &f, Documento &doc, QStringList &errori)
+void pagamento(const DocumentoFattura &f, Documento &doc)
 {
     if (f.condizioniPagamento.trimmed().isEmpty() && f.modalitaPagamento.trimmed().isEmpty() &&
         f.importoPagamento.trimmed().isEmpty())
         return;
+    // What is refused here rifiutiDelFile names.
     Pagamento p;
     p.condizioni = primi4(f.condizioniPagamento);
-    static const QRegularExpression reTp(QStringLiteral("^TP0[1-3]$"));
-    if (p.condizioni.isEmpty())
-        errori << QStringLiteral(
-            "Fattura, condizioni di pagamento: mancanti (es. TP02 - Pagamento completo)");
-    else if (!reTp.match(p.condizioni).hasMatch())
-        errori << QStringLiteral("Fattura, condizioni di pagamento: «%1» non è un codice TPxx valido")
-                      .arg(f.condizioniPagamento);
     p.modalita = primi4(f.modalitaPagamento);
-    if (p.modalita.isEmpty())
-        errori << QStringLiteral("Fattura, modalità di pagamento: mancante (es. MP05 - Bonifico)");
-    else if (!modalitaValida(p.modalita))
-        errori << QStringLiteral("Fattura, modalità di pagamento: «%1» non è un codice MPxx valido")
-                      .arg(f.modalitaPagamento);
-    p.importo =
-        importoRichiesto(QStringLiteral("Fattura, importo del pagamento"), f.importoPagamento, errori);
-    Testi testo{errori};
-    p.istitutoFinanziario = testo(QStringLiteral("Fattura, finanziaria"), f.finanziaria, 80, true, false);
+    p.importo = ::importo::leggi(f.importoPagamento).value_or(Currency());
+    QStringList giaDetti;
+    p.istitutoFinanziario = Testi{giaDetti}(QStringLiteral("FINANZIARIA"), f.finanziaria, 80, true, false);
     doc.pagamento = p;
+}
+
+// RT02, cause "U", at the rate the stored amounts give.
+DatiRitenuta datiRitenuta(const DocumentoFattura &f, Currency importo)
+{
+    DatiRitenuta r;
+    r.tipo = QStringLiteral("RT02");
+    r.causale = QStringLiteral("U");
+    r.importo = importo;
+    r.aliquota =
+        regolefatture::aliquotaRitenuta(::importo::leggi(f.imponibile), importo).value_or(Currency());
+    return r;
 }
 
 // One summary per rate and nature, in the order the lines first use them.
@@ -540,7 +541,7 @@ QList<Riga> righeStandard(const DatiFatturaElettronica &dati, const Variante &v,
                          : importoRichiesto(QStringLiteral("Fattura, imponibile"), f.imponibile, errori);
     r.linea.aliquota = aliquotaVariante(dati, v.aliquota, errori);
     r.linea.natura = v.aliquota == Variante::Aliquota::Zero ? v.natura : QString();
-    r.linea.ritenuta = v.quotaRitenuta.has_value();
+    r.linea.ritenuta = v.ritenuta;
     r.esigibilitaImmediata = v.esigibilitaImmediata;
     r.riferimentoNormativo = v.riferimentoNormativo;
     if (v.aliquota != Variante::Aliquota::Zero)
@@ -576,6 +577,74 @@ std::optional<Currency> bolloDovuto(Currency fuoriIva)
     return std::nullopt;
 }
 
+bool scriveRitenuta(const DocumentoFattura &f, const Variante &v)
+{
+    if (v.ritenuta)
+        return true;
+    if (v.totale != Variante::Totale::NettoRitenuta || f.ritenuta.trimmed().isEmpty())
+        return false;
+    const auto r = ::importo::leggi(f.ritenuta);
+    return r && *r != Currency();
+}
+
+QList<RifiutoCampo> rifiutiDelFile(const DocumentoFattura &f, const Variante &v)
+{
+    QList<RifiutoCampo> out;
+    const bool pagamento = !f.condizioniPagamento.trimmed().isEmpty() ||
+                           !f.modalitaPagamento.trimmed().isEmpty() ||
+                           !f.importoPagamento.trimmed().isEmpty();
+    const QString finale =
+        QStringLiteral(": la fattura elettronica scrive il pagamento con le sue condizioni, "
+                       "la sua modalità e il suo importo !!!");
+    if (pagamento) {
+        static const QRegularExpression reTp(QStringLiteral("^TP0[1-3]$"));
+        const QString condizioni = primi4(f.condizioniPagamento);
+        if (condizioni.isEmpty())
+            out.append(
+                {CampoFile::CondizioniPagamento,
+                 QStringLiteral("La casella CONDIZIONI PAGAMENTO è vuota (es. TP02 - Pagamento completo)") +
+                     finale});
+        else if (!reTp.match(condizioni).hasMatch())
+            out.append({CampoFile::CondizioniPagamento,
+                        QStringLiteral("CONDIZIONI PAGAMENTO «%1» non è un codice TPxx valido")
+                                .arg(f.condizioniPagamento) +
+                            finale});
+        const QString modalita = primi4(f.modalitaPagamento);
+        if (modalita.isEmpty())
+            out.append(
+                {CampoFile::ModalitaPagamento,
+                 QStringLiteral("La casella MODALITA' PAGAMENTO è vuota (es. MP05 - Bonifico)") + finale});
+        else if (!modalitaValida(modalita))
+            out.append({CampoFile::ModalitaPagamento,
+                        QStringLiteral("MODALITA' PAGAMENTO «%1» non è un codice MPxx valido")
+                                .arg(f.modalitaPagamento) +
+                            finale});
+        QStringList finanziaria;
+        Testi{finanziaria}(QStringLiteral("FINANZIARIA"), f.finanziaria, 80, true, false);
+        if (!finanziaria.isEmpty())
+            out.append({CampoFile::Finanziaria, finanziaria.first() + QStringLiteral(" !!!")});
+        if (f.importoPagamento.trimmed().isEmpty())
+            out.append({CampoFile::ImportoPagamento,
+                        QStringLiteral("La casella IMPORTO PAGAMENTO è vuota") + finale});
+        else if (!::importo::leggi(f.importoPagamento))
+            out.append(
+                {CampoFile::ImportoPagamento,
+                 QStringLiteral("IMPORTO PAGAMENTO «%1» non è un importo").arg(f.importoPagamento) + finale});
+    }
+    if (scriveRitenuta(f, v)) {
+        const auto ritenuta = ::importo::leggi(f.ritenuta);
+        const auto aliquota = regolefatture::aliquotaRitenuta(::importo::leggi(f.imponibile), ritenuta);
+        if (ritenuta && (!aliquota || *aliquota <= Currency() || *aliquota > Currency::fromUnits(100)))
+            out.append(
+                {CampoFile::Ritenuta,
+                 QStringLiteral("La RITENUTA %1 sull'IMPONIBILE %2 non dà un'aliquota sopra 0 e fino a "
+                                "100: la fattura elettronica scrive l'aliquota che danno i due importi, "
+                                "correggerli !!!")
+                     .arg(f.ritenuta.trimmed(), f.imponibile.trimmed())});
+    }
+    return out;
+}
+
 Costruzione costruisci(const DatiFatturaElettronica &dati, const Variante &v)
 {
     Costruzione c;
@@ -592,18 +661,9 @@ Costruzione costruisci(const DatiFatturaElettronica &dati, const Variante &v)
         doc.linee.append(r.linea);
     doc.riepiloghi = riepiloghi(righe, errori);
 
-    if (v.quotaRitenuta) {
-        DatiRitenuta r;
-        r.tipo = QStringLiteral("RT02");
-        r.causale = QStringLiteral("U");
-        r.importo = importoRichiesto(QStringLiteral("Fattura, ritenuta"), dati.fattura.ritenuta, errori);
-        const auto aliquota = dati.parametri.ritenuta;
-        if (!aliquota || *aliquota <= Currency() || *aliquota > Currency::fromUnits(100))
-            errori << QStringLiteral("Parametri, ritenuta d'acconto: aliquota mancante o non valida");
-        else
-            r.aliquota = ::importo::proporzione(*aliquota, *v.quotaRitenuta, 100).value_or(Currency());
-        doc.ritenuta = r;
-    }
+    if (v.ritenuta)
+        doc.ritenuta = datiRitenuta(dati.fattura, importoRichiesto(QStringLiteral("Fattura, ritenuta"),
+                                                                   dati.fattura.ritenuta, errori));
     Currency fuoriIva;
     for (const Riepilogo &r : doc.riepiloghi)
         if (naturaFuoriIva(r.natura))
@@ -645,16 +705,7 @@ Costruzione costruisci(const DatiFatturaElettronica &dati, const Variante &v)
                                netto ? ::importo::mostra(*netto) : QStringLiteral("?"));
         doc.importoTotale = somma;
         if (ritenuta != Currency()) {
-            DatiRitenuta r;
-            r.tipo = QStringLiteral("RT02");
-            r.causale = QStringLiteral("U");
-            r.importo = ritenuta;
-            const auto aliquota = dati.parametri.ritenuta;
-            if (!aliquota || *aliquota <= Currency() || *aliquota > Currency::fromUnits(100))
-                errori << QStringLiteral("Parametri, ritenuta d'acconto: aliquota mancante o non valida");
-            else
-                r.aliquota = aliquota->rounded(2);
-            doc.ritenuta = r;
+            doc.ritenuta = datiRitenuta(dati.fattura, ritenuta);
             for (auto &linea : doc.linee)
                 linea.ritenuta = true;
         }
@@ -667,7 +718,9 @@ Costruzione costruisci(const DatiFatturaElettronica &dati, const Variante &v)
         doc.importoTotale = t;
     }
 
-    pagamento(dati.fattura, doc, errori);
+    pagamento(dati.fattura, doc);
+    for (const RifiutoCampo &r : rifiutiDelFile(dati.fattura, v))
+        errori << r.messaggio;
     errori.removeDuplicates();
     return c;
 }

@@ -57,15 +57,15 @@ struct Variante {
     };
     std::optional<RigaEsente> rigaEsente;
 
-    // Withholding RT02, cause "U", on this share (percent) of the
-    // commission: AliquotaRitenuta is the parameters' rate times the share,
-    // ImportoRitenuta the record's Ritenuta; the line gets Ritenuta "SI".
-    std::optional<int> quotaRitenuta;
+    // Withholding RT02, cause "U", on a commission: ImportoRitenuta the
+    // record's Ritenuta, AliquotaRitenuta the rate the stored amounts give
+    // (aliquotaRitenuta of TabellaTipi.h); the line gets Ritenuta "SI".
+    bool ritenuta = false;
     // ImportoTotaleDocumento: the record's Totale, or the taxable amounts
     // and VAT of the summaries where Totale is net of withholding. The free
     // invoice's Totale is its one formula, the summaries less its Ritenuta
     // (NettoRitenuta): the file's total is before the withholding, and a
-    // Ritenuta is written as withholding data at the parameters' rate.
+    // Ritenuta is written as withholding data, as a commission's is.
     enum class Totale { Campo, Riepiloghi, NettoRitenuta };
     Totale totale = Totale::Campo;
 
@@ -100,6 +100,22 @@ Currency aliquotaVariante(const DatiFatturaElettronica &dati, Variante::Aliquota
 // exceed 77,47; none on any other, of any type.
 bool naturaFuoriIva(const QString &natura);
 std::optional<Currency> bolloDovuto(Currency fuoriIva);
+
+// The invoice's own boxes the file writes, by one rule for Salva and the
+// file alike: the payment (terms, method and amount together once one of
+// them is there, codes the file knows, an amount, the finance company in
+// what the file holds) and, where the file writes
+// withholding data, the rate the stored amounts give (RITENUTA ÷ IMPONIBILE)
+// above 0 and at most 100. Each refusal names the window's box.
+enum class CampoFile { CondizioniPagamento, ModalitaPagamento, ImportoPagamento, Finanziaria, Ritenuta };
+struct RifiutoCampo {
+    CampoFile campo;
+    QString messaggio;
+};
+QList<RifiutoCampo> rifiutiDelFile(const DocumentoFattura &f, const Variante &v);
+// The file writes withholding data: a commission's variant, or a free
+// invoice whose Ritenuta holds an amount other than zero.
+bool scriveRitenuta(const DocumentoFattura &f, const Variante &v);
 
 struct Costruzione {
     Documento documento;

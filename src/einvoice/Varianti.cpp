@@ -3,7 +3,6 @@
 #include "Format.h"
 #include "Importo.h"
 #include "TabellaTipi.h"
-#include "TipiRegistro.h"
 
 namespace fatturapa {
 
@@ -53,12 +52,11 @@ Variante speseAgenziaCon(const char *nome, Variante::Aliquota aliquota)
     return v;
 }
 
-// Finance commissions: exempt, withholding on a share of the commission;
-// Totale is net of withholding.
-Variante finanziaria(const char *nome, int quota, const char *riferimento)
+// Finance commissions: exempt, with withholding; Totale is net of it.
+Variante finanziaria(const char *nome, const char *riferimento)
 {
     Variante v = senzaIva(nome, "N4", QString::fromLatin1(riferimento), Variante::Importo::Imponibile);
-    v.quotaRitenuta = quota;
+    v.ritenuta = true;
     v.totale = Variante::Totale::Riepiloghi;
     return v;
 }
@@ -159,7 +157,7 @@ const Variante &provvigioni()
 {
     static const Variante v = [] {
         Variante p = base("CreaFatturaElettronicaProvvigioni");
-        p.quotaRitenuta = 100;
+        p.ritenuta = true;
         p.totale = Variante::Totale::Riepiloghi;
         return p;
     }();
@@ -169,14 +167,14 @@ const Variante &provvigioni()
 const Variante &finanziaria50()
 {
     static const Variante v =
-        finanziaria("CreaFatturaElettronicaFinanziaria50", 50, "ESENTE IVA ART. 10 punti 1 e 9  DPR 633/72");
+        finanziaria("CreaFatturaElettronicaFinanziaria50", "ESENTE IVA ART. 10 punti 1 e 9  DPR 633/72");
     return v;
 }
 
 const Variante &finanziaria20()
 {
     static const Variante v =
-        finanziaria("CreaFatturaElettronicaFinanziaria20", 20, "ESENTE IVA ART. 10 PUNTI 1 E 9 DPR 633/72");
+        finanziaria("CreaFatturaElettronicaFinanziaria20", "ESENTE IVA ART. 10 PUNTI 1 E 9 DPR 633/72");
     return v;
 }
 
@@ -234,14 +232,14 @@ const Variante &disabili()
 const Variante &finanziaria50Provvigioni()
 {
     static const Variante v =
-        finanziaria("CreaFatturaElettronicaFinanziaria50", 50, "ESENTE IVA ART. 10 PUNTO 1 E 9 DPR 633/72");
+        finanziaria("CreaFatturaElettronicaFinanziaria50", "ESENTE IVA ART. 10 PUNTO 1 E 9 DPR 633/72");
     return v;
 }
 
 const Variante &finanziaria20Provvigioni()
 {
     static const Variante v =
-        finanziaria("CreaFatturaElettronicaFinanziaria20", 20, "ESENTE IVA ART. 10 PUNTO 1 E 9 DPR 633/72");
+        finanziaria("CreaFatturaElettronicaFinanziaria20", "ESENTE IVA ART. 10 PUNTO 1 E 9 DPR 633/72");
     return v;
 }
 
@@ -262,10 +260,10 @@ const Variante &praticaMargine()
 namespace {
 
 // The writer the type table names.
-const Variante *scrittore(registrifatture::VarianteElettronica v)
+const Variante *scrittore(regolefatture::VarianteElettronica v)
 {
     using namespace varianti;
-    using V = registrifatture::VarianteElettronica;
+    using V = regolefatture::VarianteElettronica;
     switch (v) {
     case V::Nessuna:
         return nullptr;
@@ -305,7 +303,7 @@ const Variante *scrittore(registrifatture::VarianteElettronica v)
 
 const Variante *varianteDelTipo(registrifatture::RegistroFatture registro, const QString &flag)
 {
-    const registrifatture::TipoRegistro *t = registrifatture::tipoRegistro(registro, flag);
+    const regolefatture::TipoRegistro *t = regolefatture::tipoRegistro(registro, flag);
     return t ? scrittore(t->variante) : nullptr;
 }
 

@@ -38,7 +38,7 @@ const Variante &praticaIva();     // "2"
 const Variante &praticaMargine(); // "3"
 } // namespace varianti
 
-// The variant the register's type table (TipiRegistro.h) names for an
+// The variant the type table (TabellaTipi.h) names, in the window of `registro`, for an
 // invoice of type `flag` (compared as a whole text: " 2" and "02" are not
 // "2") filed in `registro`; nullptr when that type has no electronic invoice.
 const Variante *varianteDelTipo(registrifatture::RegistroFatture registro, const QString &flag);

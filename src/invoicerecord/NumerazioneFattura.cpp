@@ -62,4 +62,20 @@ QString numeroGiaDato(RegistroFatture registro, qint64 numero, const QString &an
     return {};
 }
 
+QString numeroNonLibero(Database &db, RegistroFatture registro, qint64 numero, const QString &anno,
+                        const QString &casella, bool numeroProprio,
+                        const std::function<bool(Recordset &)> &proprio)
+{
+    NumeriTabella numeri = regolefatture::numerazioneFatture(tabellaRegistro(registro), anno);
+    numeri.mostrato = numeroDocumento(registro, QStringLiteral("%1"), anno);
+    if (const auto usato = numeroGiaUsato(db, numeri, casella, numero, proprio))
+        return *usato;
+    if (numeroProprio)
+        return {};
+    if (const QString dato = numeroGiaDato(registro, numero, anno); !dato.isEmpty())
+        return QStringLiteral("Il numero %1 %2 e non si può dare di nuovo: cambiare il numero !!!")
+            .arg(numeroDocumento(registro, QString::number(numero), anno), dato);
+    return {};
+}
+
 } // namespace fatture

@@ -56,4 +56,14 @@ bool fatturaStampata(registrifatture::RegistroFatture registro, qint64 numero, c
 // after the number ("è già stato stampato"); empty when it may. Throws DbError.
 QString numeroGiaDato(registrifatture::RegistroFatture registro, qint64 numero, const QString &anno);
 
+// Why an invoice of `registro` may not be stored with `numero` of `anno`,
+// the box named `casella` as its window labels it: another invoice of the
+// year holds it (`proprio` tells the invoice being edited), or, unless it is
+// the invoice's own number already (`numeroProprio`), it had an electronic
+// file or reached paper. Empty when it is free. Every place that stores an
+// invoice asks here. `db` is the register's file. Throws DbError.
+QString numeroNonLibero(Database &db, registrifatture::RegistroFatture registro, qint64 numero,
+                        const QString &anno, const QString &casella, bool numeroProprio = false,
+                        const std::function<bool(Recordset &)> &proprio = {});
+
 } // namespace fatture

@@ -7,6 +7,7 @@
 #include "Legami.h"
 #include "OperazioneDueFile.h"
 #include "Parse.h"
+#include "RecordAltrove.h"
 #include "Recordset.h"
 #include "Schema.h"
 
@@ -153,10 +154,14 @@ void cancellaConRate(Database &db, RegistroFatture registro, const QString &nume
     const legami::Legame *rate = legami::legameCheSiPrende(d.database, d.tabella, kCrediti);
     const legami::Riga fattura{{QStringLiteral("NumeroFattura"), numero.trimmed()},
                                {QStringLiteral("TipoFattura"), anno.trimmed()}};
-    if (!rate || legami::figliDelLegame(*rate, fattura).isEmpty()) {
+    const QList<legami::Riga> figli = rate ? legami::figliDelLegame(*rate, fattura) : QList<legami::Riga>();
+    if (figli.isEmpty()) {
         cancellaFattura([] {});
         return;
     }
+    // A window showing one of them is told, once they are gone, where they went.
+    const std::function<void()> altrove = recordaltrove::righeCancellateAltrove(
+        kScadenze, kCrediti, figli, recordaltrove::finestraCheCancella());
     auto scadenze = Database::open(kScadenze);
     cancellazione().scrivi(
         *scadenze, db,
@@ -176,6 +181,8 @@ void cancellaConRate(Database &db, RegistroFatture registro, const QString &nume
             });
         },
         cancellaFattura);
+    if (altrove)
+        altrove();
 }
 
 int completaRateInSospeso()

@@ -8,6 +8,7 @@
 #include "LetturaPratica.h"
 #include "Generale.h"
 #include "Recordset.h"
+#include "RegoleDati.h"
 #include "SqlFunctions.h"
 #include "TabellaTipi.h"
 #include "TextBox.h"
@@ -105,11 +106,9 @@ std::optional<LetteraNoleggio> letteraNoleggio(Database &noleggio, const QString
 QList<RegolaSezione> sezioniRegistro(registrifatture::RegistroFatture registro)
 {
     QList<RegolaSezione> sezioni;
-    for (const registrifatture::TipoRegistro &t : registrifatture::tipiRegistro(registro))
+    for (const regolefatture::TipoRegistro &t : regolefatture::tipiRegistro(registro))
         if (const auto &r = t.ricerca)
-            sezioni.append({t.codice, r->sezione, r->rifiutaMargine, r->messaggioRifiuto,
-                            r->copiaTipoPagamento, r->prefissoDescrizione, r->totaleDaImportoPagamento,
-                            t.segnaVenduta, t.procedura});
+            sezioni.append({*r, t.codice, t.segnaVenduta, t.procedura});
     return sezioni;
 }
 
@@ -438,12 +437,24 @@ std::optional<QString> domandaGiaVenduta(const PraticaSnapshot &pratica, const R
     const QString fattura = pratica.numFatturaVendita.trimmed();
     if (fattura.isEmpty() || fattura == dallaFinestra || fattura == dallaScheda)
         return std::nullopt;
+    // The earlier invoices, as the declared links find them; the sale
+    // reference's own when none names the dossier.
+    QStringList gia;
+    try {
+        gia = legami::fattureDellaPratica(pratica.numRif);
+    } catch (const DbError &) {
+        // The question still names the invoice of the sale reference.
+    }
+    if (gia.isEmpty())
+        gia << QStringLiteral("fattura n° ") + fattura;
     return QStringLiteral("La pratica n° %1 (targa %2) risulta già venduta con la fattura n° %3.\n"
                           "Fatturarla di nuovo ???\n\n"
                           "Sì: la fattura prende i dati della pratica e, salvata, la segna "
                           "venduta con questa fattura.\n"
-                          "No: la fattura resta com'è e la pratica non viene toccata.")
-        .arg(pratica.numRif, pratica.targa, fattura);
+                          "No: la fattura resta com'è e la pratica non viene toccata.\n\n"
+                          "Le fatture già fatte per la pratica (%4) restano come sono: le corregge una "
+                          "nota di credito.")
+        .arg(pratica.numRif, pratica.targa, fattura, gia.join(QStringLiteral(", ")));
 }
 
 } // namespace fatture

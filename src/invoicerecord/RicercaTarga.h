@@ -24,7 +24,7 @@
 #include "Currency.h"
 #include "PraticaSnapshot.h"
 #include "RegistriFatture.h"
-#include "TipiRegistro.h"
+#include "TabellaTipi.h"
 #include "TotaliFattura.h"
 
 class Database;
@@ -80,19 +80,13 @@ QList<PraticaTrovata> praticheTrovate(Database &pratiche, const QString &targa);
 // or no letter has it. Throws DbError.
 std::optional<LetteraNoleggio> letteraNoleggio(Database &noleggio, const QString &numero);
 
-// How a section fills the invoice (each type's in TipiRegistro.h).
-using registrifatture::Sezione;
+// How a section fills the invoice (each type's in TabellaTipi.h).
+using regolefatture::Sezione;
 
-// The look-up of one type code, as its register's type table has it.
-struct RegolaSezione {
+// The look-up of one type code in one window, as its row in the type table
+// has it.
+struct RegolaSezione : regolefatture::RicercaTipo {
     QString codice;
-    Sezione sezione = Sezione::Libera;
-    // Vendita: the dossiers refused, by IvaAcquisto (true: margin scheme).
-    bool rifiutaMargine = false;
-    QString messaggioRifiuto = {};
-    bool copiaTipoPagamento = false;
-    QString prefissoDescrizione = {};
-    bool totaleDaImportoPagamento = false; // "8", "10"
     // The dossier found becomes the one saving marks sold.
     bool segnaPratica = false;
     // The totals run at the end; nullopt for none.

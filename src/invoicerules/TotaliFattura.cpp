@@ -72,12 +72,25 @@ bool scorporoSpese(const QString &testoAliquota, CaselleTotali &c)
     return true;
 }
 
-// The commission types: VAT at `aliquotaIva` (none when nullopt), withholding
-// at the withholding rate on 1/`quota` of the taxable amount; Totale from the
-// rounded boxes, so that it is what they add up to.
-bool provvigioni(const std::optional<Currency> &aliquotaIva, bool conIva, const IngressiTotali &in, int quota,
-                 CaselleTotali &c)
+// The share of the taxable amount under withholding of the type whose
+// Imponibile runs the procedure.
+int quotaDellaProcedura(ProceduraTotali procedura)
 {
+    for (const RegolaTipo &t : regoleTipi())
+        if (t.quotaRitenuta > 0 && t.imponibile.uscita && t.imponibile.uscita->procedura == procedura)
+            return t.quotaRitenuta;
+    return 0;
+}
+
+// The commission types: VAT at `aliquotaIva` (none when nullopt), withholding
+// at the withholding rate on the type's share of the taxable amount; Totale
+// from the rounded boxes, so that it is what they add up to.
+bool provvigioni(ProceduraTotali procedura, const std::optional<Currency> &aliquotaIva, bool conIva,
+                 const IngressiTotali &in, CaselleTotali &c)
+{
+    const int quota = quotaDellaProcedura(procedura);
+    if (quota == 0)
+        return false;
     const auto imponibile = importo::leggi(c.imponibile);
     if (!imponibile)
         return false;
@@ -133,14 +146,12 @@ bool ivaAggiunta(const QString &testoAliquota, const std::optional<Currency> &lo
         return false;
     if (lordoZero(*lordo, c))
         return true;
-    const Currency imponibile = importo::alCent(*lordo);
-    const auto iva = importo::iva(imponibile, *aliquota);
-    const auto totale = importo::somma({std::optional<Currency>(imponibile), iva});
-    if (!totale)
+    const auto conIva = aggiungiIva(importo::alCent(*lordo), *aliquota);
+    if (!conIva)
         return false;
-    c.imponibile = scrivi(imponibile);
-    c.iva = scrivi(*iva);
-    c.totale = scrivi(*totale);
+    c.imponibile = scrivi(conIva->imponibile);
+    c.iva = scrivi(conIva->iva);
+    c.totale = scrivi(conIva->totale);
     return true;
 }
 
@@ -238,6 +249,15 @@ bool art13(const QString &testoAliquota, const std::optional<Currency> &lordo, C
 
 } // namespace
 
+std::optional<IvaAggiunta> aggiungiIva(Currency imponibile, Currency aliquota)
+{
+    const auto iva = importo::iva(imponibile, aliquota);
+    const auto totale = importo::somma({std::optional<Currency>(imponibile), iva});
+    if (!totale)
+        return std::nullopt;
+    return IvaAggiunta{imponibile, *iva, *totale};
+}
+
 bool calcolaTotali(ProceduraTotali procedura, const IngressiTotali &in, CaselleTotali &c)
 {
     switch (procedura) {
@@ -263,11 +283,10 @@ bool calcolaTotali(ProceduraTotali procedura, const IngressiTotali &in, CaselleT
     case ProceduraTotali::Art13:
         return art13(in.aliquotaIva, in.lordo, c);
     case ProceduraTotali::Provvigioni:
-        return provvigioni(in.aliquotaProvvigioni, true, in, 2, c);
+        return provvigioni(procedura, in.aliquotaProvvigioni, true, in, c);
     case ProceduraTotali::Finanziaria50:
-        return provvigioni(std::nullopt, false, in, 2, c);
     case ProceduraTotali::Finanziaria20:
-        return provvigioni(std::nullopt, false, in, 5, c);
+        return provvigioni(procedura, std::nullopt, false, in, c);
     case ProceduraTotali::RicalcolaProvvigioni:
     case ProceduraTotali::RicalcolaFinanziaria50:
         return ricalcolaTotale(c);
@@ -277,7 +296,7 @@ bool calcolaTotali(ProceduraTotali procedura, const IngressiTotali &in, CaselleT
 
 std::optional<ProceduraTotali> proceduraDellaRicerca(const QString &tipo)
 {
-    const auto *t = registrifatture::tipoRegistro(registrifatture::RegistroFatture::FattureIva, tipo);
+    const auto *t = regolefatture::tipoRegistro(registrifatture::RegistroFatture::FattureIva, tipo);
     return t ? t->procedura : std::nullopt;
 }
 

@@ -41,6 +41,15 @@ struct IngressiTotali {
     std::optional<Currency> lordo;
 };
 
+// A price with the VAT at `aliquota` (percent) added: the VAT rounded once
+// to the cent and the total the two make; nullopt when the total cannot be
+// held. The types that add VAT to a price and the dossier's invoice tab
+// total so.
+struct IvaAggiunta {
+    Currency imponibile, iva, totale;
+};
+std::optional<IvaAggiunta> aggiungiIva(Currency imponibile, Currency aliquota);
+
 // Runs one procedure on the boxes.
 bool calcolaTotali(ProceduraTotali procedura, const IngressiTotali &ingressi, CaselleTotali &caselle);
 

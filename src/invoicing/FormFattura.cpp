@@ -22,6 +22,7 @@
 #include "Importo.h"
 #include "Marchio.h"
 #include "MsgBox.h"
+#include "RecordAltrove.h"
 #include "NumerazioneFattura.h"
 #include "PaginaFatturaPratica.h"
 #include "Parse.h"
@@ -714,6 +715,7 @@ void FormFattura::elimina()
         return;
     try {
         m_stato = Stato::Consultazione;
+        const recordaltrove::CancellazioneDa qui(this);
         eseguiCancellazione(*rs->database(), fattura, piano, togliVendita, [this] {
             if (!datPrimaryRS->remove())
                 throw DbError(QStringLiteral("La fattura non è stata cancellata."));

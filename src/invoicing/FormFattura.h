@@ -247,10 +247,12 @@ private:
     // have them; the number is free.
     bool controllaDocumento();
     std::optional<fatture::ValoriFattura> valoriControllati();
+    bool controllaComeIlFile(const fatture::ValoriFattura &valori);
     bool controllaNumero(const fatture::ValoriFattura &valori);
     // A printed invoice given another number or buyer: asked, No by default;
     // Sì on another buyer makes the change a new invoice (m_altroDocumento).
     bool controllaStampata(const fatture::ValoriFattura &valori);
+    bool controllaLettera();
     // What the edit does to the records that name the stored invoice: a
     // refusal is told, naming them (the focus to the box that moved it).
     // An edit that moves the invoice to another vehicle while records name
@@ -311,6 +313,8 @@ private:
     struct RicercaFatta {
         QString tipo, targa;
         bool focusImponibile = false;
+        // A rental letter already billed, invoiced again on the operator's Sì.
+        bool letteraRifatturata = false;
     };
     std::optional<RicercaFatta> m_ricercaFatta;
     // The plate the look-up last found in no dossier: leaving the box again

@@ -1,4 +1,5 @@
 #include "FormFattura.h"
+#include "RegoleDati.h"
 #include "FormFatturaParti.h"
 
 #include "AggiungiScadenze.h"
@@ -29,6 +30,7 @@
 #include "Recordset.h"
 #include "VerificaCaselle.h"
 #include "TipiRegistro.h"
+#include "Varianti.h"
 #include "VitaRecord.h"
 #include "Stampa.h"
 #include "VenditaPratica.h"
@@ -63,7 +65,7 @@ bool FormFattura::controlla()
     if (!controllaDocumento() || !controllaSpostamento() || !verificacaselle::controllaFinestra(this))
         return false;
     const std::optional<ValoriFattura> valori = valoriControllati();
-    if (!valori || !controllaNumero(*valori) || !controllaStampata(*valori))
+    if (!valori || !controllaNumero(*valori) || !controllaStampata(*valori) || !controllaLettera())
         return false;
     // A negative invoice is what a credit note is for.
     if (Combo1->currentText().startsWith(QLatin1String("TD01")) &&
@@ -80,6 +82,39 @@ bool FormFattura::controlla()
     scriviValori(*valori);
     m_valori = *valori;
     return true;
+}
+
+// A rental letter is billed by one invoice: another one that bills it,
+// found through the declared link, is named and asked about (No by
+// default), unless the look-up just asked it for this letter.
+bool FormFattura::controllaLettera()
+{
+    if (!regolefatture::diNoleggio(Tipo->text()))
+        return true;
+    const QString lettera = txtFields(casellafattura::RiferimentoPratica)->text().trimmed();
+    // An invoice that billed the letter when it was stored is asked nothing more.
+    const bool giaSua =
+        m_stato == Stato::Modifica && m_primaModifica &&
+        regolefatture::diNoleggio(m_primaModifica->value(QStringLiteral("FlagFattura")).toString()) &&
+        m_primaModifica->value(QStringLiteral("Riferimento Pratica")).toString().trimmed() == lettera;
+    if (lettera.isEmpty() || giaSua ||
+        (m_ricercaFatta && m_ricercaFatta->letteraRifatturata &&
+         m_ricercaFatta->targa == chiaveRicerca(txtFields(casellafattura::Targa)->text())))
+        return true;
+    QStringList altre;
+    try {
+        altre =
+            legami::fattureDellaLettera(lettera, m_stato == Stato::Modifica ? m_primaModifica : std::nullopt);
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("Impossibile leggere le fatture della lettera di noleggio:\n") + e.message(),
+               vb::Critical);
+        return false;
+    }
+    if (altre.isEmpty() || MsgBox(legami::domandaLetteraGiaFatturata(lettera, altre),
+                                  vb::YesNo | vb::Question | vb::DefaultButton2) == vb::Yes)
+        return true;
+    txtFields(casellafattura::Targa)->setFocus(Qt::OtherFocusReason);
+    return false;
 }
 
 // What would make the stored invoice unreadable is refused before anything is written.
@@ -120,6 +155,8 @@ std::optional<ValoriFattura> FormFattura::valoriControllati()
         return std::nullopt;
     }
     const ValoriFattura &valori = controllo.valori;
+    if (!controllaComeIlFile(valori))
+        return std::nullopt;
     if (m_stato == Stato::Modifica && m_righePratica) {
         const QString disaccordo = righeInDisaccordo(*m_righePratica, valori.totali);
         if (!disaccordo.isEmpty()) {
@@ -144,6 +181,45 @@ std::optional<ValoriFattura> FormFattura::valoriControllati()
     return valori;
 }
 
+// What the electronic file would refuse in the boxes it writes, refused
+// here by the file's own rule, on the box it names.
+bool FormFattura::controllaComeIlFile(const ValoriFattura &valori)
+{
+    const fatturapa::Variante *v = fatturapa::varianteDelTipo(m_config.registro, Tipo->text().trimmed());
+    if (!v)
+        return true;
+    fatturapa::DocumentoFattura f;
+    f.imponibile = valori.totali.imponibile;
+    f.ritenuta = valori.totali.ritenuta;
+    f.condizioniPagamento = Combo2->currentText();
+    f.modalitaPagamento = Combo3->currentText();
+    f.importoPagamento = valori.importoPagamento;
+    f.finanziaria = testoMemo(Text15);
+    const QList<fatturapa::RifiutoCampo> rifiuti = fatturapa::rifiutiDelFile(f, *v);
+    if (rifiuti.isEmpty())
+        return true;
+    MsgBox(rifiuti.first().messaggio, vb::OKOnly | vb::Exclamation);
+    QWidget *casella = Text7;
+    switch (rifiuti.first().campo) {
+    case fatturapa::CampoFile::CondizioniPagamento:
+        casella = Combo2;
+        break;
+    case fatturapa::CampoFile::ModalitaPagamento:
+        casella = Combo3;
+        break;
+    case fatturapa::CampoFile::ImportoPagamento:
+        casella = Text14;
+        break;
+    case fatturapa::CampoFile::Finanziaria:
+        casella = Text15;
+        break;
+    case fatturapa::CampoFile::Ritenuta:
+        break;
+    }
+    verificacaselle::vaiAllaCasella(casella);
+    return false;
+}
+
 // The number is free in its year, and never reached paper or an electronic file with another invoice.
 bool FormFattura::controllaNumero(const ValoriFattura &valori)
 {
@@ -155,24 +231,15 @@ bool FormFattura::controllaNumero(const ValoriFattura &valori)
             return false;
         const bool modifica = rs->editMode() == EditMode::Edit;
         const QByteArray proprio = modifica ? rs->bookmark() : QByteArray();
-        NumeriTabella numeri = numerazioneFatture(m_config.tabella(), anno);
-        numeri.mostrato = numeroDocumento(m_config.registro, QStringLiteral("%1"), anno);
-        if (const auto usato = numeroGiaUsato(
-                *rs->database(), numeri, QStringLiteral("N° FATTURA"), numero,
-                [&proprio](Recordset &r) { return !proprio.isEmpty() && r.bookmark() == proprio; })) {
-            MsgBox(*usato, vb::OKOnly | vb::Exclamation);
-            txtFields(casellafattura::NumeroFattura)->setFocus();
-            return false;
-        }
         // A number that had an electronic file or reached paper stays with that document.
         const bool numeroProprio =
             modifica && rs->value(QStringLiteral("NumeroFattura")).toLongLong() == numero &&
             StrNonNull(rs->value(QStringLiteral("TipoFattura"))).trimmed() == anno.trimmed();
-        if (const QString dato = numeroProprio ? QString() : numeroGiaDato(m_config.registro, numero, anno);
-            !dato.isEmpty()) {
-            MsgBox(QStringLiteral("Il numero %1 %2 e non si può dare di nuovo: cambiare il numero !!!")
-                       .arg(numeroDocumento(m_config.registro, QString::number(numero), anno), dato),
-                   vb::OKOnly | vb::Exclamation);
+        if (const QString rifiuto = numeroNonLibero(
+                *rs->database(), m_config.registro, numero, anno, QStringLiteral("N° FATTURA"), numeroProprio,
+                [&proprio](Recordset &r) { return !proprio.isEmpty() && r.bookmark() == proprio; });
+            !rifiuto.isEmpty()) {
+            MsgBox(rifiuto, vb::OKOnly | vb::Exclamation);
             txtFields(casellafattura::NumeroFattura)->setFocus();
             return false;
         }

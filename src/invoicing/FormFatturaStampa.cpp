@@ -75,7 +75,6 @@ DatiStampaFattura FormFattura::datiStampa() const
     d.totale = c.totali.totale;
     d.aliquotaIva = Text2->text();
     d.aliquotaDisabili = Text8->text();
-    d.aliquotaRitenuta = txtFields(casellafattura::RitenutaAcconto)->text();
     d.pagamento = c.tipoPagamento;
     return d;
 }

@@ -89,11 +89,13 @@ void FormFattura::ricercaTarga()
     Interazione io = interazioneRicerca();
     arrotondaImporti();
     CaselleFattura c = caselle();
+    const int detti = m_messaggiRicerca;
     const EsitoRicerca esito = eseguiRicerca(*regola, ctx, c, io);
     // Only a look-up that filled the boxes is not run again: one declined or
     // with no choice made asks again.
     if (esito.stato == EsitoRicerca::Stato::Compilata)
-        m_ricercaFatta = RicercaFatta{regola->codice, targa, esito.focusImponibile};
+        m_ricercaFatta = RicercaFatta{regola->codice, targa, esito.focusImponibile,
+                                      regola->sezione == Sezione::Noleggio && m_messaggiRicerca > detti};
     else
         m_ricercaFatta.reset();
     applicaRicerca(esito, c);

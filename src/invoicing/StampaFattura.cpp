@@ -8,6 +8,7 @@
 #include "Format.h"
 #include "MsgBox.h"
 #include "Stampa.h"
+#include "TabellaTipi.h"
 #include "TotaliFattura.h"
 #include "CostruzioneFattura.h"
 
@@ -223,15 +224,13 @@ struct RigaRiepilogo {
     bool soloSeImporto = false; // printed only when its amount is not empty or zero
 };
 
+// The summary rows a section lays out; what it prints as "Totale Fattura",
+// its withholding share and its amount outside VAT are its type's row
+// (TabellaTipi.h).
 struct Sezione {
     const char *codice;
     RigaRiepilogo prima;
-    RigaRiepilogo seconda;
-    Valore totaleFattura;
-    const char *quotaRitenuta; // share of the taxable amount under withholding, nullptr: none
-    // The amount outside VAT (exempt, excluded, not subject), as the
-    // electronic invoice's nature of the type says; Nulla: none.
-    Valore fuoriIva = Valore::Nulla;
+    RigaRiepilogo seconda = {};
 };
 
 constexpr float kRiga1 = basso(204);
@@ -251,84 +250,41 @@ constexpr Sezione kSezioni[] = {
     // Either row only with its amount: an invoice of ESENTE alone has no VAT row.
     {"1",
      {kRiga1, imponibile, aliquotaIva, iva, notaIva, true},
-     {kRiga2Agenzia, esente, zeroPerCento, zero, fissa(kEsenteArt15), true},
-     Valore::Totale,
-     nullptr,
-     Valore::Esente},
-    {"2", {kRiga1, imponibile, aliquotaIva, iva, notaIva}, {}, Valore::Totale, nullptr},
+     {kRiga2Agenzia, esente, zeroPerCento, zero, fissa(kEsenteArt15), true}},
+    {"2", {kRiga1, imponibile, aliquotaIva, iva, notaIva}},
     {"13",
      {kRiga1, imponibile, aliquotaIva, iva, notaIva},
-     {kRiga2, esente, nulla, nulla, fissa("Importo escluso art. 15")},
-     Valore::Totale,
-     nullptr,
-     Valore::Esente},
-    {"3", {kRiga1, imponibile, nulla, iva, fissa(kMargine)}, {}, Valore::Totale, nullptr},
+     {kRiga2, esente, nulla, nulla, fissa("Importo escluso art. 15")}},
+    {"3", {kRiga1, imponibile, nulla, iva, fissa(kMargine)}},
     {"12",
      {kRiga1, imponibile, nulla, iva, fissa(kMargine)},
-     {kRiga2, esente, nulla, nulla, fissa("Importo esente art. 15")},
-     Valore::Totale,
-     nullptr,
-     Valore::Esente},
+     {kRiga2, esente, nulla, nulla, fissa("Importo esente art. 15")}},
     {"14",
      {kRiga1, imponibile, aliquotaIva, iva, nulla},
-     {kRiga2, esente, nulla, nulla, fissa("Fuori campo Iva ex ART. 13, COMMA 3, DPR 633/72")},
-     Valore::Totale,
-     nullptr,
-     Valore::Esente},
-    {"4", {kRiga1, imponibile, aliquotaIva, iva, notaIva}, {}, Valore::Totale, "50"},
-    {"5",
-     {kRiga1, imponibile, zeroPerCento, zero, fissa(kArt10)},
-     {},
-     Valore::Imponibile,
-     "50",
-     Valore::Imponibile},
-    {"15",
-     {kRiga1, imponibile, zeroPerCento, zero, fissa(kArt10)},
-     {},
-     Valore::Imponibile,
-     "20",
-     Valore::Imponibile},
+     {kRiga2, esente, nulla, nulla, fissa("Fuori campo Iva ex ART. 13, COMMA 3, DPR 633/72")}},
+    {"4", {kRiga1, imponibile, aliquotaIva, iva, notaIva}},
+    {"5", {kRiga1, imponibile, zeroPerCento, zero, fissa(kArt10)}},
+    {"15", {kRiga1, imponibile, zeroPerCento, zero, fissa(kArt10)}},
     // The non-taxable types carry their amount in Esente.
-    {"6",
-     {kRiga1, esente, zeroPerCento, zero, fissa("Non Imponibile ai sensi Art. 8 D.P.R. 633/72")},
-     {},
-     Valore::Totale,
-     nullptr},
+    {"6", {kRiga1, esente, zeroPerCento, zero, fissa("Non Imponibile ai sensi Art. 8 D.P.R. 633/72")}},
     {"7",
      {kRiga1, esente, zeroPerCento, zero,
-      fissa("Iva non imponibile ai sensi Art. 41 D.P.R. 331/93 - L. 427/03 - Operazione non Imponibile")},
-     {},
-     Valore::Totale,
-     nullptr},
+      fissa("Iva non imponibile ai sensi Art. 41 D.P.R. 331/93 - L. 427/03 - Operazione non Imponibile")}},
     {"16",
      {kRiga1, esente, zeroPerCento, zero,
-      fissa("Iva non imponibile ai sensi Art. 15 D.P.R. 633/72 - Operazione non Imponibile")},
-     {},
-     Valore::Totale,
-     nullptr,
-     Valore::Esente},
+      fissa("Iva non imponibile ai sensi Art. 15 D.P.R. 633/72 - Operazione non Imponibile")}},
     {"11",
      {kRiga1, esente, zeroPerCento, zero,
-      fissa("Iva non imponibile ai sensi Art. 8 lett. C DPR n. 633/1972")},
-     {},
-     Valore::Totale,
-     nullptr},
+      fissa("Iva non imponibile ai sensi Art. 8 lett. C DPR n. 633/1972")}},
     {"8",
      {kRiga1, imponibile, aliquotaIva, iva, notaIva},
-     {kRiga2Agenzia, esente, zeroPerCento, zero, fissa(kEsenteArt15)},
-     Valore::Totale,
-     nullptr,
-     Valore::Esente},
-    {"9", {kRiga1, imponibile, aliquotaDisabili, iva, notaDisabili}, {}, Valore::Totale, nullptr},
+     {kRiga2Agenzia, esente, zeroPerCento, zero, fissa(kEsenteArt15)}},
+    {"9", {kRiga1, imponibile, aliquotaDisabili, iva, notaDisabili}},
     {"10",
      {kRiga1, imponibile, aliquotaDisabili, iva, notaDisabili},
-     {kRiga2Agenzia, esente, zeroPerCento, zero, fissa(kEsenteArt15)},
-     Valore::Totale,
-     nullptr,
-     Valore::Esente},
+     {kRiga2Agenzia, esente, zeroPerCento, zero, fissa(kEsenteArt15)}},
 };
 
-// Codes of one window that print the section of another code.
 // The totals of every section, right-aligned, each 3 mm under its label (the
 // last 4 mm); the withholding note ends just left of the double rule.
 struct ValoreTotale {
@@ -379,7 +335,8 @@ class Pagina
 {
 public:
     Pagina(const DatiStampaFattura &d, FinestraFattura finestra, Stampa &s)
-        : m_d(d), m_s(s), m_finestra(finestra), m_sezione(trovaSezione(sezioneFattura(d.tipo, finestra)))
+        : m_d(d), m_s(s), m_finestra(finestra), m_sezione(trovaSezione(sezioneFattura(d.tipo, finestra))),
+          m_regola(m_sezione ? regolefatture::regolaTipo(QLatin1String(m_sezione->codice)) : nullptr)
     {
     }
 
@@ -438,14 +395,42 @@ private:
             return QStringLiteral("Aliquota ridotta portatori di handicap al ") + m_d.aliquotaDisabili +
                    QStringLiteral(" % art. 1c. 1-2 L. 97/86 e art. 8 c. 3 L. 449/97");
         case Valore::NotaRitenuta:
-            if (!m_sezione || !m_sezione->quotaRitenuta)
-                return {};
-            return QStringLiteral("Ritenuta del ") + m_d.aliquotaRitenuta + QStringLiteral("% sul ") +
-                   QLatin1String(m_sezione->quotaRitenuta) + QStringLiteral("% imponibile");
+            return notaRitenuta();
         case Valore::TotaleFattura:
-            return m_sezione ? testo(m_sezione->totaleFattura) : QString();
+            return m_regola ? testo(valoreDi(m_regola->totaleFattura)) : QString();
         }
         return {};
+    }
+
+    static Valore valoreDi(regolefatture::ImportoTipo i)
+    {
+        switch (i) {
+        case regolefatture::ImportoTipo::Nessuno:
+            break;
+        case regolefatture::ImportoTipo::Imponibile:
+            return Valore::Imponibile;
+        case regolefatture::ImportoTipo::Esente:
+            return Valore::Esente;
+        case regolefatture::ImportoTipo::Totale:
+            return Valore::Totale;
+        }
+        return Valore::Nulla;
+    }
+
+    int quota() const { return m_regola ? m_regola->quotaRitenuta : 0; }
+
+    // "Ritenuta del 23,00% sul 50% imponibile": the rate the stored amounts
+    // give on the type's share; nothing without a withholding to name.
+    QString notaRitenuta() const
+    {
+        if (quota() == 0)
+            return {};
+        const auto aliquota = regolefatture::aliquotaRitenuta(importo::leggi(m_d.imponibile),
+                                                              importo::leggi(m_d.ritenuta), quota());
+        if (!aliquota)
+            return {};
+        return QStringLiteral("Ritenuta del ") + importo::mostra(*aliquota) + QStringLiteral("% sul ") +
+               QString::number(100 / quota()) + QStringLiteral("% imponibile");
     }
 
     void passo(const Passo &p)
@@ -567,7 +552,7 @@ private:
                           0);
         }
         for (const ValoreTotale &t : kTotali) {
-            if (t.valore == Valore::NotaRitenuta && !m_sezione->quotaRitenuta)
+            if (t.valore == Valore::NotaRitenuta && quota() == 0)
                 continue;
             if (t.grassetto)
                 m_s.FontBold(true);
@@ -582,8 +567,9 @@ private:
     const DatiStampaFattura &m_d;
     Stampa &m_s;
     const FinestraFattura m_finestra;
-    const Sezione *const m_sezione; // nullptr: the type prints no summary and no totals
-    float m_giuIndirizzo = 0;       // mm the addressee's lines moved down by wrapping
+    const Sezione *const m_sezione;                  // nullptr: the type prints no summary and no totals
+    const regolefatture::RegolaTipo *const m_regola; // the section's type
+    float m_giuIndirizzo = 0;                        // mm the addressee's lines moved down by wrapping
 };
 
 } // namespace
@@ -606,8 +592,8 @@ RegistroFatture registroDi(FinestraFattura finestra)
 
 QString sezioneFattura(const QString &tipo, FinestraFattura finestra)
 {
-    if (const registrifatture::TipoRegistro *t = registrifatture::tipoRegistro(registroDi(finestra), tipo))
-        return t->sezioneStampata;
+    if (const regolefatture::TipoRegistro *t = regolefatture::tipoRegistro(registroDi(finestra), tipo))
+        return t->regola->sezioneStampata;
     // A code its register has no type for prints the section of that code.
     return trovaSezione(tipo) ? tipo : QString();
 }
@@ -615,9 +601,11 @@ QString sezioneFattura(const QString &tipo, FinestraFattura finestra)
 std::optional<Currency> bolloFattura(const DatiStampaFattura &dati, FinestraFattura finestra)
 {
     const Sezione *s = trovaSezione(sezioneFattura(dati.tipo, finestra));
-    if (!s || s->fuoriIva == Valore::Nulla)
+    const regolefatture::RegolaTipo *t = s ? regolefatture::regolaTipo(QLatin1String(s->codice)) : nullptr;
+    if (!t || t->fuoriIva == regolefatture::ImportoTipo::Nessuno)
         return std::nullopt;
-    const QString &fuoriIva = s->fuoriIva == Valore::Imponibile ? dati.imponibile : dati.esente;
+    const QString &fuoriIva =
+        t->fuoriIva == regolefatture::ImportoTipo::Imponibile ? dati.imponibile : dati.esente;
     return fatturapa::bolloDovuto(importo::leggi(fuoriIva).value_or(Currency()));
 }
 

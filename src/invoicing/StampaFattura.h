@@ -57,12 +57,11 @@ struct DatiStampaFattura : DestinatarioStampa {
     QString totale;           // Text5
     QString aliquotaIva;      // Text2 (IVA of Parametri)
     QString aliquotaDisabili; // Text8 (IVADisabili)
-    QString aliquotaRitenuta; // casellafattura::RitenutaAcconto ("Ritenuta di acconto")
     QString pagamento;        // casellafattura::Note, one or more lines
 };
 
 // The type code whose summary and totals an invoice of this window prints,
-// as its register's type table has it (TipiRegistro.h): the code itself, "2"
+// as the type table has it (TabellaTipi.h): the code itself, "2"
 // for a rental and "1" for a free invoice of the vehicle window; a code the
 // register has no type for prints its own section; empty when the code has
 // no section (the page then prints its frames without values).

@@ -27,7 +27,6 @@ fatture::DatiStampaFattura fattura(const CampioneStampa &c)
     d.totale = importo::mostra(importo::somma(c.importo, iva));
     d.aliquotaIva = QStringLiteral("22");
     d.aliquotaDisabili = QStringLiteral("4");
-    d.aliquotaRitenuta = QStringLiteral("23");
     d.pagamento = c.note;
     return d;
 }

@@ -5,7 +5,7 @@ namespace fatture {
 QList<TipoFattura> tipiFattura(registrifatture::RegistroFatture registro)
 {
     QList<TipoFattura> tipi;
-    for (const registrifatture::TipoRegistro &t : registrifatture::tipiRegistro(registro))
+    for (const regolefatture::TipoRegistro &t : regolefatture::tipiRegistro(registro))
         if (t.opzione > 0)
             tipi.append({t.opzione, t.codice, t.didascalia, t.stato});
     return tipi;

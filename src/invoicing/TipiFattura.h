@@ -1,18 +1,18 @@
 #pragma once
 // The invoice types of an invoice window (the option buttons and the codes
 // they write into FlagFattura), read from its register's type table
-// (TipiRegistro.h), and the fixed lists of the invoice record: document
+// (TabellaTipi.h), and the fixed lists of the invoice record: document
 // types, payment terms and payment methods. The lists are the same in every
 // window.
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-#include "TipiRegistro.h"
+#include "TabellaTipi.h"
 
 namespace fatture {
 
-using registrifatture::StatoOpzione;
+using regolefatture::StatoOpzione;
 
 struct TipoFattura {
     int opzione;        // OptionN

@@ -3,6 +3,7 @@
 // across a crash. Every write of an edited record through a data control
 // comes here (sorvegliaLegami()).
 #include "Legami.h"
+#include "RegoleDati.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -156,6 +157,7 @@ int completaCambiInSospeso()
 void sorvegliaLegami()
 {
     sorvegliaEliminazioni();
+    sorvegliaRegole();
     setGuardiaCambio({[](const QString &database, const QString &tabella) {
                           return !legamiDelPadre(database, tabella).isEmpty();
                       },

@@ -1,4 +1,5 @@
 #include "Legami.h"
+#include "RegoleDati.h"
 
 #include <QDir>
 #include <QFile>
@@ -215,6 +216,7 @@ int perOgniFiglio(Database &figlio, const Legame &l, const QString &chiave,
 
 int portaAiFigli(Database &figlio, const Legame &l, const Riga &prima, const Riga &dopo)
 {
+    segnaPortati(figlio);
     return perOgniFiglio(figlio, l, l.chiavePadre(prima), [&](Recordset &rs, const Riga &riga) {
         const Riga valori = l.valoriFiglio(dopo, riga);
         rs.edit();

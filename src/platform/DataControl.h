@@ -38,6 +38,15 @@ enum class DataAction {
     Unload = 11
 };
 
+// The one state of the record on screen, read by every button, the record
+// bar, the grid, every way out and the boxes' lock.
+enum class StatoRecord {
+    Nessuno,       // no record stands: an empty set, or deleted here or elsewhere
+    Consultazione, // a stored record shown, unchanged
+    Nuovo,         // a record being added
+    InModifica     // a stored record open for a change (edited, or typed into)
+};
+
 class DataControl : public QWidget
 {
     Q_OBJECT
@@ -195,6 +204,20 @@ public:
     // alone. True when a record stands after. Never throws: a failure is
     // told through error(), an unreadable archive once.
     bool moveLastIfAny();
+    // The state of the record on screen. Never throws.
+    StatoRecord stato();
+    // Something the operator typed that Salva would store and a way out asks
+    // about: a new record touched, or a stored one changed. The one judgement
+    // of both; false with no record standing.
+    bool qualcosaDigitato();
+    // The window's lock of its record's boxes: called with true while the
+    // record is new or open for a change, false otherwise, at every change of
+    // state. A box the window keeps locked stays so whatever it is told.
+    void setAperturaCaselle(const std::function<void(bool aperte)> &apri);
+    // A stored record shown is opened for a change (the window's Modifica).
+    // False when none stands or it cannot be edited (told to the operator).
+    bool apriPerModifica();
+
     // The window's unload, its data controls closed: with the standard
     // events the pointer goes back, as Reposition puts it back.
     void unload();
@@ -265,6 +288,8 @@ Q_SIGNALS:
     void refreshed();
     // A record was written through the control.
     void recordWritten();
+    // The record's state may have changed (shown, added, typed into, dropped).
+    void statoCambiato();
 
 private:
     enum class SaveResult { Done, Cancelled, Refused, Failed };
@@ -274,6 +299,8 @@ private:
     bool hasLife() const;
     QString questionFor(const Recordset *rs) const;
     void settle();
+    void annunciaStato();
+    void bloccaSenzaRecord(bool blocca);
     SaveResult saveBound(DataAction action);
     void applyChanged(Recordset *rs);
     void writeChanged(Recordset *rs);

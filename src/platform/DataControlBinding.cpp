@@ -117,6 +117,9 @@ void DataControl::markChanged(QWidget *control)
         b->changed = true;
         b->computed = false;
         ++d->changeSerial;
+        // The first change typed into a browsed record opens it for a change.
+        if (d->statoDetto == StatoRecord::Consultazione)
+            annunciaStato();
     }
 }
 
@@ -139,8 +142,11 @@ void DataControl::countChange()
 {
     // What the control itself shows on a reposition is no change, nor what
     // a recomputation writes into an untouched record.
-    if (d->showing == 0 && d->recomputing == 0)
+    if (d->showing == 0 && d->recomputing == 0) {
         ++d->changeSerial;
+        if (d->statoDetto == StatoRecord::Consultazione)
+            annunciaStato();
+    }
 }
 
 void DataControl::watch(QLineEdit *box)
@@ -371,6 +377,12 @@ void DataControl::updateControls()
 bool DataControl::writeField(const QString &field, const QString &text)
 {
     Recordset *rs = recordset();
+    if (!rs)
+        return false;
+    // A cell stores the record as Salva does: after the same checks.
+    if (hasLife() && !checksPass())
+        return false;
+    rs = recordset();
     if (!rs)
         return false;
     const bool started = rs->editMode() == EditMode::None;

@@ -3,6 +3,7 @@
 #include "DataControlPrivate.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QtEndian>
 
 #include "Applicazione.h"
@@ -39,6 +40,8 @@ bool standsOn(Recordset *rs)
 void DataControl::markClean()
 {
     d->cleanSerial = d->changeSerial;
+    if (d->statoDetto == StatoRecord::InModifica)
+        annunciaStato();
 }
 
 bool DataControl::touched() const
@@ -141,6 +144,106 @@ void DataControl::settle()
     Q_EMIT repositioned();
     // What the window puts in its boxes on showing a record is no change.
     d->cleanSerial = d->changeSerial;
+    annunciaStato();
+}
+
+StatoRecord DataControl::stato()
+{
+    Recordset *rs = d->rs.get();
+    if (!rs || recordaltrove::senzaRecord(*this))
+        return StatoRecord::Nessuno;
+    if (rs->editMode() == EditMode::Add)
+        return StatoRecord::Nuovo;
+    try {
+        if (!standsOn(rs))
+            return StatoRecord::Nessuno;
+    } catch (const DbError &) {
+        return StatoRecord::Nessuno;
+    }
+    if (rs->editMode() == EditMode::Edit || touched())
+        return StatoRecord::InModifica;
+    return StatoRecord::Consultazione;
+}
+
+bool DataControl::qualcosaDigitato()
+{
+    const StatoRecord s = stato();
+    if (s != StatoRecord::Nuovo && s != StatoRecord::InModifica)
+        return false;
+    // What the window wrote on showing the record, or as a new one's
+    // proposals before marking it clean, is nobody's typing.
+    return touched() && (hasLife() || dataChanged());
+}
+
+void DataControl::setAperturaCaselle(const std::function<void(bool)> &apri)
+{
+    d->aperturaCaselle = apri;
+    d->statoDetto.reset();
+    if (d->rs)
+        annunciaStato();
+}
+
+bool DataControl::apriPerModifica()
+{
+    if (!recordOnScreen())
+        return false;
+    Recordset *rs = recordset();
+    try {
+        if (rs->editMode() == EditMode::None)
+            rs->edit();
+    } catch (const DbError &e) {
+        raiseError(e.code(), e.message());
+        return false;
+    }
+    annunciaStato();
+    return true;
+}
+
+void DataControl::annunciaStato()
+{
+    const StatoRecord s = stato();
+    d->statoDetto = s;
+    // No record: nothing typed could go anywhere, so nothing can be typed.
+    bloccaSenzaRecord(s == StatoRecord::Nessuno);
+    if (d->aperturaCaselle)
+        d->aperturaCaselle(s == StatoRecord::Nuovo || s == StatoRecord::InModifica);
+    Q_EMIT statoCambiato();
+}
+
+void DataControl::bloccaSenzaRecord(bool blocca)
+{
+    if (!blocca) {
+        for (const QPointer<QWidget> &w : std::as_const(d->bloccateSenzaRecord)) {
+            if (!w)
+                continue;
+            if (auto *line = qobject_cast<QLineEdit *>(w))
+                line->setReadOnly(false);
+            else if (auto *memo = qobject_cast<QPlainTextEdit *>(w))
+                memo->setReadOnly(false);
+            else
+                w->setEnabled(true);
+        }
+        d->bloccateSenzaRecord.clear();
+        return;
+    }
+    for (const Binding &b : d->bindings) {
+        if (!b.control || b.kind == KindLabel || d->bloccateSenzaRecord.contains(b.control))
+            continue;
+        if (auto *line = qobject_cast<QLineEdit *>(b.control)) {
+            if (line->isReadOnly())
+                continue;
+            line->setReadOnly(true);
+        } else if (auto *memo = qobject_cast<QPlainTextEdit *>(b.control)) {
+            if (memo->isReadOnly())
+                continue;
+            memo->setReadOnly(true);
+        } else {
+            if (!b.control->isEnabled())
+                continue;
+            b.control->setEnabled(false);
+        }
+        d->bloccateSenzaRecord.append(b.control);
+    }
 }
 
 DataControl::SaveResult DataControl::saveBound(DataAction action)
@@ -157,21 +260,13 @@ DataControl::SaveResult DataControl::saveBound(DataAction action)
     Recordset *rs = d->rs.get();
     if (!rs)
         return SaveResult::Done;
-    if (!standsOn(rs)) {
-        // Typed in a bound box where no record stands (an empty table, the
-        // last record deleted): to the operator it is a new record, asked
-        // about and stored as one. A box only watched is a choice kept for
-        // the next record.
-        if (hasLife() && dataChanged() && rs->updatable()) {
-            try {
-                rs->addNew();
-            } catch (const DbError &e) {
-                raiseError(e.code(), e.message());
-                return SaveResult::Failed;
-            }
-            return leaveBound(true);
-        }
+    // An archive that cannot be read is told, not taken for no record.
+    if (!standsOn(rs) || stato() == StatoRecord::Nessuno) {
+        // No record stands (an empty set, deleted here or elsewhere): its
+        // boxes are locked, Salva has nothing to store and neither has a way
+        // out. What a window wrote into them is no record.
         clearChanged();
+        markClean();
         return SaveResult::Done;
     }
     return leaveBound(save);
@@ -199,7 +294,7 @@ DataControl::SaveResult DataControl::leaveBound(bool save)
             recordaltrove::tornaDopoNuovo(*this);
         return SaveResult::Done;
     };
-    if (life && !touched())
+    if (life && !qualcosaDigitato())
         return drop();
     if (life && save && !d->asking && !d->storing) {
         const QString question = questionFor(d->rs.get());
@@ -238,7 +333,8 @@ DataControl::SaveResult DataControl::leaveBound(bool save)
             rs->cancelUpdate();
         }
     } catch (const DbError &e) {
-        raiseError(e.code(), e.message());
+        // An archive found unreadable at the write closes its window, as a read does.
+        raiseReadError(e);
         return SaveResult::Failed;
     }
     clearChanged();
@@ -260,7 +356,7 @@ bool DataControl::storedForPrint()
     Recordset *rs = recordset();
     const bool nuovo = rs->editMode() == EditMode::Add;
     // As a way out judges it: what the window's own showing wrote is no change.
-    if (!nuovo && !(hasLife() ? touched() : dataChanged()))
+    if (!nuovo && !qualcosaDigitato())
         return true;
     QString question = questionFor(rs);
     if (question.isEmpty())
@@ -329,7 +425,14 @@ bool DataControl::saveThrough(const QString &notSaved,
         MsgBox(QStringLiteral("Il record è stato cancellato: non c'è nulla da salvare !!!"), vb::Exclamation);
         return false;
     }
-    if (!recordset() || !checksPass())
+    if (!recordset())
+        return false;
+    if (stato() == StatoRecord::Nessuno) {
+        MsgBox(QStringLiteral("Nessun record da salvare: premere \"Aggiungi\" per un nuovo record !!!"),
+               vb::Exclamation);
+        return false;
+    }
+    if (!checksPass())
         return false;
     // Taken after the checks, which may read the records anew, and not
     // used past the write, which may too.
@@ -608,7 +711,7 @@ bool DataControl::closeSave()
     if (!d->rs)
         return true;
     if (d->closeFailed && d->changeSerial == d->failSerial && questionFor(d->rs.get()).isEmpty() &&
-        hasLife() && touched()) {
+        hasLife() && qualcosaDigitato()) {
         // Closed again after a check refused what was typed: nothing typed
         // goes unasked. Sì tries the save again, No gives the work up.
         switch (MsgBox(QStringLiteral("Salvare ???"), vb::YesNoCancel | vb::Question)) {

@@ -74,6 +74,12 @@ struct DataControl::Impl {
 
     QLabel *caption = nullptr;
 
+    // The state last announced, and the window's lock of its boxes.
+    std::optional<StatoRecord> statoDetto;
+    std::function<void(bool)> aperturaCaselle;
+    // Bound boxes this control locked while no record stood.
+    QList<QPointer<QWidget>> bloccateSenzaRecord;
+
     datacontrolimpl::Binding *find(const QWidget *control)
     {
         for (datacontrolimpl::Binding &b : bindings)

@@ -1,6 +1,7 @@
 #include "RecordAltrove.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
@@ -110,7 +111,64 @@ bool mostraIlRecord(DataControl &dc, const QString &campo, const QVariant &chiav
     }
 }
 
-void recordCancellato(DataControl &dc)
+namespace {
+
+const char *const kAvviso = "avvisoCancellato";
+
+QLabel *avvisoDi(const QWidget *finestra)
+{
+    return finestra ? finestra->findChild<QLabel *>(QLatin1String(kAvviso), Qt::FindDirectChildrenOnly)
+                    : nullptr;
+}
+
+QString titoloDi(const QWidget *w)
+{
+    const QWidget *f = w ? w->window() : nullptr;
+    if (!f)
+        return {};
+    const QString titolo = f->windowTitle().trimmed();
+    return titolo.isEmpty() ? f->objectName() : titolo;
+}
+
+} // namespace
+
+void nascondiAvviso(QWidget *finestra)
+{
+    if (QLabel *avviso = avvisoDi(finestra))
+        avviso->hide();
+}
+
+// One line in the window: the record shown was deleted, and where.
+void mostraAvviso(QWidget *finestra, const QString &dove)
+{
+    if (!finestra)
+        return;
+    QLabel *avviso = avvisoDi(finestra);
+    if (!avviso) {
+        avviso = new QLabel(finestra);
+        avviso->setObjectName(QLatin1String(kAvviso));
+        avviso->setTextFormat(Qt::PlainText);
+        avviso->setAutoFillBackground(true);
+        avviso->setStyleSheet(
+            QStringLiteral("QLabel { background: #FFFFC0; color: #C00000; padding: 2px; }"));
+    }
+    avviso->setText(
+        dove.isEmpty()
+            ? QStringLiteral("Il record mostrato è stato cancellato in un'altra finestra.")
+            : QStringLiteral("Il record mostrato è stato cancellato nella finestra «%1».").arg(dove));
+    avviso->adjustSize();
+    avviso->move(4, std::max(0, finestra->height() - avviso->height() - 4));
+    avviso->show();
+    avviso->raise();
+}
+
+QString avvisoCancellato(const QWidget *finestra)
+{
+    const QLabel *avviso = avvisoDi(finestra);
+    return avviso && !avviso->isHidden() ? avviso->text() : QString();
+}
+
+void recordCancellato(DataControl &dc, const QString &dove)
 {
     try {
         if (Recordset *rs = dc.openedRecordset(); rs && rs->editMode() != EditMode::None)
@@ -126,6 +184,8 @@ void recordCancellato(DataControl &dc)
     dc.reposition();
     Q_EMIT dc.refreshed();
     dc.setCaption(QStringLiteral("Record: 0"));
+    if (QWidget *finestra = dc.window(); finestra && finestra != &dc)
+        mostraAvviso(finestra, dove);
 }
 
 bool senzaRecord(const DataControl &dc)
@@ -136,8 +196,10 @@ bool senzaRecord(const DataControl &dc)
 
 void riletto(DataControl &dc)
 {
-    if (auto it = statiDeiControlli().find(&dc); it != statiDeiControlli().end())
+    if (auto it = statiDeiControlli().find(&dc); it != statiDeiControlli().end() && it->second.cancellato) {
         it->second.cancellato = false;
+        nascondiAvviso(dc.window());
+    }
 }
 
 void setNuovo(DataControl &dc, const std::function<bool()> &nuovo)
@@ -178,6 +240,31 @@ QString avvisoAperto(const QStringList &finestre)
         .arg(nomi.join(QStringLiteral(", ")));
 }
 
+namespace {
+
+const QWidget *&finestraDellaCancellazione()
+{
+    static const QWidget *f = nullptr;
+    return f;
+}
+
+} // namespace
+
+CancellazioneDa::CancellazioneDa(const QWidget *finestra) : m_prima(finestraDellaCancellazione())
+{
+    finestraDellaCancellazione() = finestra;
+}
+
+CancellazioneDa::~CancellazioneDa()
+{
+    finestraDellaCancellazione() = m_prima;
+}
+
+const QWidget *finestraCheCancella()
+{
+    return finestraDellaCancellazione() ? finestraDellaCancellazione() : QApplication::activeWindow();
+}
+
 void finestreGiaNominate(DataControl &dc)
 {
     statoDi(dc).finestreDette = true;
@@ -193,7 +280,7 @@ std::function<void()> cancellatoAltrove(const QString &database, const QString &
 {
     // Taken before the delete: once it is stored, no row holds the key to match.
     QList<QPointer<DataControl>> controlli;
-    QList<std::function<void()>> finestre;
+    QList<std::function<void(const QString &)>> finestre;
     for (Form *f : finestreDelRecord(database, campo, chiave, tranne)) {
         if (auto it = finestreRegistrate().find(f); it != finestreRegistrate().end() && it->second.mostra &&
                                                     it->second.mostra(database, campo, chiave) &&
@@ -206,12 +293,61 @@ std::function<void()> cancellatoAltrove(const QString &database, const QString &
     }
     if (controlli.isEmpty() && finestre.isEmpty())
         return {};
-    return [controlli, finestre] {
-        for (const std::function<void()> &f : finestre)
-            f();
+    return [controlli, finestre, dove = titoloDi(tranne)] {
+        for (const std::function<void(const QString &)> &f : finestre)
+            f(dove);
         for (const QPointer<DataControl> &dc : controlli)
             if (dc)
-                recordCancellato(*dc);
+                recordCancellato(*dc, dove);
+    };
+}
+
+std::function<void()> righeCancellateAltrove(const QString &database, const QString &tabella,
+                                             const QList<QVariantMap> &righe, const QWidget *tranne)
+{
+    // A table with no key of its own: the record shown is one of them when
+    // every field it holds has the deleted row's value.
+    const auto eUnaDi = [&righe](const Recordset &rs) {
+        for (const QVariantMap &r : righe) {
+            bool uguale = !r.isEmpty();
+            for (auto it = r.constBegin(); uguale && it != r.constEnd(); ++it) {
+                if (rs.fieldIndex(it.key()) < 0)
+                    continue;
+                const QVariant v = rs.value(it.key());
+                uguale = isNull(v) ? isNull(it.value()) : !isNull(it.value()) && v == it.value();
+            }
+            if (uguale)
+                return true;
+        }
+        return false;
+    };
+    QList<QPointer<DataControl>> controlli;
+    const QWidget *esclusa = tranne ? tranne->window() : nullptr;
+    for (QWidget *w : QApplication::allWidgets()) {
+        auto *f = qobject_cast<Form *>(w);
+        if (!f || f == esclusa || qobject_cast<ElencoRicerca *>(f))
+            continue;
+        for (DataControl *dc : f->findChildren<DataControl *>()) {
+            const Recordset *rs = dc->openedRecordset();
+            if (!rs || dc->readOnly() || !rs->updatable() || senzaRecord(*dc) ||
+                rs->editMode() == EditMode::Add || rs->bof() || rs->eof() ||
+                dc->databaseName().compare(database, Qt::CaseInsensitive) != 0 ||
+                tabellaScritta(*rs).compare(tabella, Qt::CaseInsensitive) != 0)
+                continue;
+            try {
+                if (eUnaDi(*rs))
+                    controlli << dc;
+            } catch (const DbError &) {
+                // Unreadable: told by its own reads.
+            }
+        }
+    }
+    if (controlli.isEmpty())
+        return {};
+    return [controlli, dove = titoloDi(tranne)] {
+        for (const QPointer<DataControl> &dc : controlli)
+            if (dc)
+                recordCancellato(*dc, dove);
     };
 }
 

@@ -18,10 +18,14 @@ namespace recordaltrove {
 // The stored record on screen of `dc` is the one whose `campo` holds `chiave`.
 bool mostraIlRecord(DataControl &dc, const QString &campo, const QVariant &chiave);
 
-// The record on screen of `dc` was deleted elsewhere: what was pending goes,
-// the boxes show no record, and Salva or a way out has nothing to store
-// until a move, a new record or a refresh reads the records again.
-void recordCancellato(DataControl &dc);
+// The record on screen of `dc` was deleted elsewhere (in the window titled
+// `dove`): what was pending goes, the boxes show no record and are locked,
+// a line in the window says where it was deleted, and Salva or a way out has
+// nothing to store until a move, a new record or a refresh reads the
+// records again.
+void recordCancellato(DataControl &dc, const QString &dove = {});
+// The line that says so, while it stands; empty otherwise.
+QString avvisoCancellato(const QWidget *finestra);
 bool senzaRecord(const DataControl &dc);
 
 // The window's Aggiungi, with its proposals: after No on a new record where
@@ -35,9 +39,14 @@ void setNuovo(DataControl &dc, const std::function<bool()> &nuovo);
 // holds `chiave`, and what it does when that record was deleted elsewhere.
 struct RecordAperto {
     std::function<bool(const QString &database, const QString &campo, const QVariant &chiave)> mostra;
-    std::function<void()> cancellato;
+    // `dove`: the title of the window where it was deleted.
+    std::function<void(const QString &dove)> cancellato;
 };
 void registraRecordAperto(QWidget *finestra, const RecordAperto &aperto);
+// The line in `finestra` that says its record was deleted in `dove`; shown
+// until `nascondiAvviso`.
+void mostraAvviso(QWidget *finestra, const QString &dove);
+void nascondiAvviso(QWidget *finestra);
 
 // The titles of the windows other than `tranne`'s, lists aside, where that
 // record stands on screen, changed or not.
@@ -47,9 +56,30 @@ QStringList finestreCon(const QString &database, const QString &campo, const QVa
 // when it is open nowhere else.
 QString avvisoAperto(const QStringList &finestre);
 // What tells each of those windows, once the record is deleted, that it is
-// gone; taken before the delete. Empty when none shows it.
+// gone (deleted in `tranne`'s window); taken before the delete. Empty when
+// none shows it.
 std::function<void()> cancellatoAltrove(const QString &database, const QString &campo, const QVariant &chiave,
                                         const QWidget *tranne);
+// The same for the rows `righe` of `tabella` (children deleted with their
+// parent), each told apart by all the values it holds.
+std::function<void()> righeCancellateAltrove(const QString &database, const QString &tabella,
+                                             const QList<QVariantMap> &righe, const QWidget *tranne);
+// While it lives, records deleted below it (children that go with their
+// parent) are deleted in `finestra`: the windows that showed them say so.
+class CancellazioneDa
+{
+public:
+    explicit CancellazioneDa(const QWidget *finestra);
+    ~CancellazioneDa();
+    CancellazioneDa(const CancellazioneDa &) = delete;
+    CancellazioneDa &operator=(const CancellazioneDa &) = delete;
+
+private:
+    const QWidget *m_prima;
+};
+// The window of the delete under way; else the active window.
+const QWidget *finestraCheCancella();
+
 // The caller's delete question already named those windows: the next
 // DataControl::remove() of `dc` does not ask again.
 void finestreGiaNominate(DataControl &dc);

@@ -13,7 +13,6 @@
 #include "Format.h"
 #include "Importo.h"
 #include "MsgBox.h"
-#include "RecordAltrove.h"
 #include "VerificaCaselle.h"
 #include "VitaRecord.h"
 
@@ -269,12 +268,13 @@ void Registro::createDataControls()
     datPrimaryRS->addCheck([this] { return importiValidi(); });
     datPrimaryRS->setQuestion(QStringLiteral("Salvare ???"));
     datPrimaryRS->setSave([this] { return salva(); });
-    // No on a new record where none stood before: a fresh new one.
-    recordaltrove::setNuovo(*datPrimaryRS, [this] {
-        if (!datPrimaryRS->window()->isVisible())
-            return false;
-        aggiungi();
-        return datPrimaryRS->recordOnScreen();
+    // The boxes open while the record is new or open for a change, whichever
+    // way it got there or left it (Salva, a move, No at the question).
+    datPrimaryRS->setAperturaCaselle([this](bool aperte) {
+        if (aperte)
+            AbilitaCampi();
+        else
+            DisabilitaCampi();
     });
 }
 
@@ -349,15 +349,8 @@ void Registro::modifica()
             MsgBox(m_config.nessunoDaModificare, vb::Exclamation);
         return;
     }
-    try {
-        if (rs->editMode() == EditMode::None)
-            rs->edit();
-    } catch (const DbError &e) {
-        MsgBox(QStringLiteral("Impossibile modificare il %1: ").arg(m_config.nomeRecord) + e.message(),
-               vb::Critical);
+    if (!datPrimaryRS->apriPerModifica())
         return;
-    }
-    AbilitaCampi();
     txtFields(casellaregistro::PrimaCasella)->setFocus(Qt::OtherFocusReason);
 }
 

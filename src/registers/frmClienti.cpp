@@ -10,7 +10,6 @@
 #include "EvidenziaCampo.h"
 #include "Format.h"
 #include "MsgBox.h"
-#include "RecordAltrove.h"
 #include "PaginaContabile.h"
 #include "ReferenceTables.h"
 #include "SSTab.h"
@@ -92,13 +91,6 @@ void frmClienti::createDataControls()
     // program's end; an untouched new one goes silently.
     datPrimaryRS->setQuestion(QStringLiteral("Salvare ???"));
     datPrimaryRS->setSave([this] { return salva(); });
-    // No on a new customer where none stood before: a fresh new one.
-    recordaltrove::setNuovo(*datPrimaryRS, [this] {
-        if (!isVisible())
-            return false;
-        aggiungi();
-        return datPrimaryRS->recordOnScreen();
-    });
     // The electronic invoice reads the country's code from the entry: only entries of the list are kept.
     datPrimaryRS->addCheck([this] { return nazioneDellElenco(); });
     // Every declared box, the dates first of all, refused by name before the table sees it.

@@ -24,17 +24,19 @@ frmParametri::frmParametri()
     preparaDescrizione();
 }
 
-// The description is the window's one record even before it is stored: on
-// an empty table the box edits the record that the save will add, and the
-// data control shows its place as "Record: 1".
+// The parameters and the description are the window's one record each even
+// before it is stored: on an empty table the boxes edit the record that the
+// save will add, and the data control shows its place as "Record: 1".
 void frmParametri::preparaDescrizione()
 {
-    if (!Data1->recordset() || Data1->recordOnScreen())
-        return;
-    try {
-        Data1->addNew();
-    } catch (const DbError &) {
-        // An unreadable table says so when the description is saved.
+    for (DataControl *dc : {Dataparametri, Data1}) {
+        if (!dc->recordset() || dc->recordOnScreen())
+            continue;
+        try {
+            dc->addNew();
+        } catch (const DbError &) {
+            // An unreadable table says so when the record is saved.
+        }
     }
 }
 

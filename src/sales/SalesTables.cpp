@@ -48,7 +48,7 @@ void veicoli()
     };
     t.indexes = {{QStringLiteral("PrimaryKey"), {QStringLiteral("IdVeicolo")}, true, true},
                  // the rentals find a vehicle by plate, without the blanks around it
-                 {QStringLiteral("Targa"), {QStringLiteral("Targa")}, false, false, true}};
+                 {QStringLiteral("Targa"), {QStringLiteral("Targa")}, false, false, true, true}};
     Schema::add(t);
 }
 

@@ -60,10 +60,12 @@ frmContratto::frmContratto(QWidget *parent) : Form(parent)
                           campo.compare(QStringLiteral("IdAcquisto"), Qt::CaseInsensitive) == 0 &&
                           chiave.toString() == QString::number(m_idAcquisto);
                },
-               [this] {
-                   // No contract on screen: nothing to store or print.
+               [this](const QString &dove) {
+                   // No contract on screen: nothing to store or print, nothing to type into.
                    mostra(vendite::DatiContratto{});
                    m_senzaContratto = true;
+                   bloccaCaselle(true);
+                   recordaltrove::mostraAvviso(this, dove);
                    m_numeroProposto.reset();
                    m_mostrato = CaselleDigitate(this);
                    cmdUpdate->setEnabled(false);
@@ -443,9 +445,21 @@ vendite::DatiContratto frmContratto::dati() const
     return d;
 }
 
+void frmContratto::bloccaCaselle(bool blocca)
+{
+    for (TextBox *t : txtFields.items())
+        t->setReadOnly(blocca);
+    m_pagamento->setReadOnly(blocca);
+    Combo1->setEnabled(!blocca);
+}
+
 void frmContratto::mostra(const vendite::DatiContratto &d)
 {
     m_idAcquisto = d.idAcquisto;
+    if (m_senzaContratto) {
+        bloccaCaselle(false);
+        recordaltrove::nascondiAvviso(this);
+    }
     m_senzaContratto = false;
     Text1->setText(d.idAcquisto > 0 ? QString::number(d.idAcquisto) : QString());
     for (const vendite::CampoContratto &c : vendite::campiContratto()) {
@@ -616,6 +630,11 @@ bool frmContratto::salva()
 
 bool frmContratto::memorizzatoPerStampa()
 {
+    if (m_senzaContratto) {
+        MsgBox(QStringLiteral("Il contratto è stato cancellato: non c'è nulla da stampare !!!"),
+               vb::Exclamation);
+        return false;
+    }
     // What was typed since is stored first or given up, as the operator
     // says, never printed unstored.
     if (m_idAcquisto <= 0 || m_mostrato.cambiate()) {

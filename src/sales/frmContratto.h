@@ -97,6 +97,8 @@ private:
     void StampaOrdineAcquisto();
     void StampaCondizioniGenerali();
     void ApriConsenso();
+    // Its contract deleted elsewhere: no box takes typing until another is shown.
+    void bloccaCaselle(bool blocca);
     void mostra(const vendite::DatiContratto &d);
     void statoModifica();
     void invio(int casella);

@@ -1,7 +1,10 @@
 #include "AvanzamentoAvvio.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QProgressDialog>
+#include <QScreen>
+#include <algorithm>
 
 namespace programma {
 
@@ -42,6 +45,16 @@ void AvanzamentoAvvio::ricevi(const QString &cosa, int fatti, int totale)
         m_finestra->setAutoClose(false);
         m_finestra->setAutoReset(false);
         m_finestra->setMinimumWidth(480);
+        // No main window yet to place it over: the screen's centre, its
+        // title bar on the screen whatever the window manager would pick.
+        m_finestra->setLabelText(cosa + QStringLiteral("\n "));
+        m_finestra->adjustSize();
+        if (const QScreen *schermo = QGuiApplication::primaryScreen()) {
+            const QRect area = schermo->availableGeometry();
+            QRect posto(QPoint(), m_finestra->size());
+            posto.moveCenter(area.center());
+            m_finestra->move(posto.topLeft().x(), std::max(posto.top(), area.top()));
+        }
         m_finestra->show();
     }
     m_finestra->setLabelText(

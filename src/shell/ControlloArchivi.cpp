@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "DataFolderSetup.h"
 #include "Database.h"
+#include "Legami.h"
 #include "MsgBox.h"
 #include "Schema.h"
 
@@ -44,8 +46,41 @@ void ControlloArchivi::avvia()
             QMetaObject::invokeMethod(
                 this, [this, archivio, messaggio] { segnala(archivio, messaggio); }, Qt::QueuedConnection);
         }
+        // After a start that put a log aside: the links across the
+        // archives, read on the windows' thread once every archive is read.
+        if (m_legami && !m_stop) {
+            ++m_trovati;
+            QMetaObject::invokeMethod(
+                this, [this] { verificaILegami(); }, Qt::QueuedConnection);
+        }
         m_finiti = true;
     });
+}
+
+void ControlloArchivi::verificaILegami()
+{
+    ++m_detti;
+    QStringList righe;
+    try {
+        const QList<legami::Rottura> rotture = legami::verificaLegami();
+        for (const legami::Rottura &r : rotture)
+            righe.append(QStringLiteral("- ") + r.testo());
+    } catch (const DbError &e) {
+        righe.append(e.message());
+    }
+    m_rotture = righe;
+    if (righe.isEmpty())
+        return;
+    const qsizetype mostrate = 30;
+    QString elenco = QStringList(righe.mid(0, mostrate)).join(QLatin1Char('\n'));
+    if (righe.size() > mostrate)
+        elenco += QStringLiteral("\n… e altri %1.").arg(righe.size() - mostrate);
+    MsgBox(QStringLiteral("Dopo i registri messi da parte all'avvio, i legami tra gli archivi non sono "
+                          "tutti integri:\n%1\n\nGli archivi non vengono dalla stessa copia: ripristinarli "
+                          "tutti dalla stessa copia di sicurezza, o avviare la cartella da cui vengono i "
+                          "registri messi da parte.")
+               .arg(elenco),
+           vb::Exclamation | vb::OKOnly, QStringLiteral("Legami tra gli archivi"));
 }
 
 void ControlloArchivi::segnala(const QString &archivio, const QString &messaggio)
@@ -67,6 +102,7 @@ ControlloArchivi *avviaControlloArchivi(const QString &dir)
     }
     // Ends with the program, before the archives' connections close.
     auto *controllo = new ControlloArchivi(archivi, QCoreApplication::instance());
+    controllo->verificaAncheILegami(verificaLegamiDopoLAvvio());
     controllo->avvia();
     return controllo;
 }

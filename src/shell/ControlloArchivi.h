@@ -2,7 +2,8 @@
 // After the log-in every archive of the data folder is read whole (SQLite's
 // quick check), the largest first, on a thread of its own while the program
 // is used. An archive found damaged is named with what to do, and takes no
-// more writes for the rest of the run.
+// more writes for the rest of the run. After a start that put a log aside,
+// the links across the archives are read too, and what disagrees named.
 #include <QObject>
 #include <QStringList>
 #include <atomic>
@@ -23,12 +24,19 @@ public:
     // Every archive checked and what was found said.
     bool finito() const { return m_finiti.load() && m_detti == m_trovati.load(); }
     QStringList danneggiati() const { return m_danneggiati; }
+    // Then the links the link table declares across the archives, and
+    // what disagrees named (after a start that put a log aside).
+    void verificaAncheILegami(bool si) { m_legami = si; }
+    QStringList rotture() const { return m_rotture; }
 
 private:
     void segnala(const QString &archivio, const QString &messaggio);
+    void verificaILegami();
 
     QStringList m_archivi;
     QStringList m_danneggiati;
+    QStringList m_rotture;
+    bool m_legami = false;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_finiti{false};
     std::atomic<int> m_trovati{0};

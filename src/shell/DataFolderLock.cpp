@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 
+#include "MotivoDiSistema.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -23,8 +25,8 @@ bool programma::DataFolderLock::acquire(const QString &dir, QString *error)
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         if (error)
-            *error = QStringLiteral("Impossibile creare il file %1 nella cartella dei dati \"%2\".")
-                         .arg(fileName(), folder);
+            *error = QStringLiteral("Impossibile creare il file %1 nella cartella dei dati \"%2\": %3.")
+                         .arg(fileName(), folder, motivoDiSistema(errno));
         return false;
     }
     // flock, not a POSIX lock: it belongs to this descriptor alone, so no
@@ -34,17 +36,17 @@ bool programma::DataFolderLock::acquire(const QString &dir, QString *error)
         rc = ::flock(fd, LOCK_EX | LOCK_NB);
     while (rc != 0 && errno == EINTR);
     if (rc != 0) {
-        const bool inUse = errno == EWOULDBLOCK;
+        const int why = errno;
+        const bool inUse = why == EWOULDBLOCK;
         ::close(fd);
         if (error)
-            *error =
-                inUse
-                    ? QStringLiteral("Ruk è già aperto sulla cartella dei dati \"%1\".\n"
-                                     "Chiudere l'altro programma Ruk prima di avviarne un altro sulla "
-                                     "stessa cartella.")
-                          .arg(folder)
-                    : QStringLiteral("Impossibile bloccare la cartella dei dati \"%1\" per questo programma.")
-                          .arg(folder);
+            *error = inUse ? QStringLiteral("Ruk è già aperto sulla cartella dei dati \"%1\".\n"
+                                            "Chiudere l'altro programma Ruk prima di avviarne un altro sulla "
+                                            "stessa cartella.")
+                                 .arg(folder)
+                           : QStringLiteral(
+                                 "Impossibile bloccare la cartella dei dati \"%1\" per questo programma: %2.")
+                                 .arg(folder, motivoDiSistema(why));
         return false;
     }
     m_fd = fd;

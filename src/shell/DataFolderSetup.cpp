@@ -2,6 +2,7 @@
 
 #include "DataFolderLock.h"
 #include "Database.h"
+#include "MotivoDiSistema.h"
 #include "MsgBox.h"
 #include "ReferenceTables.h"
 #include "Schema.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -86,10 +88,11 @@ bool copyShipped(const QDir &dir, QString *error)
             if (hasEntry(dir, source.fileName()))
                 continue;
             const QString target = dir.filePath(source.fileName());
+            errno = 0;
             if (!QFile::copy(source.filePath(), target))
                 return fail(error,
-                            QStringLiteral("Impossibile copiare il file \"%1\" nella cartella dei dati.")
-                                .arg(source.fileName()));
+                            QStringLiteral("Impossibile copiare il file \"%1\" nella cartella dei dati: %2.")
+                                .arg(source.fileName(), motivoDiSistema(errno)));
             // Resources copy read-only; the operator may replace them.
             QFile::setPermissions(target, kOwnerFile);
         }
@@ -99,7 +102,7 @@ bool copyShipped(const QDir &dir, QString *error)
 
 // The list of the archives as it was found.
 struct ArchiveList {
-    enum class State { Missing, Unreadable, Folder, Read };
+    enum class State { Missing, Unreadable, Folder, Special, Read };
     State state = State::Missing;
     QStringList files; // Read: the archives it names, by file name
 };
@@ -124,10 +127,14 @@ ArchiveList readArchiveList(const QString &dir)
         out.state = ArchiveList::State::Folder;
         return out;
     }
+    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+        out.state = ArchiveList::State::Special;
+        return out;
+    }
     out.state = ArchiveList::State::Unreadable;
     if (!S_ISREG(st.st_mode) || st.st_size <= 0 || st.st_size > 64 * 1024)
         return out;
-    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return out;
     QByteArray content(qsizetype(st.st_size), '\0');
@@ -179,7 +186,7 @@ bool writeArchiveList(const QString &dir, const QStringList &files, QString *err
     const auto failed = [&](int why) {
         ::unlink(tempName.constData());
         return fail(error, QStringLiteral("Impossibile scrivere l'elenco degli archivi %1: %2")
-                               .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(strerror(why))));
+                               .arg(QDir::toNativeSeparators(path), motivoDiSistema(why)));
     };
     // What an interrupted write left (a file, or a link someone put there) goes.
     ::unlink(tempName.constData());
@@ -210,6 +217,77 @@ bool writeArchiveList(const QString &dir, const QStringList &files, QString *err
         ::close(folder);
     }
     return true;
+}
+
+// An archive the program reads and never writes, filled from outside: one
+// missing holds nothing of the program's, and is made empty.
+bool riempitoDaFuori(const QString &declared)
+{
+    return Schema::sameDatabase(declared, QStringLiteral("Fatture.mdb"));
+}
+
+// The archives that came after the program's first version: a folder with
+// records whose list does not name one was made before it came, and gets
+// it as on a first start. Every other archive came with the first version,
+// and one missing from a folder with records is asked about. None yet.
+QStringList archiviAggiunti()
+{
+    return {};
+}
+
+// Whether an archive of the folder holds records the operator stored: what
+// a first start puts in (the places, the postcodes, the working
+// parameters) is not counted, so that one interrupted goes on.
+bool holdsRecords()
+{
+    for (const QString &declared : Schema::databases()) {
+        const QString path = Database::filePath(declared);
+        if (riempitoDaFuori(declared) || Schema::sameDatabase(declared, QStringLiteral("Comuni.mdb")) ||
+            Schema::sameDatabase(declared, QStringLiteral("Cap.mdb")) || !QFileInfo(path).isFile())
+            continue;
+        if (Database::haRecord(path, {QStringLiteral("Parametri")}) != 0)
+            return true;
+    }
+    return false;
+}
+
+// Before any archive is opened: each log not begun on its archive's content
+// is put aside, and the operator is told which, where it is and what to do
+// before anything else is written. True when one was.
+bool registriMessiDaParte(const QString &dir)
+{
+    QStringList righe;
+    for (const QString &declared : Schema::databases()) {
+        const QString path = Database::filePath(declared);
+        if (!QFileInfo(path).isFile())
+            continue;
+        const QStringList asides = Database::mettiDaParteRegistroEstraneo(path);
+        for (const QString &a : asides)
+            if (a.contains(QStringLiteral("-wal.")))
+                righe.append(QStringLiteral("- %1: il registro è ora %2")
+                                 .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(a)));
+    }
+    if (righe.isEmpty())
+        return false;
+    MsgBox(QStringLiteral(
+               "Nella cartella dei dati \"%1\" il registro delle modifiche di questi archivi non era "
+               "stato scritto sul contenuto che l'archivio ha ora:\n%2\n\nL'archivio è stato "
+               "rimesso da una copia più vecchia, o la cartella è una copia presa mentre il programma "
+               "era aperto. Le modifiche contenute in quei registri NON sono negli archivi: i registri "
+               "sono stati messi da parte, sotto i nomi indicati, e non sono stati letti.\n\nPer "
+               "riavere quelle modifiche: chiudere il programma e avviarlo sulla cartella da cui "
+               "vengono gli archivi e i loro registri, oppure ripristinare tutti gli archivi dalla "
+               "stessa copia di sicurezza. Dopo l'accesso verranno controllati i legami tra gli "
+               "archivi.")
+               .arg(QDir::toNativeSeparators(dir), righe.join(QLatin1Char('\n'))),
+           vb::OKOnly | vb::Exclamation, QStringLiteral("Registri messi da parte"));
+    return true;
+}
+
+bool &legamiDaVerificare()
+{
+    static bool daVerificare = false;
+    return daVerificare;
 }
 
 // Whether the folder holds any archive of the program (or a log left by one).
@@ -247,6 +325,11 @@ QStringList missingArchives(const QStringList &listed, QStringList *asides)
 
 } // namespace
 
+bool verificaLegamiDopoLAvvio()
+{
+    return legamiDaVerificare();
+}
+
 QString archiveListFile(const QString &dir)
 {
     return QDir(dir).filePath(QStringLiteral("ElencoArchivi.txt"));
@@ -274,9 +357,10 @@ bool prepareDataFolder(const QString &dir, QString *error, DataFolderLock *lock)
                                           "esiste già un file con questo nome.")
                                .arg(QDir::toNativeSeparators(path)));
     const bool created = !info.exists();
+    errno = 0;
     if (!QDir().mkpath(path) || (created && !QFile::setPermissions(path, kOwnerFolder)))
-        return fail(error, QStringLiteral("Impossibile creare la cartella dei dati \"%1\".")
-                               .arg(QDir::toNativeSeparators(path)));
+        return fail(error, QStringLiteral("Impossibile creare la cartella dei dati \"%1\": %2.")
+                               .arg(QDir::toNativeSeparators(path), motivoDiSistema(errno)));
     if (!QFileInfo(path).isWritable())
         return fail(error, QStringLiteral("La cartella dei dati \"%1\" non è scrivibile.")
                                .arg(QDir::toNativeSeparators(path)));
@@ -287,10 +371,11 @@ bool prepareDataFolder(const QString &dir, QString *error, DataFolderLock *lock)
     for (const QString &sub : dataSubfolders()) {
         if (hasEntry(data, sub))
             continue;
+        errno = 0;
         if (!data.mkdir(sub, kOwnerFolder))
-            return fail(
-                error,
-                QStringLiteral("Impossibile creare la cartella \"%1\" nella cartella dei dati.").arg(sub));
+            return fail(error,
+                        QStringLiteral("Impossibile creare la cartella \"%1\" nella cartella dei dati: %2.")
+                            .arg(sub, motivoDiSistema(errno)));
     }
     return true;
 }
@@ -311,6 +396,15 @@ bool prepareArchives(const QString &dir, QString *error)
             return fail(error, QStringLiteral("Al posto dell'elenco degli archivi %1 c'è una cartella: "
                                               "spostarla o rimuoverla, poi riavviare il programma.")
                                    .arg(QDir::toNativeSeparators(archiveListFile(path))));
+        if (list.state == ArchiveList::State::Special)
+            return fail(error, QStringLiteral("Al posto dell'elenco degli archivi %1 c'è un file speciale "
+                                              "(una coda o un dispositivo), non un file: spostarlo o "
+                                              "rimuoverlo, poi riavviare il programma.")
+                                   .arg(QDir::toNativeSeparators(archiveListFile(path))));
+        // Logs not begun on their archives' content: put aside and told
+        // before anything is written.
+        if (registriMessiDaParte(path))
+            legamiDaVerificare() = true;
         QStringList listed = list.files;
         bool rebuilt = false;
         if (list.state != ArchiveList::State::Read) {
@@ -328,6 +422,25 @@ bool prepareArchives(const QString &dir, QString *error)
                     return false;
             }
         }
+        // A folder with records holds every archive the program has, whatever
+        // its list says (cut short, of an earlier form).
+        const QStringList dichiarati = Schema::databases();
+        const bool manca = std::any_of(dichiarati.cbegin(), dichiarati.cend(), [](const QString &d) {
+            const QFileInfo info(Database::filePath(d));
+            return !riempitoDaFuori(d) && !info.exists() && !info.isSymLink();
+        });
+        if (manca && holdsRecords()) {
+            const QStringList aggiunti = archiviAggiunti();
+            for (const QString &declared : Schema::databases()) {
+                const QString file = QFileInfo(Database::filePath(declared)).fileName();
+                const bool aggiunto = std::any_of(aggiunti.cbegin(), aggiunti.cend(), [&](const QString &a) {
+                    return Schema::sameDatabase(a, declared);
+                });
+                if (!riempitoDaFuori(declared) && !(aggiunto && !listed.contains(file, Qt::CaseInsensitive)))
+                    listed.append(file);
+            }
+        }
+        listed.removeIf([](const QString &f) { return riempitoDaFuori(f); });
         // An archive the folder held and misses now is restored from a
         // copy; made anew it would restart numbering and hide what was in it.
         QStringList asides;
@@ -378,6 +491,9 @@ bool prepareArchives(const QString &dir, QString *error)
             files.append(QFileInfo(Database::filePath(declared)).fileName());
         if (!writeArchiveList(path, files, error))
             return false;
+        // The record older versions kept beside the archives: every log
+        // now begins with its archive's mark.
+        QFile::remove(data.filePath(QStringLiteral("IdentitaArchivi.txt")));
     } catch (const DbError &e) {
         return fail(error,
                     QStringLiteral("Impossibile preparare gli archivi nella cartella dei dati \"%1\":\n%2")

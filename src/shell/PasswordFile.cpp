@@ -1,5 +1,9 @@
 #include "PasswordFile.h"
 
+#include "MotivoDiSistema.h"
+
+#include <cerrno>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -99,14 +103,19 @@ QString damageOf(const QString &path)
             .arg(name, QDir::toNativeSeparators(info.symLinkTarget()));
     if (!info.exists())
         return {};
+    // A pipe would hold the start up with no window: refused, never opened.
+    if (!info.isFile() && !info.isDir())
+        return QStringLiteral("Al posto del file della password %1 c'è un file speciale (una coda o un "
+                              "dispositivo), non un file: spostarlo, poi riavviare il programma.")
+            .arg(name);
     QFile file(path);
     if (info.isDir() || !file.open(QIODevice::ReadOnly))
         return QStringLiteral("Impossibile leggere il file della password %1: %2")
-            .arg(name, info.isDir() ? QStringLiteral("è una cartella") : file.errorString());
+            .arg(name, info.isDir() ? QStringLiteral("è una cartella") : motivoDiSistema(errno));
     const QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return QStringLiteral("Impossibile leggere il file della password %1: %2")
-            .arg(name, file.errorString());
+            .arg(name, motivoDiSistema(errno));
     if (content.isEmpty())
         return QStringLiteral("Il file della password %1 è vuoto: il file della password è danneggiato. "
                               "Ripristinarlo da una copia di sicurezza.")
@@ -199,7 +208,7 @@ programma::PasswordFile::Outcome programma::PasswordFile::check(const QString &t
     if (!file.open(QIODevice::ReadOnly)) {
         out.result = Result::Unreadable;
         out.error = QStringLiteral("Impossibile leggere il file della password %1: %2")
-                        .arg(QDir::toNativeSeparators(m_path), file.errorString());
+                        .arg(QDir::toNativeSeparators(m_path), motivoDiSistema(errno));
         return out;
     }
     const QByteArray content = file.readAll();
@@ -284,7 +293,7 @@ QString programma::PasswordFile::carryOver(const QString &oldPath)
     QFile old(oldPath);
     if (!old.open(QIODevice::ReadOnly))
         return QStringLiteral("Impossibile leggere il file della password %1: %2")
-            .arg(QDir::toNativeSeparators(oldPath), old.errorString());
+            .arg(QDir::toNativeSeparators(oldPath), motivoDiSistema(errno));
     const QByteArray content = old.readAll();
     old.close();
     const QString error = store(content);
@@ -309,13 +318,13 @@ QString programma::PasswordFile::store(const QByteArray &content)
 
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
-        return failure(file.errorString());
+        return failure(motivoDiSistema(errno));
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (file.write(content) != content.size()) {
         file.cancelWriting();
-        return failure(file.errorString());
+        return failure(motivoDiSistema(errno));
     }
     if (!file.commit())
-        return failure(file.errorString());
+        return failure(motivoDiSistema(errno));
     return {};
 }

@@ -260,6 +260,17 @@ bool inWindows1252(const QString &testo, QByteArray *out)
     return true;
 }
 
+QString quietanzaRifiutata(const QString &quietanza)
+{
+    const QString q = quietanza.trimmed();
+    bool cifre = q.size() <= 20;
+    for (const QChar ch : q)
+        cifre = cifre && ch.isDigit() && ch.unicode() < 0x80;
+    return cifre
+               ? QString()
+               : QStringLiteral("N° QUIETANZA: \"%1\" deve essere un numero di al massimo 20 cifre.").arg(q);
+}
+
 EsitoFile scriviSosptac(const QString &percorso, const TestataEsenzione &t, const QList<RigaEsenzione> &righe)
 {
     if (righe.isEmpty())
@@ -279,13 +290,8 @@ EsitoFile scriviSosptac(const QString &percorso, const TestataEsenzione &t, cons
                        .arg(testo(t.importo));
     const QString q = testo(t.quietanza).trimmed();
     if (c.errore.isEmpty()) {
-        bool cifre = q.size() <= 20;
-        for (const QChar ch : q)
-            cifre = cifre && ch.isDigit() && ch.unicode() < 0x80;
-        if (!cifre)
-            c.errore = QStringLiteral("N° QUIETANZA: \"%1\" deve essere un numero di al massimo 20 cifre. "
-                                      "Nessun file scritto.")
-                           .arg(q);
+        if (const QString rifiuto = quietanzaRifiutata(q); !rifiuto.isEmpty())
+            c.errore = rifiuto + QStringLiteral(" Nessun file scritto.");
         quietanza = q.rightJustified(20, QLatin1Char('0'));
     }
     if (c.errore.isEmpty() && !dataFile(t.dataVersamento, &versamento))

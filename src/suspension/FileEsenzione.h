@@ -38,4 +38,9 @@ EsitoFile scriviAci(const QString &percorso, const QList<RigaEsenzione> &righe);
 // The text in Windows-1252; false when a character has no code there.
 bool inWindows1252(const QString &testo, QByteArray *out);
 
+// N° QUIETANZA as the file takes it: empty, or up to 20 digits. What is
+// wrong with `quietanza`, empty when the file takes it; the same rule for
+// the header's every way of storing and for the file.
+QString quietanzaRifiutata(const QString &quietanza);
+
 } // namespace esenzione

@@ -372,15 +372,25 @@ bool frmEsenzione::pagamentoValido()
     // The amount goes into the files as up to 9 whole digits: anything else
     // is refused before the header stores it.
     const QString importo = Txtfields(casellaesenzione::Importo)->text().trimmed();
-    if (importo.isEmpty() ||
-        (IsNumeric(importo) && CDbl(importo) >= 0 &&
-         QString::number(static_cast<qint64>(roundHalfAway(CDbl(importo), 0))).size() <= 9))
-        return true;
-    MsgBox(
-        QStringLiteral("IMPORTO DA PAGARE: \"%1\" non è un importo di al massimo 9 cifre !!!").arg(importo),
-        vb::Exclamation);
-    Txtfields(casellaesenzione::Importo)->setFocus(Qt::OtherFocusReason);
-    return false;
+    if (!importo.isEmpty() &&
+        !(IsNumeric(importo) && CDbl(importo) >= 0 &&
+          QString::number(static_cast<qint64>(roundHalfAway(CDbl(importo), 0))).size() <= 9)) {
+        MsgBox(QStringLiteral("IMPORTO DA PAGARE: \"%1\" non è un importo di al massimo 9 cifre !!!")
+                   .arg(importo),
+               vb::Exclamation);
+        Txtfields(casellaesenzione::Importo)->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    // What the file would refuse is never stored, whichever way the header is left.
+    if (const QString rifiuto = quietanzaRifiutata(Txtfields(casellaesenzione::Quietanza)->text());
+        !rifiuto.isEmpty()) {
+        MsgBox(rifiuto + QStringLiteral(" !!!"), vb::Exclamation);
+        // Selected, so the digits typed next mend it.
+        Txtfields(casellaesenzione::Quietanza)->setFocus(Qt::OtherFocusReason);
+        Txtfields(casellaesenzione::Quietanza)->selectAll();
+        return false;
+    }
+    return true;
 }
 
 bool frmEsenzione::salvaPagamento()

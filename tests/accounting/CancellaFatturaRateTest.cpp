@@ -10,6 +10,8 @@
 #include "RegistriFatture.h"
 #include "MsgBox.h"
 #include "RateFattura.h"
+#include "RecordAltrove.h"
+#include "Scadenziario.h"
 #include "Scadenze.h"
 #include "StorageFaults.h"
 
@@ -233,4 +235,64 @@ TEST_F(Contabilita, AnInstalmentPutBackKeepsEveryFieldItHad)
                  DbError);
     EXPECT_EQ(rowsOf("scadenze.mdb", "Crediti"), prima);
     EXPECT_EQ(Database::open("scadenze.mdb")->scalar("select count(*) from [RateInSospeso]").toInt(), 0);
+}
+
+// An instalment shown in the receivables book, deleted with its invoice from
+// the invoice window: the book has no record at once, its boxes empty and
+// locked, one line naming the window it was deleted in; Salva has nothing
+// to save and Chiudi asks nothing and stores nothing.
+TEST_F(Contabilita, AnInstalmentDeletedWithItsInvoiceLeavesTheBookWithNoRecord)
+{
+    fattureConRate(RegistroFatture::FattureIva, {{g(30, 4, 2026), 100}});
+    frmScadenziarioAtt *libro = form<frmScadenziarioAtt>();
+    libro->show();
+    ASSERT_TRUE(
+        libro->datPrimaryRS->findFirst(QStringLiteral("[IdFattura] = ?"), {QStringLiteral("1/2026")}));
+    ASSERT_EQ(libro->Text3->text(), QStringLiteral("1/2026"));
+    FormFattura *w = apriFinestra(RegistroFatture::FattureIva);
+    messages().clear();
+    answerNext({vb::Yes});
+    w->Command4->click();
+    testsupport::pump();
+    ASSERT_EQ(rateRimaste(), (QStringList{"1/P/2026 31/12/2026", "1/M/2026 31/12/2026"}));
+    EXPECT_EQ(libro->datPrimaryRS->stato(), StatoRecord::Nessuno);
+    EXPECT_EQ(libro->Text3->text(), QString());
+    EXPECT_TRUE(libro->Text3->isReadOnly() || !libro->Text3->isEnabled());
+    EXPECT_TRUE(recordaltrove::avvisoCancellato(libro).contains(
+        QStringLiteral("«%1»").arg(w->windowTitle().trimmed())))
+        << recordaltrove::avvisoCancellato(libro).toStdString();
+    messages().clear();
+    libro->salva();
+    EXPECT_EQ(rateRimaste(), (QStringList{"1/P/2026 31/12/2026", "1/M/2026 31/12/2026"}));
+    answerNext({vb::Yes});
+    libro->cmdChiudi->click();
+    testsupport::pump();
+    for (const MsgRecord &m : messages())
+        EXPECT_NE(m.style & 7, int(vb::YesNoCancel)) << m.text.toStdString();
+    EXPECT_EQ(rateRimaste(), (QStringList{"1/P/2026 31/12/2026", "1/M/2026 31/12/2026"}));
+    EXPECT_FALSE(formLoaded<frmScadenziarioAtt>());
+}
+
+// No on a new deadline of an empty book: no record, and Salva and every
+// way out agree that there is nothing to store.
+TEST_F(Contabilita, NoOnANewDeadlineOfAnEmptyBookLeavesNothingForAWayOutToStore)
+{
+    Database::open("scadenze.mdb")->execute("delete from [Crediti]");
+    frmScadenziarioAtt *libro = form<frmScadenziarioAtt>();
+    libro->show();
+    libro->aggiungi();
+    libro->MaskEdBox2->setText(QStringLiteral("30/04/2026"));
+    libro->MaskEdBox3->setText(QStringLiteral("100"));
+    messages().clear();
+    answerNext({vb::No});
+    libro->datPrimaryRS->moveFirst();
+    testsupport::pump();
+    EXPECT_EQ(libro->datPrimaryRS->stato(), StatoRecord::Nessuno);
+    EXPECT_FALSE(libro->datPrimaryRS->qualcosaDigitato());
+    messages().clear();
+    answerNext({vb::Yes});
+    libro->cmdChiudi->click();
+    testsupport::pump();
+    EXPECT_EQ(testsupport::messageTexts(), QStringList());
+    EXPECT_TRUE(rowsOf("scadenze.mdb", "Crediti").isEmpty());
 }

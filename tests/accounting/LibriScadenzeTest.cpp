@@ -306,6 +306,8 @@ TEST_F(Contabilita, TabInTheNotesMovesOn)
         w->show();
         QApplication::setActiveWindow(w);
         w->aggiungi();
+        w->MaskEdBox2->setText("31/05/2024");
+        w->MaskEdBox3->setText("0,00");
         w->Note->setFocus();
         QTest::keyClicks(w->Note, "rata");
         QTest::keyClick(w->Note, Qt::Key_Tab);
@@ -581,3 +583,59 @@ TEST_F(Contabilita, PickersTakeARowByEnterClickOrDoubleClickAndTabReachesThem)
         testsupport::pump();
     }
 }
+
+namespace {
+
+// A deadline of either book with no due date or no amount is refused, by
+// Salva and by the way-out question alike, naming the box; an amount of 0
+// is one. What was typed stays.
+TEST_F(Contabilita, UnaScadenzaHaLaSuaDataEIlSuoImporto)
+{
+    const struct {
+        const char *quale;
+        QString scadenza, importo, casella;
+    } casi[] = {
+        {"no date", QString(), QStringLiteral("100,00"), QStringLiteral("DATA SCADENZA PAG.")},
+        {"no amount", QStringLiteral("10/04/2024"), QString(), QStringLiteral("IMPORTO PAGAMENTO")},
+    };
+    for (const bool passive : {false, true})
+        for (const auto &c : casi)
+            for (const bool perDomanda : {false, true}) {
+                SCOPED_TRACE(std::string(c.quale) + (passive ? ", payables" : ", receivables") +
+                             (perDomanda ? ", way out" : ", Salva"));
+                Scadenziario *w = passive ? static_cast<Scadenziario *>(form<frmScadenziarioPass>())
+                                          : static_cast<Scadenziario *>(form<frmScadenziarioAtt>());
+                w->show();
+                w->aggiungi();
+                Digitato d;
+                d.scadenza = c.scadenza;
+                d.importo = c.importo;
+                d.fattura.clear();
+                d.dataFattura.clear();
+                digita(w, d);
+                testsupport::messages().clear();
+                if (perDomanda) {
+                    testsupport::answerNext({vb::Yes});
+                    w->cmdChiudi->click();
+                    testsupport::pump();
+                    ASSERT_TRUE(formLoaded<frmScadenziarioAtt>() || formLoaded<frmScadenziarioPass>());
+                } else {
+                    EXPECT_FALSE(w->salva());
+                }
+                EXPECT_TRUE(messageTexts().join("\n").contains(c.casella))
+                    << messageTexts().join("\n").toStdString();
+                EXPECT_TRUE(rowsOf("scadenze.mdb", passive ? "Debiti" : "Crediti").isEmpty());
+                EXPECT_EQ(w->MaskEdBox2->text().trimmed() == c.scadenza.trimmed() || c.scadenza.isEmpty(),
+                          true);
+                w->MaskEdBox2->setText(QStringLiteral("10/04/2024"));
+                w->MaskEdBox3->setText(QStringLiteral("0,00"));
+                EXPECT_TRUE(w->salva()) << messageTexts().join("\n").toStdString();
+                EXPECT_EQ(rowsOf("scadenze.mdb", passive ? "Debiti" : "Crediti").size(), 1);
+                Database::open("scadenze.mdb")
+                    ->execute(passive ? "delete from Debiti" : "delete from Crediti");
+                w->unload();
+                testsupport::pump();
+            }
+}
+
+} // namespace

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include "LegamiSani.h"
 #include "ContabilitaTestUtil.h"
 #include "DBGrid.h"
 #include "DataControl.h"
@@ -430,6 +431,8 @@ TEST_F(Contabilita, StatementsBalanceWithEmptyAmountsAndAreReadOnly)
 
 TEST_F(Contabilita, DeadlineListPrintsThirtyNineRowsAPage)
 {
+    // Rows with no amount, as an earlier program stored them.
+    const testsupport::ScritturaDiPrima diPrima;
     for (int i = 0; i < 40; ++i)
         addRow("scadenze.mdb", "Crediti",
                {{"Debitore", QStringLiteral("D'AMICO %1").arg(i)},

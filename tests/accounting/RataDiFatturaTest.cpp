@@ -101,7 +101,11 @@ TEST_F(RataDiFattura, OnlyAStoredInvoiceOfItsYearIsNamed)
     // A stored receivable whose number was never checked keeps it while
     // other boxes change; changing the number checks it.
     addRow("scadenze.mdb", "Crediti",
-           {{"Numero Registrazione", 90}, {"Debitore", "ROSSI"}, {"IdFattura", "41"}, {"Importo", 100}});
+           {{"Numero Registrazione", 90},
+            {"Debitore", "ROSSI"},
+            {"IdFattura", "41"},
+            {"Scadenza", QDate(2024, 5, 31)},
+            {"Importo", 100}});
     w->datPrimaryRS->refresh();
     ASSERT_TRUE(w->datPrimaryRS->findFirst("[Numero Registrazione] = ?", {90}));
     w->MaskEdBox3->setText("150,00");

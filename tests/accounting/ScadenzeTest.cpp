@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include "LegamiSani.h"
 #include "ContabilitaTestUtil.h"
 #include "DBGrid.h"
 #include "DataControl.h"
@@ -45,18 +46,23 @@ TEST_F(Contabilita, NumbersFollowTheHighestOfTheWholeBook)
     w->aggiungi();
     EXPECT_EQ(w->txtFields(0)->text(), "1");
     w->MaskEdBox2->setText("10/04/2024");
+    w->MaskEdBox3->setText("100,00");
     w->Text2->setText("ROSSI");
     ASSERT_TRUE(w->salva());
     EXPECT_EQ(rowsOf("scadenze.mdb", "Crediti").last()["Numero Registrazione"].toInt(), 1);
 
     // Rows without a number (older instalments) and a book sorted so that a
     // low number stands last, or searched down to nothing.
-    addRow("scadenze.mdb", "Crediti",
-           {{"Numero Registrazione", 7}, {"Debitore", "ROMA SRL"}, {"Importo", 5}});
-    addRow("scadenze.mdb", "Crediti", {{"Debitore", "BIANCHI"}, {"Importo", 900}});
+    {
+        const testsupport::ScritturaDiPrima diPrima;
+        addRow("scadenze.mdb", "Crediti",
+               {{"Numero Registrazione", 7}, {"Debitore", "ROMA SRL"}, {"Importo", 5}});
+        addRow("scadenze.mdb", "Crediti", {{"Debitore", "BIANCHI"}, {"Importo", 900}});
+    }
     w->ordina(w->DBGrid1->columnCount() - 1); // Importo: the row numbered 1 stands last
     w->aggiungi();
     w->MaskEdBox2->setText("11/04/2024");
+    w->MaskEdBox3->setText("100,00");
     ASSERT_TRUE(w->salva());
     EXPECT_EQ(rowsOf("scadenze.mdb", "Crediti").last()["Numero Registrazione"].toInt(), 8);
 
@@ -66,6 +72,7 @@ TEST_F(Contabilita, NumbersFollowTheHighestOfTheWholeBook)
     EXPECT_EQ(w->DBGrid1->rowCountShown(), 0);
     w->aggiungi();
     w->MaskEdBox2->setText("12/04/2024");
+    w->MaskEdBox3->setText("100,00");
     w->Text2->setText("NESSUNO");
     ASSERT_TRUE(w->salva());
     EXPECT_EQ(rowsOf("scadenze.mdb", "Crediti").last()["Numero Registrazione"].toInt(), 9);
@@ -75,9 +82,9 @@ TEST_F(Contabilita, NumbersFollowTheHighestOfTheWholeBook)
 
 TEST_F(Contabilita, SearchTakesApostrophesAndThePayablesSayWhenNothingIsFound)
 {
-    addRow("scadenze.mdb", "Debiti", {{"Debitore", "D'AMICO SRL"}});
-    addRow("scadenze.mdb", "Debiti", {{"Debitore", "ROSSI"}});
-    addRow("scadenze.mdb", "Debiti", {{"Debitore", "roma srl"}});
+    for (const char *debitore : {"D'AMICO SRL", "ROSSI", "roma srl"})
+        addRow("scadenze.mdb", "Debiti",
+               {{"Debitore", debitore}, {"Scadenza", QDate(2024, 5, 31)}, {"Importo", 10}});
     frmScadenziarioPass *w = form<frmScadenziarioPass>();
     w->show();
     const struct {
@@ -168,7 +175,8 @@ TEST_F(Contabilita, InstalmentRows)
     }
     // The first case's records, checked whole.
     Database::open("scadenze.mdb")->execute("delete from [Crediti]");
-    addRow("scadenze.mdb", "Crediti", {{"Numero Registrazione", 4}});
+    addRow("scadenze.mdb", "Crediti",
+           {{"Numero Registrazione", 4}, {"Scadenza", QDate(2024, 3, 31)}, {"Importo", 0}});
     frmScadenzeAttive *w = frmScadenzeAttive::apri(fattura12);
     w->Text(2)->setText("5/4/2024");
     w->Text(9)->setText("1.234,56");
@@ -464,6 +472,7 @@ TEST_F(Contabilita, InstalmentsFromTheInvoiceWindowKeepItsInvoiceWhenItCloses)
     EXPECT_EQ(libro->MaskEdBox1->text(), "06/03/2024");
     EXPECT_FALSE(libro->DBGrid2->isVisibleTo(libro));
     libro->MaskEdBox2->setText("01/05/2024");
+    libro->MaskEdBox3->setText("0,00");
     ASSERT_TRUE(libro->salva());
     EXPECT_EQ(rowsOf("scadenze.mdb", "Crediti").last()["Numero Registrazione"].toInt(), 2);
     libro->unload();
@@ -481,7 +490,8 @@ TEST_F(Contabilita, InstalmentsOfThreeRegistersAreToldApart)
                             {{"NumeroFattura", 1},
                              {"TipoFattura", "2026"},
                              {"DataFattura", g(5, 3, 2026)},
-                             {"Cliente", "ROSSI"}});
+                             {"Cliente", "ROSSI"},
+                             {"Totale", "100,00"}});
         const auto f = scadenze::fatturaMemorizzata(registro, "1", "2026");
         ASSERT_TRUE(f);
         EXPECT_EQ(f->numero, stampato);
@@ -511,4 +521,48 @@ TEST_F(Contabilita, InstalmentsOfThreeRegistersAreToldApart)
     }
     intestazioni.removeDuplicates();
     EXPECT_EQ(intestazioni.size(), 3);
+}
+
+// Instalments above their invoice, from the invoice's side: a free invoice
+// of 1.220,00 with one instalment of 1.220,00, changed to 122,00, is
+// refused at Salva naming TOTALE and the instalment; the window keeps what
+// was typed, the register and the book stay as they were.
+TEST_F(Contabilita, UnTotaleSottoLeSueScadenzeERifiutato)
+{
+    addRow("FattureIva.mdb", "FattureIva",
+           {{"NumeroFattura", 12},
+            {"TipoFattura", "2026"},
+            {"DataFattura", g(5, 3, 2026)},
+            {"FlagFattura", "30"},
+            {"TipoDocumento", "TD01 - Fattura"},
+            {"Cliente", "BIANCHI ANNA"},
+            {"Descrizione1", "Consulenza"},
+            {"Imponibile", "1.000,00"},
+            {"Iva", "220,00"},
+            {"Totale", "1.220,00"}});
+    addRow("scadenze.mdb", "Crediti",
+           {{"Numero Registrazione", 1},
+            {"IdFattura", "12/2026"},
+            {"TipoFattura", "2026"},
+            {"DataFattura", g(5, 3, 2026)},
+            {"Debitore", "BIANCHI ANNA"},
+            {"Scadenza", g(30, 4, 2026)},
+            {"Importo", 1220}});
+    frmFatturaVeicoli *f = form<frmFatturaVeicoli>();
+    f->show();
+    f->datPrimaryRS->moveFirst();
+    ASSERT_EQ(f->txtFields(0)->text(), "12");
+    testsupport::messages().clear();
+    f->Command1->click();
+    f->Text3->setText("100,00");
+    f->Text4->setText("22,00");
+    f->Text5->setText("122,00");
+    EXPECT_FALSE(f->salva());
+    const QString detto = messageTexts().join('\n');
+    for (const char *parte : {"TOTALE", "122,00", "1.220,00", "scadenza del 30/04/2026"})
+        EXPECT_TRUE(detto.contains(QString::fromUtf8(parte))) << parte << "\n" << detto.toStdString();
+    EXPECT_EQ(rowsOf("FattureIva.mdb", "FattureIva").value(0)["Totale"].toString(), "1.220,00");
+    EXPECT_EQ(f->Text5->text(), "122,00");
+    EXPECT_EQ(testsupport::regoleInfrante(), QString());
+    f->unload();
 }

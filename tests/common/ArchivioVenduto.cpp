@@ -18,7 +18,7 @@ void scriviVenditaConRate(const QString &cliente, const QVariant &codiceCliente)
     QVariantMap fattura{
         {"NumeroFattura", 12}, {"TipoFattura", "2026"},      {"DataFattura", QDate(2026, 3, 4)},
         {"Targa", "ST678UV"},  {"Riferimento Pratica", "5"}, {"FlagFattura", "3"},
-        {"Cliente", cliente}};
+        {"Cliente", cliente},  {"Totale", "2.440,00"}};
     if (codiceCliente.isValid())
         fattura.insert("CodiceCliente", codiceCliente);
     addRow("FattureIva.mdb", "FattureIva", fattura);

@@ -4,19 +4,46 @@
 
 #include "Database.h"
 #include "Legami.h"
+#include "RegoleDati.h"
+#include "RegoleScritture.h"
 
 namespace testsupport {
 
-QString legamiRotti()
+namespace {
+
+// What a check of the folder finds, one a line.
+template <class Verifica> QString righeDi(const Verifica &verifica)
 {
     QStringList righe;
     try {
-        for (const legami::Rottura &r : legami::verificaLegami())
+        for (const auto &r : verifica())
             righe << r.testo();
     } catch (const DbError &e) {
         righe << QStringLiteral("archivio illeggibile: ") + e.message();
     }
     return righe.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+QString legamiRotti()
+{
+    return righeDi(legami::verificaLegami);
+}
+
+ScritturaDiPrima::ScritturaDiPrima()
+{
+    regolescritture::imposta({});
+}
+
+ScritturaDiPrima::~ScritturaDiPrima()
+{
+    legami::sorvegliaRegole();
+}
+
+QString regoleInfrante()
+{
+    return righeDi(legami::verificaRegole);
 }
 
 } // namespace testsupport

@@ -6,5 +6,19 @@
 namespace testsupport {
 
 QString legamiRotti();
+// The same for every declared rule of the stored data: each stored row
+// that breaks one, a line each.
+QString regoleInfrante();
+
+// While alive, rows are written as an earlier program wrote them into an
+// archive the program then reads: the rules of the stored data do not run.
+class ScritturaDiPrima
+{
+public:
+    ScritturaDiPrima();
+    ~ScritturaDiPrima();
+    ScritturaDiPrima(const ScritturaDiPrima &) = delete;
+    ScritturaDiPrima &operator=(const ScritturaDiPrima &) = delete;
+};
 
 } // namespace testsupport

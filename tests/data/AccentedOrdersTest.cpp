@@ -17,7 +17,7 @@ namespace {
 constexpr int kVeicoli = 12000;
 constexpr const char *kSource = "select * from Veicoli where Venduta = false order by Marca, Modello";
 constexpr const char *kPlain = "SELECT N FROM Veicoli WHERE Venduta = 0 "
-                               "ORDER BY Marca COLLATE ITALIANO_1, Modello COLLATE ITALIANO_1, rowid";
+                               "ORDER BY Marca COLLATE ITALIANO_2, Modello COLLATE ITALIANO_2, rowid";
 
 class AccentedOrdersTest : public DataTest
 {
@@ -100,11 +100,11 @@ const Ordine kOrdini[] = {
     {"select * from Veicoli where Venduta = false order by Marca, Modello", kPlain},
     {"select * from Veicoli where Venduta = false order by Marca desc, Modello desc",
      "SELECT N FROM Veicoli WHERE Venduta = 0 "
-     "ORDER BY Marca COLLATE ITALIANO_1 DESC, Modello COLLATE ITALIANO_1 DESC, rowid DESC"},
+     "ORDER BY Marca COLLATE ITALIANO_2 DESC, Modello COLLATE ITALIANO_2 DESC, rowid DESC"},
     // (the two ways mixed)
     {"select * from Veicoli where Venduta = false order by Marca, Modello desc",
      "SELECT N FROM Veicoli WHERE Venduta = 0 "
-     "ORDER BY Marca COLLATE ITALIANO_1, Modello COLLATE ITALIANO_1 DESC, rowid"},
+     "ORDER BY Marca COLLATE ITALIANO_2, Modello COLLATE ITALIANO_2 DESC, rowid"},
 };
 
 // The rows a list shows at `top`, a screenful, read at once as a grid reads them.

@@ -406,7 +406,7 @@ TEST_F(ArchivioDanneggiato, NoLogAfterAnOrderlyEndAndALogIsReadOnlyIntoItsOwnFil
     }
     Database::closeAll();
     const QByteArray vecchio = contenuto(file());
-    // A day's work, then the program killed: its file, log and record as it left them.
+    // A day's work, then the program killed: its file, log and index as it left them.
     const auto uccisoConIlLavoro = [this] {
         db = Database::open(QStringLiteral("Prova.mdb"));
         {
@@ -416,19 +416,16 @@ TEST_F(ArchivioDanneggiato, NoLogAfterAnOrderlyEndAndALogIsReadOnlyIntoItsOwnFil
             t.commit();
         }
         salva(290, QStringLiteral("Permuta con Fiat Panda, Forlì"));
-        const QString registro = QFileInfo(file()).dir().filePath(QStringLiteral("IdentitaArchivi.txt"));
-        const std::array<QByteArray, 4> stato = {
-            contenuto(file()), contenuto(file() + QStringLiteral("-wal")),
-            contenuto(file() + QStringLiteral("-shm")), contenuto(registro)};
+        const std::array<QByteArray, 3> stato = {contenuto(file()),
+                                                 contenuto(file() + QStringLiteral("-wal")),
+                                                 contenuto(file() + QStringLiteral("-shm"))};
         chiudi();
         return stato;
     };
-    const auto rimettiUcciso = [this](const std::array<QByteArray, 4> &stato, const QByteArray &archivio) {
-        const QString registro = QFileInfo(file()).dir().filePath(QStringLiteral("IdentitaArchivi.txt"));
+    const auto rimettiUcciso = [this](const std::array<QByteArray, 3> &stato, const QByteArray &archivio) {
         const std::pair<QString, QByteArray> files[] = {{file(), archivio},
                                                         {file() + QStringLiteral("-wal"), stato[1]},
-                                                        {file() + QStringLiteral("-shm"), stato[2]},
-                                                        {registro, stato[3]}};
+                                                        {file() + QStringLiteral("-shm"), stato[2]}};
         for (const auto &[path, bytes] : files) {
             QFile f(path);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -448,8 +445,9 @@ TEST_F(ArchivioDanneggiato, NoLogAfterAnOrderlyEndAndALogIsReadOnlyIntoItsOwnFil
     EXPECT_TRUE(daParte().isEmpty());
     chiudi();
     EXPECT_FALSE(QFileInfo::exists(file() + QStringLiteral("-wal")));
-    // An older copy put back over it, then the same file moved in anew:
-    // the log is put aside, never read into either.
+    // An older copy put back over it: the log is put aside, never read
+    // into it. A copy of the same file moved in holds what the log was
+    // written on: the log is read into it.
     for (const bool spostato : {false, true}) {
         SCOPED_TRACE(spostato ? "the file moved in" : "an older copy written over it");
         const auto stato = uccisoConIlLavoro();
@@ -462,8 +460,9 @@ TEST_F(ArchivioDanneggiato, NoLogAfterAnOrderlyEndAndALogIsReadOnlyIntoItsOwnFil
             daFuori(QStringLiteral("mv"), {altro, file()});
         }
         db = Database::open(QStringLiteral("Prova.mdb"));
-        EXPECT_EQ(daParte().size(), prima.size() + 2) << daParte().join(QLatin1Char(' ')).toStdString();
-        EXPECT_NE(nota(290), QStringLiteral("Permuta con Fiat Panda, Forlì"));
+        EXPECT_EQ(daParte().size(), prima.size() + (spostato ? 0 : 2))
+            << daParte().join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(nota(290) == QStringLiteral("Permuta con Fiat Panda, Forlì"), spostato);
         EXPECT_EQ(Database::quickCheck(db->path()), QString());
         chiudi();
         // The log kept as it was.

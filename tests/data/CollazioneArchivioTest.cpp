@@ -11,6 +11,7 @@
 
 #include "Collazione.h"
 #include "DataTestUtil.h"
+#include "RicercaIdentificativo.h"
 #include "SqlFunctions.h"
 
 namespace {
@@ -138,11 +139,11 @@ TEST_F(CollazioneArchivio, TheShellWritesAndChecksTheArchiveWithTheExtensionAndF
             "INSERT INTO Clienti (\"Ragione Sociale\", Codice) VALUES ('Ærø', 'X1');"
             "UPDATE Clienti SET \"Città\" = 'Cesena' WHERE \"Ragione Sociale\" = 'zeta';"
             "PRAGMA integrity_check;"
-            "SELECT \"Ragione Sociale\" FROM Clienti ORDER BY \"Ragione Sociale\" COLLATE ITALIANO_1;"),
+            "SELECT \"Ragione Sociale\" FROM Clienti ORDER BY \"Ragione Sociale\" COLLATE ITALIANO_2;"),
         true);
     ASSERT_EQ(with.code, 0) << with.err.toStdString();
     const QStringList italian =
-        QString::fromUtf8("Åland|D'Amico|Da Ros|Èrcole|ercole|Zeta|Ærø|Ørsted").split(QLatin1Char('|'));
+        QString::fromUtf8("Åland|D'Amico|Da Ros|Èrcole|ercole|Ørsted|Zeta|Ærø").split(QLatin1Char('|'));
     EXPECT_EQ(with.out, QStringList{QStringLiteral("ok")} + italian);
 
     // without it: every write and the check stop at the index, nothing written
@@ -151,7 +152,7 @@ TEST_F(CollazioneArchivio, TheShellWritesAndChecksTheArchiveWithTheExtensionAndF
                             "PRAGMA integrity_check;"}) {
         const Shell without = sqliteShell(file(), QString::fromUtf8(sql), false);
         EXPECT_NE(without.code, 0) << sql;
-        EXPECT_TRUE(without.err.contains(QStringLiteral("no such collation sequence: ITALIANO_1")))
+        EXPECT_TRUE(without.err.contains(QStringLiteral("no such collation sequence: ITALIANO_2")))
             << sql << ": " << without.err.toStdString();
     }
 
@@ -170,8 +171,8 @@ TEST_F(CollazioneArchivio, AnArchiveOfTheEarlierFormGetsTheIndexesOnceAndNothing
     db->execute(
         QStringLiteral("INSERT INTO Comuni (Nome, Provincia) VALUES ('Forlì', 'FC'), ('Érba', 'CO')"));
     const QSet<QString> twins = collatedIndexes(file());
-    EXPECT_EQ(twins, (QSet<QString>{"Clienti.Codice.ITALIANO_1", "Clienti.Nome.ITALIANO_1",
-                                    "Comuni.COMUNI2L.ITALIANO_1", "Comuni.ProvNome.ITALIANO_1"}));
+    EXPECT_EQ(twins, (QSet<QString>{"Clienti.Codice.ITALIANO_2", "Clienti.Nome.ITALIANO_2",
+                                    "Comuni.COMUNI2L.ITALIANO_2", "Comuni.ProvNome.ITALIANO_2"}));
     closeProgram();
 
     // the archive as the program before wrote it: no index on the collation
@@ -227,7 +228,7 @@ TEST_F(CollazioneArchivio, IndexesOnAnotherVersionOfTheCollationAreMadeAnew)
         ASSERT_EQ(sqlite3_open(file().toUtf8().constData(), &h), SQLITE_OK);
         ASSERT_EQ(sqlite3_create_collation(h, "ITALIANO_0", SQLITE_UTF8, nullptr, reversed), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(h,
-                               "DROP INDEX \"Clienti.Nome.ITALIANO_1\";"
+                               "DROP INDEX \"Clienti.Nome.ITALIANO_2\";"
                                "CREATE INDEX \"Clienti.Nome.ITALIANO_0\" ON Clienti (\"Ragione Sociale\" "
                                "COLLATE ITALIANO_0);",
                                nullptr, nullptr, nullptr),
@@ -238,7 +239,7 @@ TEST_F(CollazioneArchivio, IndexesOnAnotherVersionOfTheCollationAreMadeAnew)
 
     db = Database::open(QStringLiteral("Prova.mdb"));
     const QSet<QString> now = collatedIndexes(file());
-    EXPECT_TRUE(now.contains(QStringLiteral("Clienti.Nome.ITALIANO_1")));
+    EXPECT_TRUE(now.contains(QStringLiteral("Clienti.Nome.ITALIANO_2")));
     EXPECT_FALSE(now.contains(QStringLiteral("Clienti.Nome.ITALIANO_0")));
     EXPECT_EQ(db->scalar(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
     addCliente(QStringLiteral("Bianchi"), QStringLiteral("Forlì"));
@@ -340,8 +341,8 @@ TEST_F(CollazioneArchivio, ARowSavedTakesItsNewPlaceInAListShown)
         tx.commit();
     }
     const char *const plain[] = {
-        "SELECT IdCliente FROM Clienti ORDER BY \"Ragione Sociale\" COLLATE ITALIANO_1, rowid",
-        "SELECT IdCliente FROM Clienti ORDER BY \"Ragione Sociale\" COLLATE ITALIANO_1 DESC, rowid DESC"};
+        "SELECT IdCliente FROM Clienti ORDER BY \"Ragione Sociale\" COLLATE ITALIANO_2, rowid",
+        "SELECT IdCliente FROM Clienti ORDER BY \"Ragione Sociale\" COLLATE ITALIANO_2 DESC, rowid DESC"};
     const char *const sources[] = {"select * from Clienti order by [Ragione Sociale]",
                                    "select * from Clienti order by [Ragione Sociale] desc"};
     for (int o = 0; o < 2; ++o) {
@@ -417,3 +418,34 @@ TEST_F(CollazioneArchivio, ARowSavedTakesItsNewPlaceInAListShown)
 }
 
 } // namespace
+
+// The index of the plates' compare form is read alike by the shell with the
+// extension: a plate it writes, however typed, is found by the program's
+// look-up; without the extension the write stops at the index.
+TEST_F(CollazioneArchivio, TheShellWritesAPlateThatTheProgramsLookUpFinds)
+{
+    Schema::add({QStringLiteral("Prova.mdb"),
+                 QStringLiteral("Targhe"),
+                 {{QStringLiteral("N"), FieldType::Long}, {QStringLiteral("Targa"), FieldType::Text, 12}},
+                 {{QStringLiteral("Targa"), {QStringLiteral("Targa")}, false, false, true, true}}});
+    reopen();
+    db->execute(QStringLiteral("INSERT INTO Targhe (N, Targa) VALUES (1, 'AB123CD')"));
+    closeProgram();
+    const Shell with = sqliteShell(
+        file(),
+        QStringLiteral("INSERT INTO Targhe (N, Targa) VALUES (2, ' ab 123 cd');PRAGMA integrity_check;"),
+        true);
+    ASSERT_EQ(with.code, 0) << with.err.toStdString();
+    EXPECT_EQ(with.out, QStringList{QStringLiteral("ok")});
+    const Shell without =
+        sqliteShell(file(), QStringLiteral("INSERT INTO Targhe (N, Targa) VALUES (3, 'AB123CD');"), false);
+    EXPECT_NE(without.code, 0);
+    EXPECT_TRUE(without.err.contains(QStringLiteral("chiaveidentificativo_1"))) << without.err.toStdString();
+    db = Database::open(QStringLiteral("Prova.mdb"));
+    QList<int> trovate;
+    for (const QVariant &n :
+         ricercaidentificativo::chiavi(*db, QStringLiteral("Targhe"), QStringLiteral("N"),
+                                       QStringLiteral("Targa"), QStringLiteral("AB123CD")))
+        trovate << n.toInt();
+    EXPECT_EQ(trovate, (QList<int>{1, 2}));
+}

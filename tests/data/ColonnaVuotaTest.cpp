@@ -90,13 +90,13 @@ TEST_F(ColonnaVuota, LaFineEIlPaginaSuLeggonoSoloLeRigheMostrate)
         bool filtrata;
     } casi[] = {
         {"select * from Dossier order by Cognome",
-         "SELECT N FROM Dossier ORDER BY Cognome COLLATE ITALIANO_1, rowid", false},
+         "SELECT N FROM Dossier ORDER BY Cognome COLLATE ITALIANO_2, rowid", false},
         {"select * from Dossier order by Cognome desc",
-         "SELECT N FROM Dossier ORDER BY Cognome COLLATE ITALIANO_1 DESC, rowid DESC", false},
+         "SELECT N FROM Dossier ORDER BY Cognome COLLATE ITALIANO_2 DESC, rowid DESC", false},
         {"select * from Dossier where Venduta = false order by Cognome",
-         "SELECT N FROM Dossier WHERE Venduta = 0 ORDER BY Cognome COLLATE ITALIANO_1, rowid", true},
+         "SELECT N FROM Dossier WHERE Venduta = 0 ORDER BY Cognome COLLATE ITALIANO_2, rowid", true},
         {"select * from Dossier where Venduta = false order by Cognome desc",
-         "SELECT N FROM Dossier WHERE Venduta = 0 ORDER BY Cognome COLLATE ITALIANO_1 DESC, rowid DESC",
+         "SELECT N FROM Dossier WHERE Venduta = 0 ORDER BY Cognome COLLATE ITALIANO_2 DESC, rowid DESC",
          true},
     };
     constexpr int kSchermata = 64;

@@ -257,14 +257,14 @@ struct Case {
 // The orders of the accented text column: up and down, with a condition,
 // with a further term.
 const Case kOrdiniDelTesto[] = {
-    {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1, rowid",
+    {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_2, rowid",
      true},
     {"select * from Voci order by Testo desc",
-     "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1 DESC, rowid DESC", true},
+     "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_2 DESC, rowid DESC", true},
     {"select * from Voci where Gruppo <> 3 order by Testo",
-     "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIANO_1, rowid", true},
+     "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIANO_2, rowid", true},
     {"select * from Voci order by Testo, Giorno",
-     "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1, Giorno, rowid", true},
+     "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_2, Giorno, rowid", true},
 };
 
 } // namespace
@@ -272,11 +272,11 @@ const Case kOrdiniDelTesto[] = {
 TEST_F(OrderWalkTest, EveryStretchOfAnIndexedOrderIsWhereTheWholeOrderPutsIt)
 {
     const Case cases[] = {
-        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1, rowid",
+        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_2, rowid",
          true},
         // an order all going down is the ascending one turned round, ties too
         {"select * from Voci order by Testo desc",
-         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1 DESC, rowid DESC", true},
+         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_2 DESC, rowid DESC", true},
         {"select * from Voci where Gruppo <> 3 order by Giorno",
          "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Giorno, rowid", true},
         {"select * from Voci order by Giorno desc", "SELECT N FROM Voci ORDER BY Giorno DESC, rowid DESC",
@@ -284,18 +284,18 @@ TEST_F(OrderWalkTest, EveryStretchOfAnIndexedOrderIsWhereTheWholeOrderPutsIt)
         {"select * from Voci where Gruppo <> 3 order by Giorno desc",
          "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Giorno DESC, rowid DESC", true},
         {"select * from Voci order by Gruppo desc, Testo desc",
-         "SELECT N FROM Voci ORDER BY Gruppo DESC, Testo COLLATE ITALIANO_1 DESC, rowid DESC", true},
+         "SELECT N FROM Voci ORDER BY Gruppo DESC, Testo COLLATE ITALIANO_2 DESC, rowid DESC", true},
         {"select * from Voci order by Gruppo, Testo",
-         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIANO_1, rowid", true},
+         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIANO_2, rowid", true},
         {"select * from Voci where Testo like 'v1*' order by Gruppo desc, Testo desc",
-         "SELECT N FROM Voci WHERE Testo LIKE 'v1%' ORDER BY Gruppo DESC, Testo COLLATE ITALIANO_1 DESC, "
+         "SELECT N FROM Voci WHERE Testo LIKE 'v1%' ORDER BY Gruppo DESC, Testo COLLATE ITALIANO_2 DESC, "
          "rowid "
          "DESC",
          false},
         {"select * from Voci where Testo like 'v1*' order by Gruppo, Testo",
-         "SELECT N FROM Voci WHERE Testo LIKE 'v1%' ORDER BY Gruppo, Testo COLLATE ITALIANO_1, rowid", true},
+         "SELECT N FROM Voci WHERE Testo LIKE 'v1%' ORDER BY Gruppo, Testo COLLATE ITALIANO_2, rowid", true},
         {"select * from Voci order by Gruppo, Testo desc",
-         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIANO_1 DESC, rowid", false},
+         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIANO_2 DESC, rowid", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.source);
@@ -342,22 +342,22 @@ TEST_F(OrderWalkTest, AGridsScreenfulsAreWhereTheWholeOrderPutsThem)
         db->execute(QStringLiteral("UPDATE Voci SET Testo = '0' WHERE N = ?"), {shown.front()});
     };
     const GridCase cases[] = {
-        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1, rowid",
+        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_2, rowid",
          nulla},
         {"select * from Voci order by Testo desc",
-         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1 DESC, rowid DESC", nulla},
+         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_2 DESC, rowid DESC", nulla},
         {"select * from Voci where Gruppo <> 3 order by Giorno",
          "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Giorno, rowid", nulla},
         {"select * from Voci order by Gruppo desc, Testo desc",
-         "SELECT N FROM Voci ORDER BY Gruppo DESC, Testo COLLATE ITALIANO_1 DESC, rowid DESC", nulla},
+         "SELECT N FROM Voci ORDER BY Gruppo DESC, Testo COLLATE ITALIANO_2 DESC, rowid DESC", nulla},
         {"select * from Voci order by Gruppo, Testo",
-         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIANO_1, rowid", nulla},
+         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIANO_2, rowid", nulla},
         {"select * from Voci order by Gruppo, Testo",
-         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIANO_1, rowid", qui},
+         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIANO_2, rowid", qui},
         {"select * from Voci where Gruppo <> 3 order by Giorno",
          "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Giorno, rowid", altrove},
         {"select * from Voci order by Gruppo, Testo",
-         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIANO_1, rowid", altrove},
+         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIANO_2, rowid", altrove},
     };
     for (const GridCase &c : cases) {
         SCOPED_TRACE(c.source);
@@ -424,7 +424,7 @@ TEST_F(OrderWalkTest, EveryColumnReadAlongTheOrderIsItsOwnRows)
     sqlite3_stmt *st = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(
                   db->handle(),
-                  "SELECT N, Testo, Gruppo FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIANO_1, rowid", -1,
+                  "SELECT N, Testo, Gruppo FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIANO_2, rowid", -1,
                   &st, nullptr),
               SQLITE_OK);
     while (sqlite3_step(st) == SQLITE_ROW)
@@ -471,11 +471,11 @@ TEST_F(OrderWalkTest, TextsBeyondAsciiKeepTheProgramsOrder)
         db->execute(QStringLiteral("INSERT INTO Voci (N, Testo, Gruppo) VALUES (?, ?, 1)"),
                     {kRows + int(qHash(QByteArray(t)) % 1000), QString::fromUtf8(t)});
     const std::pair<const char *, const char *> cases[] = {
-        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1, rowid"},
+        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_2, rowid"},
         {"select * from Voci order by Gruppo, Testo",
-         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIANO_1, rowid"},
+         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIANO_2, rowid"},
         {"select * from Voci order by Testo desc",
-         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1 DESC, rowid DESC"},
+         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_2 DESC, rowid DESC"},
     };
     for (const auto &[source, plain] : cases) {
         SCOPED_TRACE(source);
@@ -515,16 +515,16 @@ TEST_F(OrderWalkTest, AccentedTextsAreMergedIntoTheIndexWalk)
             db->execute(QStringLiteral("INSERT INTO Voci (N, Testo, Gruppo) VALUES (?, ?, ?)"),
                         {++n, QString::fromUtf8(t), n % 5});
     const Case cases[] = {
-        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1, rowid",
+        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_2, rowid",
          true},
         {"select * from Voci order by Testo desc",
-         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1 DESC, rowid DESC", true},
+         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_2 DESC, rowid DESC", true},
         {"select * from Voci where Gruppo <> 3 order by Testo",
-         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIANO_1, rowid", true},
+         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIANO_2, rowid", true},
         {"select * from Voci order by Gruppo, Testo",
-         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIANO_1, rowid", true},
+         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIANO_2, rowid", true},
         {"select * from Voci order by Gruppo desc, Testo desc",
-         "SELECT N FROM Voci ORDER BY Gruppo DESC, Testo COLLATE ITALIANO_1 DESC, rowid DESC", true},
+         "SELECT N FROM Voci ORDER BY Gruppo DESC, Testo COLLATE ITALIANO_2 DESC, rowid DESC", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.source);
@@ -551,7 +551,7 @@ TEST_F(OrderWalkTest, ManyEqualAccentedTextsAreMergedWhereTheWalkReachesThem)
                   7);
     std::vector<Case> cases(std::begin(kOrdiniDelTesto), std::end(kOrdiniDelTesto));
     cases.push_back({"select * from Voci where Gruppo <> 3 order by Testo desc, Giorno desc",
-                     "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIANO_1 DESC, Giorno "
+                     "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIANO_2 DESC, Giorno "
                      "DESC, rowid DESC",
                      true});
     for (const Case &c : cases) {
@@ -586,10 +586,10 @@ TEST_F(OrderWalkTest, ABigAccentedGroupIsWhereTheOrderPutsItWhicheverWayTheListG
                                                         11);
     std::vector<Case> cases(std::begin(kOrdiniDelTesto), std::end(kOrdiniDelTesto));
     cases.push_back({"select * from Voci order by Testo desc, Giorno desc",
-                     "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1 DESC, Giorno DESC, rowid DESC",
+                     "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_2 DESC, Giorno DESC, rowid DESC",
                      true});
     cases.push_back({"select * from Voci order by Gruppo, Testo",
-                     "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIANO_1, rowid", true});
+                     "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIANO_2, rowid", true});
     // A list just opened, its scroll bar dragged into a big group, to its
     // edges and just past them, then a screenful either way from there.
     auto salti = [&](const QString &source, const std::vector<int> &attesi) {
@@ -634,7 +634,7 @@ TEST_F(OrderWalkTest, ABigAccentedGroupIsWhereTheOrderPutsItWhicheverWayTheListG
         int n;
     } scritture[] = {{"CITROEN", kRows + 1}, {"Citroën", kRows + 3}, {"ÉLAN", 5},
                      {"CITROËN", 7777},      {"v0a", kRows + 12},    {"V0À", 4000}};
-    const char *plain = "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1, Giorno, rowid";
+    const char *plain = "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_2, Giorno, rowid";
     for (const auto &w : scritture) {
         SCOPED_TRACE(w.testo);
         db->execute(QStringLiteral("UPDATE Voci SET Testo = ? WHERE N = ?"),
@@ -1054,7 +1054,7 @@ TEST_F(OrderWalkTest, AJumpNearAnEarlierJumpOrTheEndLandsWhereTheOrderPutsIt)
 // followed by the next list and by a table-type recordset on the index.
 TEST_F(OrderWalkTest, AnAccentAddedOrGoneKeepsTheProgramsOrder)
 {
-    const char *plain = "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1, rowid";
+    const char *plain = "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_2, rowid";
     const QString source = QStringLiteral("select * from Voci order by Testo");
     auto tabella = db->openRecordset(QStringLiteral("Voci"), RecordsetType::Table);
     tabella->setIndex(QStringLiteral("Testo"));
@@ -1094,7 +1094,7 @@ TEST_F(OrderWalkTest, AnUnindexedHeadingReadsItsScreenfulsFromTheNearerEnd)
          "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY N, rowid"},
         // texts of the program's order with no index of their own
         {"select * from Voci order by Gruppo, Testo desc",
-         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIANO_1 DESC, rowid"},
+         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIANO_2 DESC, rowid"},
     };
     for (const auto &[source, plain] : cases) {
         SCOPED_TRACE(source);
@@ -1135,7 +1135,7 @@ TEST_F(OrderWalkTest, AnUnindexedHeadingsFirstThreeScreenfulsAreOnePass)
         {"select * from Voci where Gruppo <> 3 order by N",
          "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY N, rowid"},
         {"select * from Voci order by Gruppo, Testo desc",
-         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIANO_1 DESC, rowid"},
+         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIANO_2 DESC, rowid"},
     };
     // the statements that sorted the rows of the table
     const auto sorts = [](const QList<testsupport::Plan> &plans) {
@@ -1175,13 +1175,13 @@ TEST_F(OrderWalkTest, AnUnindexedHeadingsFirstThreeScreenfulsAreOnePass)
 TEST_F(OrderWalkTest, EveryHeadingFollowsEveryKindOfWrite)
 {
     const std::pair<const char *, const char *> intestazioni[] = {
-        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1, rowid"},
+        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_2, rowid"},
         {"select * from Voci order by Testo desc",
-         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1 DESC, rowid DESC"},
+         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_2 DESC, rowid DESC"},
         {"select * from Voci order by Giorno", "SELECT N FROM Voci ORDER BY Giorno, rowid"},
         {"select * from Voci order by N desc", "SELECT N FROM Voci ORDER BY N DESC, rowid DESC"},
         {"select * from Voci order by Gruppo, Testo desc",
-         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIANO_1 DESC, rowid"},
+         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIANO_2 DESC, rowid"},
     };
     const struct {
         const char *cosa;
@@ -1267,7 +1267,7 @@ TEST_F(OrderWalkTest, DistinctNamesAreThoseOfTheProgramsCollation)
     };
     const QString chooser = QStringLiteral("select distinct [Testo] from [Voci] order by [Testo]");
     const char *plain =
-        "SELECT DISTINCT Testo COLLATE ITALIANO_1 FROM Voci ORDER BY Testo COLLATE ITALIANO_1";
+        "SELECT DISTINCT Testo COLLATE ITALIANO_2 FROM Voci ORDER BY Testo COLLATE ITALIANO_2";
 
     QStringList got;
     const auto plans =
@@ -1350,10 +1350,10 @@ TEST_F(OrderWalkTest, ChooserWithNamesBeyondAsciiIsThatOfEveryRowCompared)
             EXPECT_EQ(
                 got,
                 plainNamesOf(
-                    "SELECT DISTINCT Testo COLLATE ITALIANO_1 FROM Voci ORDER BY Testo COLLATE ITALIANO_1"));
+                    "SELECT DISTINCT Testo COLLATE ITALIANO_2 FROM Voci ORDER BY Testo COLLATE ITALIANO_2"));
             EXPECT_EQ(namesOf(giu),
-                      plainNamesOf("SELECT DISTINCT Testo COLLATE ITALIANO_1 FROM Voci ORDER BY Testo "
-                                   "COLLATE ITALIANO_1 DESC"));
+                      plainNamesOf("SELECT DISTINCT Testo COLLATE ITALIANO_2 FROM Voci ORDER BY Testo "
+                                   "COLLATE ITALIANO_2 DESC"));
             EXPECT_GT(got.size(), 212);
             for (const auto &p : plans)
                 EXPECT_FALSE(p.plan.contains(QStringLiteral("TEMP B-TREE"))) << p.plan.toStdString();
@@ -1617,9 +1617,9 @@ TEST_F(OrderWalkTest, ARowSavedNearAnEndIsReadWithItsNeighbours)
         const char *sorgente;
         const char *piano;
     } ordini[] = {
-        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1, rowid"},
+        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_2, rowid"},
         {"select * from Voci order by Testo desc",
-         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1 DESC, rowid DESC"},
+         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_2 DESC, rowid DESC"},
     };
     const char *const testi[] = {"ÀNCORA D'ARGENTO", "V001 FORLÌ", "v105", "V209 PERÒ", "ZÙCCA"};
     for (const auto &o : ordini) {
@@ -1752,7 +1752,7 @@ TEST_F(OrderWalkTest, EachListOnASourceOpenedAgainShowsItsOwnColumnsFromEitherEn
         {"select * from Voci order by Giorno desc",
          "SELECT N, Testo, Gruppo, Giorno FROM Voci ORDER BY Giorno DESC, rowid DESC"},
         {"select * from Voci order by Testo desc",
-         "SELECT N, Testo, Gruppo, Giorno FROM Voci ORDER BY Testo COLLATE ITALIANO_1 DESC, rowid DESC"},
+         "SELECT N, Testo, Gruppo, Giorno FROM Voci ORDER BY Testo COLLATE ITALIANO_2 DESC, rowid DESC"},
         {"select * from Voci where Gruppo <> 3 order by Giorno",
          "SELECT N, Testo, Gruppo, Giorno FROM Voci WHERE Gruppo <> 3 ORDER BY Giorno, rowid"},
     };
@@ -2028,15 +2028,15 @@ TEST_F(OrderWalkTest, AnOrderWhoseTermsAreShownReadsOnFromTheirColumns)
          "Giorno = '2030-01-01'"},
         // two terms: only the second shown, both shown in the other order
         {"select * from Voci order by Gruppo, Testo",
-         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIANO_1, rowid",
+         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIANO_2, rowid",
          {"Testo", "N"},
          "Gruppo = 0"},
         {"select * from Voci order by Gruppo desc, Testo desc",
-         "SELECT N FROM Voci ORDER BY Gruppo DESC, Testo COLLATE ITALIANO_1 DESC, rowid DESC",
+         "SELECT N FROM Voci ORDER BY Gruppo DESC, Testo COLLATE ITALIANO_2 DESC, rowid DESC",
          {"Testo", "Gruppo", "N"},
          "Testo = 'zzz'"},
         {"select * from Voci order by Testo",
-         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1, rowid",
+         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_2, rowid",
          {"N", "Testo"},
          "Testo = '0'"},
     };
@@ -2156,9 +2156,9 @@ TEST_F(OrderWalkTest, AScrollGoingOnShowsTheOrdersRowsWhateverBreaksIt)
     const std::pair<const char *, const char *> orders[] = {
         {"select * from Voci order by Giorno", "SELECT N, Testo FROM Voci ORDER BY Giorno, rowid"},
         {"select * from Voci where Gruppo <> 3 order by Testo",
-         "SELECT N, Testo FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIANO_1, rowid"},
+         "SELECT N, Testo FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIANO_2, rowid"},
         {"select * from Voci order by Gruppo desc, Testo desc",
-         "SELECT N, Testo FROM Voci ORDER BY Gruppo DESC, Testo COLLATE ITALIANO_1 DESC, rowid DESC"},
+         "SELECT N, Testo FROM Voci ORDER BY Gruppo DESC, Testo COLLATE ITALIANO_2 DESC, rowid DESC"},
     };
     for (const auto &[source, plain] : orders)
         for (const Break &b : breaks) {
@@ -2222,7 +2222,7 @@ TEST_F(OrderWalkTest, AScrollAcrossTheAccentedMakesKeepsTheOrderWhateverLiesAhea
                    {"Forlì", 3}},
                   9);
     const QString source = QStringLiteral("select * from Voci order by Testo, Giorno");
-    const char *plain = "SELECT N, Testo FROM Voci ORDER BY Testo COLLATE ITALIANO_1, Giorno, rowid";
+    const char *plain = "SELECT N, Testo FROM Voci ORDER BY Testo COLLATE ITALIANO_2, Giorno, rowid";
     using Row = NumeroTesto;
     // the block from `first`, read whole before its rows as the grid asks
     const auto block = [](Recordset &rs, const std::vector<Row> &expected, int first) {
@@ -2310,11 +2310,11 @@ TEST_F(OrderWalkTest, AStretchEdgeOnAnAccentedRunKeepsTheOrdersRows)
     using Row = NumeroTesto;
     const std::pair<const char *, const char *> orders[] = {
         {"select * from Voci order by Testo, Giorno",
-         "SELECT N, Testo FROM Voci ORDER BY Testo COLLATE ITALIANO_1, Giorno, rowid"},
+         "SELECT N, Testo FROM Voci ORDER BY Testo COLLATE ITALIANO_2, Giorno, rowid"},
         {"select * from Voci where Gruppo <> 3 order by Testo, Giorno",
-         "SELECT N, Testo FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIANO_1, Giorno, rowid"},
+         "SELECT N, Testo FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIANO_2, Giorno, rowid"},
         {"select * from Voci order by Testo desc, Giorno desc",
-         "SELECT N, Testo FROM Voci ORDER BY Testo COLLATE ITALIANO_1 DESC, Giorno DESC, rowid DESC"},
+         "SELECT N, Testo FROM Voci ORDER BY Testo COLLATE ITALIANO_2 DESC, Giorno DESC, rowid DESC"},
     };
     const auto accentato = [](const Row &r) { return r.testo.toUtf8().contains('\xC3'); };
     // N and Testo of row q ("-" for Null), as plainRows gives them
@@ -2374,7 +2374,7 @@ TEST_F(OrderWalkTest, AStretchEdgeOnAnAccentedRunKeepsTheOrdersRows)
     // shorter start than the runs'), through another list on the order.
     const QString source = QStringLiteral("select * from Voci order by Testo, Giorno");
     std::vector<Row> expected =
-        plainRows("SELECT N, Testo FROM Voci ORDER BY Testo COLLATE ITALIANO_1, Giorno, rowid");
+        plainRows("SELECT N, Testo FROM Voci ORDER BY Testo COLLATE ITALIANO_2, Giorno, rowid");
     int run = 0;
     while (run < int(expected.size()) && !accentato(expected[size_t(run)]))
         ++run;
@@ -2427,11 +2427,11 @@ TEST_F(OrderWalkTest, AGroupsRowsSharingTheirTermsKeepTheOrdersRows)
         {"days seldom repeating", {{QStringLiteral("CITROËN"), 700}, {QStringLiteral("citroen"), 20}}, 997},
     };
     const std::pair<const char *, const char *> orders[] = {
-        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1, rowid"},
+        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_2, rowid"},
         {"select * from Voci order by Testo, Giorno",
-         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1, Giorno, rowid"},
+         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_2, Giorno, rowid"},
         {"select * from Voci order by Testo desc, Giorno desc",
-         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1 DESC, Giorno DESC, rowid DESC"},
+         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_2 DESC, Giorno DESC, rowid DESC"},
     };
     for (const auto &shape : shapes) {
         SCOPED_TRACE(shape.name);
@@ -2507,9 +2507,9 @@ TEST_F(OrderWalkTest, AccentedTextsOpeningTheIndexAreWhereTheOrderPutsThem)
         },
         {
             {"select * from Voci order by Testo",
-             "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1, rowid"},
+             "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_2, rowid"},
             {"select * from Voci where Gruppo <> 3 order by Testo",
-             "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIANO_1, rowid"},
+             "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIANO_2, rowid"},
         });
 }
 
@@ -2541,9 +2541,9 @@ TEST_F(OrderWalkTest, AFilteredListsAccentedTextsAreWhereTheOrderPutsThemWhateve
     };
     const std::pair<const char *, const char *> orders[] = {
         {"select * from Voci where Gruppo <> 3 order by Testo",
-         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIANO_1, rowid"},
+         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIANO_2, rowid"},
         {"select * from Voci where Gruppo <> 3 order by Testo desc",
-         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIANO_1 DESC, rowid DESC"},
+         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIANO_2 DESC, rowid DESC"},
     };
     for (const auto &shape : shapes) {
         SCOPED_TRACE(shape.name);
@@ -2598,9 +2598,9 @@ TEST_F(OrderWalkTest, BigAccentedTextsKnownFromAnEarlierListFollowEveryWrite)
          true},
     };
     const std::pair<const char *, const char *> orders[] = {
-        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1, rowid"},
+        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_2, rowid"},
         {"select * from Voci where Gruppo <> 3 order by Testo desc",
-         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIANO_1 DESC, rowid DESC"},
+         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIANO_2 DESC, rowid DESC"},
     };
     for (const auto &[source, plain] : orders)
         checkOrder(QString::fromUtf8(source), plainOrder(plain), true);
@@ -2646,11 +2646,11 @@ TEST_F(OrderWalkTest, AScrollBetweenAccentedTextsKeepsTheOrdersRows)
         },
         {
             {"select * from Voci order by Testo",
-             "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1, rowid"},
+             "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_2, rowid"},
             {"select * from Voci order by Testo desc",
-             "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1 DESC, rowid DESC"},
+             "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_2 DESC, rowid DESC"},
             {"select * from Voci where Gruppo <> 3 order by Testo",
-             "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIANO_1, rowid"},
+             "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIANO_2, rowid"},
         },
         // the grid scrolled a long way at once, from the first row and back from the last
         [this](const QString &source, const std::vector<int> &expected) {
@@ -2686,11 +2686,11 @@ TEST_F(OrderWalkTest, TheEndOfAnOrderIsTheProgramsWhereverItsAccentedTextsAreSto
         int volte; // rows of each big text: ÈRBA and ÀLBERTI
     } shares[] = {{"a few rows", 300}, {"a third of the rows", 1600}, {"most of the rows", 7000}};
     const std::pair<const char *, const char *> orders[] = {
-        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1, rowid"},
+        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_2, rowid"},
         {"select * from Voci order by Testo desc",
-         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1 DESC, rowid DESC"},
+         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_2 DESC, rowid DESC"},
         {"select * from Voci where Gruppo <> 3 order by Testo",
-         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIANO_1, rowid"},
+         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIANO_2, rowid"},
     };
     auto checkEnds = [&](const char *source, const std::vector<int> &expected) {
         const int n = int(expected.size());
@@ -2779,11 +2779,11 @@ TEST_F(OrderWalkTest, AListKeepsItsRowsInPlaceWhateverIsStoredWhileItIsOpen)
         {"a row of another table", [this] { addRighe(3); }},
     };
     const std::pair<const char *, const char *> orders[] = {
-        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1, rowid"},
+        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_2, rowid"},
         {"select * from Voci where Gruppo <> 3 order by Testo desc",
-         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIANO_1 DESC, rowid DESC"},
+         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIANO_2 DESC, rowid DESC"},
         {"select * from Voci order by Testo, Giorno",
-         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1, Giorno, rowid"},
+         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_2, Giorno, rowid"},
         {"select * from Voci order by Giorno desc", "SELECT N FROM Voci ORDER BY Giorno DESC, rowid DESC"},
     };
     for (const Write &w : writes)
@@ -2880,6 +2880,95 @@ TEST_F(OrderWalkTest, TheSecondScreenfulFollowsTheFirstsLastRowWhateverWasWritte
             for (int q = 64; q < 128; ++q)
                 next.push_back(rs->valueAt(q, fn).toInt());
             EXPECT_EQ(next, expected);
+            if (HasFailure())
+                return;
+        }
+}
+
+// A record saved through a recordset of its own while a list walked from
+// its index is open (a dossier opened from the unsold list, saved): the
+// save reads no more of the list than a screenful, and the list keeps its
+// rows and their places, wherever it is read next, until it is read again;
+// the row saved shows what was saved.
+TEST_F(OrderWalkTest, ARecordSavedFromAListKeepsTheListsRowsAndReadsItNoFurther)
+{
+    struct Save {
+        const char *what;
+        const char *column;
+        QVariant value;
+        bool outsider; // a row of group 3, not in the list
+    };
+    const Save saves[] = {
+        {"its text, to the far end", "Testo", QStringLiteral("zzz"), false},
+        {"its text, to the start", "Testo", QStringLiteral("A"), false},
+        {"its group, out of the list", "Gruppo", 3, false},
+        {"a row out of the list, into it", "Gruppo", 1, true},
+    };
+    struct Reading {
+        const char *how;
+        std::function<std::vector<int>(int)> places; // given the count
+    };
+    const Reading readings[] = {
+        {"a jump first",
+         [](int n) {
+             return std::vector<int>{n / 2, n / 3, n - 1, 0};
+         }},
+        {"the end first",
+         [](int n) {
+             return std::vector<int>{n - 1, n - 200, 0, n / 2};
+         }},
+        {"on from the first screenful",
+         [](int) {
+             return std::vector<int>{64, 200};
+         }},
+    };
+    const char *source = "select * from Voci where Gruppo <> 3 order by Testo";
+    const char *plain = "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIANO_2, rowid";
+    for (const Save &save : saves)
+        for (const Reading &reading : readings) {
+            SCOPED_TRACE(std::string(save.what) + ", " + reading.how);
+            const std::vector<int> before = plainOrder(plain);
+            const int n = int(before.size());
+            auto list = db->openRecordset(QString::fromUtf8(source));
+            const int fn = list->fieldIndex(QStringLiteral("N"));
+            const int fc = list->fieldIndex(QString::fromUtf8(save.column));
+            for (int q = 0; q < 64; ++q)
+                ASSERT_EQ(list->valueAt(q, fn).toInt(), before[size_t(q)]);
+            (void)list->recordCount();
+            // the row on the screen, or one of group 3
+            const int saved = save.outsider ? 18 : before[10];
+            const QVariant old = db->scalar(
+                QStringLiteral("SELECT %1 FROM Voci WHERE N = ?").arg(QString::fromUtf8(save.column)),
+                {saved});
+            const auto plans = testsupport::everyPlanOf(db->handle(), QStringLiteral("Voci"), [&] {
+                auto record = db->openRecordset(QStringLiteral("select * from Voci where N = ?"),
+                                                RecordsetType::Dynaset, {saved});
+                record->edit();
+                record->setValue(QString::fromUtf8(save.column), save.value);
+                record->update();
+            });
+            for (const testsupport::Plan &p : plans)
+                EXPECT_FALSE(p.sql.contains(QStringLiteral("ORDER BY")) &&
+                             !p.sql.contains(QStringLiteral("LIMIT")))
+                    << "the whole list read: " << p.sql.toStdString();
+            EXPECT_EQ(list->recordCount(), n);
+            auto check = [&](int q) {
+                ASSERT_EQ(list->valueAt(q, fn).toInt(), before[size_t(q)]) << "at " << q;
+            };
+            for (int p : reading.places(n))
+                for (int q = std::max(0, p - 70); q < std::min(n, p + 70); ++q)
+                    check(q);
+            if (!save.outsider) {
+                EXPECT_EQ(list->valueAt(10, fc), save.value) << "the row saved shows what was saved";
+            }
+            for (int q = 0; q < n; ++q) // every row, from wherever it was read
+                check(q);
+            list->requery();
+            EXPECT_EQ(list->recordCount(), int(plainOrder(plain).size()));
+            // back as it was for the next case
+            db->execute(
+                QStringLiteral("UPDATE Voci SET %1 = ? WHERE N = ?").arg(QString::fromUtf8(save.column)),
+                {old, saved});
             if (HasFailure())
                 return;
         }

@@ -164,7 +164,7 @@ TEST_F(SearchTest, SearchesReadTheIndexesOfTheirColumn)
                                                                      << p.plan.toStdString();
             // a text column's by its index on the program's collation
             if (QByteArray(c.index) == "Clienti.Nome") {
-                EXPECT_TRUE(p.plan.contains(QStringLiteral("Clienti.Nome.ITALIANO_1")))
+                EXPECT_TRUE(p.plan.contains(QStringLiteral("Clienti.Nome.ITALIANO_2")))
                     << p.sql.toStdString() << "\n"
                     << p.plan.toStdString();
             }
@@ -233,7 +233,7 @@ TEST_F(SearchTest, PrefixSearchesReadTheirRangeFromTheIndexAloneInTableOrder)
             });
             EXPECT_EQ(got, expected) << sql.toStdString() << " " << t;
             for (const auto &p : plans)
-                ranged = ranged || p.plan.contains(QStringLiteral("INDEX Clienti.Nome.ITALIANO_1 (Ragione "
+                ranged = ranged || p.plan.contains(QStringLiteral("INDEX Clienti.Nome.ITALIANO_2 (Ragione "
                                                                   "Sociale>? AND Ragione Sociale<?)"));
             EXPECT_EQ(ranged, c.ranged) << sql.toStdString() << " " << t;
         }
@@ -534,7 +534,7 @@ TEST_F(DataTest, AccentedRowsOfAPrefixSearchAreThoseTheComparisonFinds)
                     // one range of the index on the collation, whatever the
                     // first letter folds to; never the accented texts one by one
                     ranged =
-                        ranged || p.plan.contains(QStringLiteral("INDEX Clienti.Nome.ITALIANO_1 (Ragione "
+                        ranged || p.plan.contains(QStringLiteral("INDEX Clienti.Nome.ITALIANO_2 (Ragione "
                                                                  "Sociale>? AND Ragione Sociale<?)"));
                     EXPECT_FALSE(p.plan.contains(QStringLiteral("nonascii"))) << p.plan.toStdString();
                 }
@@ -688,7 +688,7 @@ TEST_F(DataTest, NewFilesNameTheProgramsCollationOnIndexesAlone)
         const QString type = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
         QString sql = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
         if (type == QLatin1String("index"))
-            sql.remove(QStringLiteral("ITALIANO_1")); // its name and its collation
+            sql.remove(QStringLiteral("ITALIANO_2")); // its name and its collation
         EXPECT_FALSE(sql.contains(QStringLiteral("ITALIAN"), Qt::CaseInsensitive)) << sql.toStdString();
         ++n;
     }

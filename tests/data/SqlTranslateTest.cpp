@@ -95,9 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"select * from [Pratica] where [Targa] like ? ESCAPE '\\'",
              R"(select * from "Pratica" where "Targa" like ?1 ESCAPE '\')"},
         Case{"select * from [Pratica] where [IntCognome] = 'D''Amico'",
-             R"(select * from "Pratica" where "IntCognome" COLLATE ITALIANO_1 = 'D''Amico')"},
+             R"(select * from "Pratica" where "IntCognome" COLLATE ITALIANO_2 = 'D''Amico')"},
         Case{"select * from [Pratica] where [IntCognome] = \"l'uomo \"\"X\"\"\"",
-             R"(select * from "Pratica" where "IntCognome" COLLATE ITALIANO_1 = 'l''uomo "X"')"},
+             R"(select * from "Pratica" where "IntCognome" COLLATE ITALIANO_2 = 'l''uomo "X"')"},
         Case{
             "select * from [Pratica] where DataVendita >= DATEVALUE('05/03/2021') AND DataVendita <= "
             "DATEVALUE('31/12/2021') order by [DataVendita]",
@@ -116,27 +116,27 @@ INSTANTIATE_TEST_SUITE_P(
              R"(select * from "Pratica" where "PrezzoVendita" between 10000000 and -25000)"},
         Case{
             "select * from [pratica] where [CITTÀ] = 'Roma' order by [targa] desc",
-            R"(select * from "Pratica" where "Città" COLLATE ITALIANO_1 = 'Roma' order by "Targa" COLLATE ITALIANO_1 desc)"},
+            R"(select * from "Pratica" where "Città" COLLATE ITALIANO_2 = 'Roma' order by "Targa" COLLATE ITALIANO_2 desc)"},
         Case{"select * from Pratica where Città = 'Roma'",
-             R"(select * from "Pratica" where "Città" COLLATE ITALIANO_1 = 'Roma')"},
+             R"(select * from "Pratica" where "Città" COLLATE ITALIANO_2 = 'Roma')"},
         Case{"SELECT TOP 5 * FROM [Pratica] ORDER BY [NumRif] DESC",
              R"(SELECT * FROM "Pratica" ORDER BY "NumRif" DESC LIMIT 5)"},
         Case{"select distinct [Cognome] from [Clienti]",
-             R"(select distinct "Cognome" COLLATE ITALIANO_1 from "Clienti")"},
+             R"(select distinct "Cognome" COLLATE ITALIANO_2 from "Clienti")"},
         Case{"select * from [Pratica] where [NumRif] in (1, 2, ?) and [Targa] = ?",
-             R"(select * from "Pratica" where "NumRif" in (1, 2, ?1) and "Targa" COLLATE ITALIANO_1 = ?2)"},
+             R"(select * from "Pratica" where "NumRif" in (1, 2, ?1) and "Targa" COLLATE ITALIANO_2 = ?2)"},
         Case{"select * from [Pratica] where [Sconosciuto] = 1",
              R"(select * from "Pratica" where "Sconosciuto" = 1)"},
         Case{
             "UPDATE [Pratica] SET [Venduta] = True, [PrezzoVendita] = 10 WHERE [Targa] = ?",
-            R"(UPDATE "Pratica" SET "Venduta" = 1, "PrezzoVendita" = 100000 WHERE "Targa" COLLATE ITALIANO_1 = ?1)"},
+            R"(UPDATE "Pratica" SET "Venduta" = 1, "PrezzoVendita" = 100000 WHERE "Targa" COLLATE ITALIANO_2 = ?1)"},
         Case{
             "UPDATE [Pratica] SET [Targa] = [IntCognome] WHERE [Targa] <> [IntCognome]",
-            R"(UPDATE "Pratica" SET "Targa" = "IntCognome" WHERE "Targa" COLLATE ITALIANO_1 <> "IntCognome" COLLATE ITALIANO_1)"},
+            R"(UPDATE "Pratica" SET "Targa" = "IntCognome" WHERE "Targa" COLLATE ITALIANO_2 <> "IntCognome" COLLATE ITALIANO_2)"},
         Case{
             "select [Targa] from [Pratica] where [Targa] in (select [Cognome] from [Clienti]) group by "
             "[Targa]",
-            R"(select "Targa" from "Pratica" where "Targa" COLLATE ITALIANO_1 in (select "Cognome" COLLATE ITALIANO_1 from "Clienti") group by "Targa" COLLATE ITALIANO_1)"},
+            R"(select "Targa" from "Pratica" where "Targa" COLLATE ITALIANO_2 in (select "Cognome" COLLATE ITALIANO_2 from "Clienti") group by "Targa" COLLATE ITALIANO_2)"},
         // a searched column: an index range in stored order, or a text
         // beyond ASCII, then the comparison itself
         Case{
@@ -144,13 +144,13 @@ INSTANTIATE_TEST_SUITE_P(
             R"(select * from "Pratica" where "Venduta" = 0 and ((("Telaio" >= ?2 AND "Telaio" <= ?3) OR (length(CAST("Telaio" AS BLOB)) - length("Telaio")) > 0) AND "Telaio" like ?1 ESCAPE '\'))"},
         Case{
             "select * from [Pratica] where not [Telaio] = 'ZFA' order by [NumRif]",
-            R"(select * from "Pratica" where not ((("Telaio" >= ?1 AND "Telaio" <= ?2) OR (length(CAST("Telaio" AS BLOB)) - length("Telaio")) > 0) AND "Telaio" COLLATE ITALIANO_1 = 'ZFA') order by "NumRif")"},
+            R"(select * from "Pratica" where not ((("Telaio" >= ?1 AND "Telaio" <= ?2) OR (length(CAST("Telaio" AS BLOB)) - length("Telaio")) > 0) AND "Telaio" COLLATE ITALIANO_2 = 'ZFA') order by "NumRif")"},
         // not a comparison standing alone: left as it is
         Case{"select * from [Pratica] where [Telaio] like ? & 'x'",
              R"(select * from "Pratica" where "Telaio" like IFNULL(?1, '') || 'x')"},
         Case{
             "select * from [Pratica] where 'ZFA' = [Telaio] or [Telaio] >= ?",
-            R"(select * from "Pratica" where 'ZFA' = "Telaio" COLLATE ITALIANO_1 or "Telaio" COLLATE ITALIANO_1 >= ?1)"},
+            R"(select * from "Pratica" where 'ZFA' = "Telaio" COLLATE ITALIANO_2 or "Telaio" COLLATE ITALIANO_2 >= ?1)"},
         Case{"UPDATE [Pratica] SET [Telaio] = ? WHERE [NumRif] = 1",
              R"(UPDATE "Pratica" SET "Telaio" = ?1 WHERE "NumRif" = 1)"},
         Case{"INSERT INTO [Pratica] ([NumRif], [PrezzoVendita]) VALUES (1, 2.5)",
@@ -196,7 +196,7 @@ TEST(Translate, PlainSelectOfOneTableIsTakenApart)
     EXPECT_EQ(t.table, QStringLiteral("Pratica"));
     EXPECT_EQ(t.fromClause, QStringLiteral("\"Pratica\" p"));
     EXPECT_EQ(t.where, QStringLiteral("\"Venduta\" = 0"));
-    EXPECT_EQ(t.orderBy, QStringLiteral("\"Targa\" COLLATE ITALIANO_1"));
+    EXPECT_EQ(t.orderBy, QStringLiteral("\"Targa\" COLLATE ITALIANO_2"));
     EXPECT_FALSE(t.selectStar);
     EXPECT_EQ(t.itemNames, (QStringList{"Targa", "Numero", "Expr1000"}));
     EXPECT_EQ(t.itemColumns, (QStringList{"Targa", "NumRif", ""}));
@@ -267,7 +267,7 @@ TEST(Translate, CriteriaNumberTheirParametersAfterTheSource)
     Names names;
     const SqlText t = translateCriteria(QStringLiteral("[targa] = ? AND NumRif > ?"), &names,
                                         {QStringLiteral("Pratica")}, 3);
-    EXPECT_EQ(t.sql, QStringLiteral("\"Targa\" COLLATE ITALIANO_1 = ?3 AND \"NumRif\" > ?4"));
+    EXPECT_EQ(t.sql, QStringLiteral("\"Targa\" COLLATE ITALIANO_2 = ?3 AND \"NumRif\" > ?4"));
     ASSERT_EQ(t.paramCount, 2);
     EXPECT_EQ(t.paramTypes[1], FieldType::Long);
 }
@@ -333,8 +333,9 @@ TEST(Translate, RangeBoundsFollowTheValueCompared)
         EXPECT_EQ(v[3].toString(), QStringLiteral("ab")); // the literal, folded
         EXPECT_EQ(v[4].toString(), QStringLiteral("ab"));
     }
-    // a character that folds to nothing in ASCII: no ASCII text can match
-    QVariantList v{QStringLiteral("ø%")};
+    // a character that folds to nothing in ASCII (a letter of its own, not
+    // an accented one): no ASCII text can match
+    QVariantList v{QStringLiteral("þ%")};
     fillDerived(t, v);
     EXPECT_GT(v[1].toString(), v[2].toString());
     QVariantList none{QVariant()};

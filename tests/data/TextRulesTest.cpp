@@ -88,6 +88,56 @@ TEST(Collation, EqualWithoutCaseOrAccentsAndOrderedAlphabetically)
     EXPECT_LT(cmp("é", "f"), 0);
 }
 
+// Greek and Cyrillic fold as Latin does: case and every accent, to the
+// letter Unicode's collation puts them with at primary strength; the base
+// letters keep their order, Latin before Greek before Cyrillic.
+TEST(Collation, EveryScriptFoldsAsLatin)
+{
+    struct Caso {
+        const char *a, *b;
+        int segno;
+    };
+    const Caso casi[] = {
+        {"Èrcole", "ercole", 0},
+        {"Λάμδα Motori", "ΛΑΜΔΑ MOTORI", 0},
+        {"ά", "α", 0},
+        {"ΐ", "ι", 0}, // two accents
+        {"ᾷ", "α", 0}, // Greek Extended, with its iota below
+        {"Ώ", "ω", 0},
+        {"ς", "σ", 0}, // final sigma
+        {"й", "и", 0},
+        {"Ё", "е", 0},
+        {"ї", "і", 0},
+        {"Ørsted", "orsted", 0},
+        {"Łódź", "lodz", 0},
+        {"Đurić", "DURIC", 0},
+        {"ħ", "h", 0},
+        {"ǖ", "u", 0},       // an accent on an accented letter
+        {"и\u0306", "й", 0}, // the accent typed apart
+        {"D'Amico", "Da Ros", -1},
+        {"α", "β", -1},
+        {"ά", "β", -1},
+        {"и", "к", -1},
+        {"й", "к", -1},
+        {"zeta", "ἄλφα", -1},
+        {"ωμέγα", "азбука", -1},
+        {"ørsted", "p", -1},
+        {"가", "\u1100", 1}, // a syllable is no accented jamo
+    };
+    for (const Caso &c : casi) {
+        const QByteArray x = QByteArray(c.a);
+        const QByteArray y = QByteArray(c.b);
+        const int r = sqlfn::compareText(x.constData(), int(x.size()), y.constData(), int(y.size()));
+        const int back = sqlfn::compareText(y.constData(), int(y.size()), x.constData(), int(x.size()));
+        EXPECT_EQ((r > 0) - (r < 0), c.segno) << c.a << " / " << c.b;
+        EXPECT_EQ((back > 0) - (back < 0), -c.segno) << c.b << " / " << c.a;
+    }
+    // a search typed with or without accents finds either
+    EXPECT_TRUE(sqlfn::like(QString::fromUtf8("Λά%"), QString::fromUtf8("ΛΑΜΔΑ MOTORI")));
+    EXPECT_TRUE(sqlfn::like(QString::fromUtf8("ЛЁВИН%"), QString::fromUtf8("Левин и сыновья")));
+    EXPECT_FALSE(sqlfn::like(QString::fromUtf8("Λβ%"), QString::fromUtf8("Λάμδα")));
+}
+
 TEST(StoredDates, ReadBackAsDateOrDateTime)
 {
     EXPECT_EQ(dataconv::dateFromStorage("2021-03-05", 10), QVariant(QDate(2021, 3, 5)));

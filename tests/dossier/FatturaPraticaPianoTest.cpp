@@ -69,18 +69,18 @@ TEST_F(PianoFatturaPratica, RefusesANumberTakenAndNamesTheSaleOtherwise)
          {},
          "6/M/2026"},
         {"a number another invoice holds", RegistroFatture::FattureIva, 5, std::nullopt,
-         "Il numero 5/2026 è già usato da un'altra fattura dell'archivio: premere Crea Fattura per un nuovo "
-         "numero !!!",
+         "Il numero 5/2026 della casella FATTURA N° è già usato da un'altra fattura: cambiare il numero !!!",
          "5/2026"},
         {"the invoice this tab stored", RegistroFatture::FattureIva, 5, cinque,
          "La fattura n° 5/2026 è già stata salvata !!!", "5/2026"},
         {"the same number stored in the other register", RegistroFatture::FattureEsenti, 5, cinque,
-         "Il numero 5/2026 è già usato da un'altra fattura dell'archivio: premere Crea Fattura per un nuovo "
-         "numero !!!",
+         "Il numero 5/M/2026 della casella FATTURA N° è già usato da un'altra fattura: cambiare il numero "
+         "!!!",
          "5/M/2026"},
         {"a number that had an electronic file", RegistroFatture::FattureIva, 6, std::nullopt,
-         "Il numero 6/2026 è già stato usato per una fattura elettronica e non si può dare di nuovo: premere "
-         "Crea Fattura per un nuovo numero !!!",
+         "Il numero 6/2026 è già stato usato per una fattura elettronica e non si può dare di nuovo: "
+         "cambiare "
+         "il numero !!!",
          "6/2026"},
         {"the file's number in the other register",
          RegistroFatture::FattureEsenti,

@@ -388,10 +388,16 @@ TEST(FatturaPraticaRecord, MarginInvoicesStoreNoVat)
         EXPECT_EQ(valore(r, "Imponibile"), QVariant("1.500,00"));
         EXPECT_FALSE(campi(r).contains("Iva"));
     }
-    // Under the margin scheme the VAT box is not read, so it may hold anything.
-    d.totali.iva = "n.d.";
+    // Under the margin scheme a VAT box that holds no amount counts as none:
+    // the total is then the taxable amount alone, as the file checks it.
+    d.totali = {"1500", "n.d.", "1.500"};
     d.ivaMargine = Qt::Checked;
     EXPECT_TRUE(recordFattura(d, RegistroFatture::FattureIva).ok);
+    d.totali.totale = "1.700";
+    const RecordFattura r = recordFattura(d, RegistroFatture::FattureIva);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.casella, "Text28");
+    EXPECT_TRUE(r.messaggio.contains("IMPONIBILE + IVA fa 1.500,00")) << r.messaggio.toStdString();
 }
 
 TEST(FatturaPraticaRecord, WhatCannotBeStoredNamesItsBox)

@@ -1,10 +1,12 @@
 // The stored dossier read by its plate: the one way of comparing plates,
 // and each kind of field as the areas receive it.
 #include <QDate>
+#include <sqlite3.h>
 
 #include "Importo.h"
 #include "LetturaPratica.h"
 #include "PraticaTestUtil.h"
+#include "TestSupport.h"
 
 using namespace praticatest;
 
@@ -36,6 +38,7 @@ TEST_F(LetturaPratica, EveryPlateFoundByOneRule)
     addPratica({{"NumRif", 5}, {"Targa", "ab 123 cd"}});
     addPratica({{"NumRif", 6}, {"Targa", " ab 123 cd"}});
     addPratica({{"NumRif", 7}, {"Targa", "X1*9?Z"}});
+    addPratica({{"NumRif", 8}, {"Targa", "øb 12\tÇd"}});
     const struct {
         const char *digitata;
         QStringList attese;
@@ -59,9 +62,30 @@ TEST_F(LetturaPratica, EveryPlateFoundByOneRule)
         {"AB[", {}},
         {"x1*9?z", {"7"}},
         {"X1*9?", {}},
+        // Letters beyond ASCII in either case, accents as typed.
+        {"ØB12çD", {"8"}},
+        {"OB12CD", {}},
     };
-    for (const auto &c : casi)
-        EXPECT_EQ(numeri(QString::fromUtf8(c.digitata)), c.attese) << c.digitata;
+    sqlite3 *h = Database::open(pratiche())->handle();
+    for (const auto &c : casi) {
+        QStringList trovate;
+        // one statement, read from the index of the plates' compare form
+        const QList<testsupport::Plan> piani = testsupport::everyPlanOf(
+            h, QStringLiteral("Pratica"), [&] { trovate = numeri(QString::fromUtf8(c.digitata)); });
+        EXPECT_EQ(trovate, c.attese) << c.digitata;
+        QStringList ricerche;
+        for (const testsupport::Plan &p : piani)
+            if (!p.plan.contains(QStringLiteral("INTEGER PRIMARY KEY (rowid=?)"))) // (each dossier read)
+                ricerche << p.sql + QStringLiteral(" → ") + p.plan;
+        if (QString::fromUtf8(c.digitata).trimmed().isEmpty())
+            EXPECT_TRUE(ricerche.isEmpty()) << ricerche.join(QLatin1Char('\n')).toStdString();
+        else
+            EXPECT_TRUE(ricerche.size() == 1 &&
+                        ricerche[0].contains(QStringLiteral("Pratica.Targa.chiave")) &&
+                        !ricerche[0].contains(QStringLiteral("SCAN")))
+                << c.digitata << ":\n"
+                << ricerche.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 TEST_F(LetturaPratica, FieldsComeAsTheAreasReadThem)

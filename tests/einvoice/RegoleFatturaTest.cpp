@@ -122,7 +122,7 @@ TEST_F(EinvoiceTest, DatiMancantiOErratiRifiutatiConUnSoloMessaggioESenzaFile)
          {"Fattura, tipo documento: «dall’estero» non è un tipo TDxx valido"}},
         {"pagamento senza importo",
          {{"ImportoPagamento", QVariant()}},
-         {"Fattura, importo del pagamento: mancante"}},
+         {"La casella IMPORTO PAGAMENTO è vuota"}},
         {"tutti insieme",
          {{"CodiceCliente", QVariant()}, {"Descrizione1", ""}, {"DataFattura", QVariant()}},
          {"Cliente: la fattura non indica il cliente", "Fattura, descrizione: mancante",

@@ -143,12 +143,35 @@ TEST_F(EinvoiceTest, ImportiDeiTipiConRitenutaEBollo)
         EXPECT_EQ(valore(xml, "Imposta"), a.imposta);
         EXPECT_EQ(valore(xml, "Ritenuta"), QStringLiteral("SI"));
     }
-    // The withholding rate follows the parameters.
-    Database::open("Tabelle.mdb")->execute("UPDATE [Parametri] SET [Ritenuta di acconto] = 20");
-    fattura(++numero, kCasi[6].fattura);
-    const fatturaelettronica::EsitoFatturaElettronica e = crea(numero);
-    ASSERT_TRUE(e.ok) << e.messaggio.toStdString();
-    EXPECT_EQ(valore(leggi(e.percorso), "AliquotaRitenuta"), QStringLiteral("10.00"));
+    // The rate is the one the stored amounts give, RITENUTA ÷ IMPONIBILE,
+    // whatever the parameters hold; xmllint takes every file.
+    Database::open("Tabelle.mdb")->execute("UPDATE [Parametri] SET [Ritenuta di acconto] = 25");
+    struct Rata {
+        const char *nome;
+        QVariantMap fattura;
+        const char *aliquota;
+    };
+    const Rata rate[] = {
+        {"type 5 at the start-up rate", kCasi[6].fattura, "11.50"},
+        {"type 5 with 100,00 on 1.000,00", finanziaria("5", "100,00", "1.000,00"), "10.00"},
+        {"type 15 with 40,00 on 1.000,00", finanziaria("15", "40,00", "960,00"), "4.00"},
+        {"free invoice with 100,00 on 500,00",
+         {{"FlagFattura", "1"},
+          {"Imponibile", "500,00"},
+          {"Iva", "110,00"},
+          {"Ritenuta", "100,00"},
+          {"Totale", "510,00"},
+          {"ImportoPagamento", "510,00"}},
+         "20.00"},
+    };
+    for (const Rata &r : rate) {
+        SCOPED_TRACE(r.nome);
+        fattura(++numero, r.fattura);
+        const fatturaelettronica::EsitoFatturaElettronica e = crea(numero);
+        ASSERT_TRUE(e.ok) << e.messaggio.toStdString();
+        EXPECT_TRUE(accettatoDaXmllint(e.percorso));
+        EXPECT_EQ(valore(leggi(e.percorso), "AliquotaRitenuta"), QString::fromLatin1(r.aliquota));
+    }
 }
 
 TEST_F(EinvoiceTest, SenzaIvaPortaLImportoEsenteConLaSuaNatura)

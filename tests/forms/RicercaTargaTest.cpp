@@ -245,8 +245,8 @@ TEST_F(RicercaTarga, MaximumLengthsLimitOnlyWhatIsTyped)
 }
 
 // A form's look-up, typed with blanks around and in any case, reads the index
-// of the trimmed plate and never the table.
-TEST_F(RicercaTarga, TheLookUpReadsTheIndexOfTheTrimmedPlate)
+// of the plates' compare form and never the table.
+TEST_F(RicercaTarga, TheLookUpReadsTheIndexOfThePlatesCompareForm)
 {
     QVariantMap p = praticaCompleta();
     p[QStringLiteral("Targa")] = QStringLiteral(" ab123cd ");
@@ -263,7 +263,7 @@ TEST_F(RicercaTarga, TheLookUpReadsTheIndexOfTheTrimmedPlate)
     for (const auto &pn : piani) {
         EXPECT_FALSE(pn.plan.contains(QStringLiteral("SCAN Pratica"))) << pn.sql.toStdString() << "\n"
                                                                        << pn.plan.toStdString();
-        dallIndice += pn.plan.contains(QStringLiteral("Pratica.Targa.trim")) ? 1 : 0;
+        dallIndice += pn.plan.contains(QStringLiteral("Pratica.Targa.chiave")) ? 1 : 0;
     }
     EXPECT_GT(dallIndice, 0);
 }

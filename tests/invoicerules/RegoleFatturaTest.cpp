@@ -8,7 +8,7 @@
 #include "RegistriFatture.h"
 #include "RegoleImporti.h"
 #include "TabellaTipi.h"
-#include "TipiRegistro.h"
+#include "TabellaTipi.h"
 #include "TotaliFattura.h"
 
 using namespace regolefatture;
@@ -29,7 +29,7 @@ TEST(RegoleFattura, EveryTypeOfEveryRegisterHasOneRowAndNoRowIsLeftOver)
 {
     QSet<QString> deiRegistri;
     for (const registrifatture::DatiRegistro &d : registrifatture::registriFatture())
-        for (const registrifatture::TipoRegistro &t : registrifatture::tipiRegistro(d.registro)) {
+        for (const regolefatture::TipoRegistro &t : regolefatture::tipiRegistro(d.registro)) {
             deiRegistri.insert(t.codice);
             EXPECT_NE(regolaTipo(t.codice), nullptr) << "il tipo " << t.codice.toStdString() << " di "
                                                      << d.etichetta.toStdString() << " non ha la sua riga";
@@ -48,10 +48,9 @@ TEST(RegoleFattura, EveryTypeOfEveryRegisterHasOneRowAndNoRowIsLeftOver)
 // through the table: each must be a type whose register row agrees.
 TEST(RegoleFattura, TheDossiersAndTheRentalsCodesAreTheRegistersOwn)
 {
-    using registrifatture::VarianteElettronica;
-    const auto *conIva = registrifatture::tipoRegistro(RegistroFatture::FattureIva, codiceDellaPratica(true));
-    const auto *margine =
-        registrifatture::tipoRegistro(RegistroFatture::FattureIva, codiceDellaPratica(false));
+    using regolefatture::VarianteElettronica;
+    const auto *conIva = regolefatture::tipoRegistro(RegistroFatture::FattureIva, codiceDellaPratica(true));
+    const auto *margine = regolefatture::tipoRegistro(RegistroFatture::FattureIva, codiceDellaPratica(false));
     ASSERT_TRUE(conIva && margine);
     EXPECT_EQ(conIva->variante, VarianteElettronica::ConIva);
     EXPECT_EQ(margine->variante, VarianteElettronica::Margine);
@@ -59,8 +58,8 @@ TEST(RegoleFattura, TheDossiersAndTheRentalsCodesAreTheRegistersOwn)
 
     // Exactly the rental type bills a letter; a code is a whole text.
     for (const RegolaTipo &r : regoleTipi()) {
-        const auto *t = registrifatture::tipoRegistro(RegistroFatture::FattureIva, r.codice);
-        const bool lettera = t && t->ricerca && t->ricerca->sezione == registrifatture::Sezione::Noleggio;
+        const auto *t = regolefatture::tipoRegistro(RegistroFatture::FattureIva, r.codice);
+        const bool lettera = t && t->ricerca && t->ricerca->sezione == regolefatture::Sezione::Noleggio;
         EXPECT_EQ(diNoleggio(r.codice), lettera) << r.codice.toStdString();
     }
     EXPECT_TRUE(diNoleggio(codiceNoleggio()));
@@ -99,7 +98,7 @@ TEST(RegoleFattura, WhatATypesProcedureWritesItsOwnTotalRuleTakes)
         ++provati;
     };
     for (const registrifatture::DatiRegistro &d : registrifatture::registriFatture())
-        for (const registrifatture::TipoRegistro &t : registrifatture::tipiRegistro(d.registro))
+        for (const regolefatture::TipoRegistro &t : regolefatture::tipiRegistro(d.registro))
             if (t.procedura)
                 prova(t.codice, *t.procedura, false);
     for (const RegolaTipo &r : regoleTipi())
@@ -128,7 +127,7 @@ TEST(RegoleFattura, WhatTheLookUpWritesAfterAnExemptAmountItsTotalRuleTakes)
 
     int conEsente = 0;
     for (const registrifatture::DatiRegistro &d : registrifatture::registriFatture())
-        for (const registrifatture::TipoRegistro &t : registrifatture::tipiRegistro(d.registro)) {
+        for (const regolefatture::TipoRegistro &t : regolefatture::tipiRegistro(d.registro)) {
             if (!t.procedura)
                 continue;
             const bool esente = formulaDelTipo(t.codice).esente;
@@ -160,7 +159,7 @@ TEST(RegoleFattura, WhatTheLookUpWritesAfterAnExemptAmountItsTotalRuleTakes)
     // inside the dossier's price.
     EXPECT_GE(conEsente, 5);
     const auto *ivaAsterisco =
-        registrifatture::tipoRegistro(RegistroFatture::FattureIva1, QStringLiteral("13"));
+        regolefatture::tipoRegistro(RegistroFatture::FattureIva1, QStringLiteral("13"));
     ASSERT_TRUE(ivaAsterisco && ivaAsterisco->procedura);
     in.lordo = euro("18.765,43");
     CaselleTotali c{esenteDigitato, {}, {}, {}, {}};

@@ -21,7 +21,7 @@
 #include "MsgBox.h"
 #include "PrintRecorder.h"
 #include "StorageFaults.h"
-#include "TipiRegistro.h"
+#include "TabellaTipi.h"
 #include "frmFatturaIva1.h"
 #include "frmFatturaSenza.h"
 
@@ -341,6 +341,8 @@ TEST_F(FatturaControlliTest, AmountsAndDateAreStoredAsRead)
     w->Text4->setText("220");
     w->Text5->setText("1.220");
     w->Text14->setText("0");
+    w->Combo2->setCurrentIndex(1);
+    w->Combo3->setCurrentIndex(4);
     w->MaskEdBox1->setText("05/03/2026");
     ASSERT_TRUE(w->salva());
     const QVariantMap f = registro().value(0);
@@ -628,7 +630,9 @@ void FatturaControlliTest::salvaConGuasto(const Guasto &g)
     nuova(w, 2, "AB123CD");
     w->txtNote->setPlainText(lunga);
     w->txtFields(6)->setText("ROSSI MARIO (erede)");
+    w->Combo2->setCurrentIndex(1);
     w->Combo3->setCurrentIndex(4);
+    w->Text14->setText(w->Text5->text());
     w->MaskEdBox1->setText("15/03/2026");
     const QStringList digitato = schermo(w);
     // Boxes the operator does not see, filled by Aggiungi and the look-up.
@@ -1078,7 +1082,7 @@ TEST(ControlloFattura, VatAndExemptAmountAsTheFileReadsThem)
 // keeps what was typed; another plate runs the look-up again.
 TEST_F(FatturaControlliTest, ALookUpRunsAgainOnlyForAnotherPlate)
 {
-    using registrifatture::Sezione;
+    using regolefatture::Sezione;
     fatturetest::pratica({{"NumRif", 106},
                           {"Targa", "EZ204KR"},
                           {"Marca", "Citroën"},
@@ -1107,7 +1111,7 @@ TEST_F(FatturaControlliTest, ALookUpRunsAgainOnlyForAnotherPlate)
             {"Targa", "FA321GT"},
             {"TotaleCostoNoleggio", 2440}});
     // A plate each section finds, and another one it finds too.
-    const auto targhe = [](const registrifatture::RicercaTipo &r) -> std::pair<QString, QString> {
+    const auto targhe = [](const regolefatture::RicercaTipo &r) -> std::pair<QString, QString> {
         switch (r.sezione) {
         case Sezione::Noleggio:
             return {"55", "57"};
@@ -1136,8 +1140,8 @@ TEST_F(FatturaControlliTest, ALookUpRunsAgainOnlyForAnotherPlate)
     int provati = 0;
     for (const registrifatture::DatiRegistro &dati : registrifatture::registriFatture()) {
         const registrifatture::RegistroFatture registro = dati.registro;
-        for (const registrifatture::TipoRegistro &tipo : registrifatture::tipiRegistro(registro)) {
-            if (!tipo.ricerca || tipo.opzione == 0 || tipo.stato != registrifatture::StatoOpzione::Attiva)
+        for (const regolefatture::TipoRegistro &tipo : regolefatture::tipiRegistro(registro)) {
+            if (!tipo.ricerca || tipo.opzione == 0 || tipo.stato != regolefatture::StatoOpzione::Attiva)
                 continue;
             SCOPED_TRACE(QString(dati.etichetta + QStringLiteral(", ") + tipo.didascalia).toStdString());
             QPointer<FormFattura> w = testsupport::finestraFattura(registro);

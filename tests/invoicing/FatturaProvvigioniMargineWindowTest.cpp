@@ -386,7 +386,9 @@ TEST_F(FatturaAltreTest, CommissionInvoiceWalkSavesPrintsEditsAndDeletes)
     nuovaIn(w, 4, "AB123CD");
     digita(w->Text3, "1.000,00");
     lascia(w->Text3);
+    w->Combo2->setCurrentIndex(1);
     w->Combo3->setCurrentIndex(4);
+    w->Text14->setText(w->Text5->text());
     ASSERT_TRUE(w->salva());
     ASSERT_EQ(provvigioni().size(), 1);
     QVariantMap f = provvigioni()[0];

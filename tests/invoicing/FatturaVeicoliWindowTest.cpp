@@ -471,7 +471,9 @@ TEST_F(FatturaVeicoliTest, SoldDossierIsInvoicedAgainOnlyWhenConfirmed)
               "2025.\nFatturarla di nuovo ???\n\n"
               "Sì: la fattura prende i dati della pratica e, salvata, la segna venduta con "
               "questa fattura.\n"
-              "No: la fattura resta com'è e la pratica non viene toccata.");
+              "No: la fattura resta com'è e la pratica non viene toccata.\n\n"
+              "Le fatture già fatte per la pratica (fattura n° 7 2025) restano come sono: le corregge "
+              "una nota di credito.");
     EXPECT_EQ(w->txtFields(3)->text(), "");
     EXPECT_FALSE(w->praticaIndividuata().has_value());
     importi(w);
@@ -493,6 +495,44 @@ TEST_F(FatturaVeicoliTest, SoldDossierIsInvoicedAgainOnlyWhenConfirmed)
     lascia(w->txtFields(10));
     EXPECT_TRUE(messages().isEmpty()) << testsupport::messageTexts().join('|').toStdString();
     EXPECT_TRUE(w->salva());
+
+    // Once more: the question names the invoice that sells the dossier, as
+    // the links find it, and the credit note that corrects it.
+    messages().clear();
+    answerNext({vb::No});
+    nuova(w, 2, "SO789LD");
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].text.endsWith("Le fatture già fatte per la pratica (fattura n° 2/" + anno() +
+                                            " (FERRANTE ASSUNTA)) restano come sono: le corregge una nota di "
+                                            "credito."))
+        << messages()[0].text.toStdString();
+}
+
+// A rental letter is billed by one invoice unless the operator says Sì:
+// the question names the invoice that bills it (found through the links),
+// No by default stores nothing; Sì at the look-up is not asked again at
+// Salva, and the second invoice edited asks nothing.
+TEST_F(FatturaVeicoliTest, UnaLetteraDiNoleggioHaUnaFatturaSalvoSi)
+{
+    frmFatturaVeicoli *w = apri();
+    nuova(w, 1, "55");
+    ASSERT_TRUE(w->salva()) << testsupport::messageTexts().join('|').toStdString();
+    const qsizetype una = registro().size();
+    const QString domanda = "La lettera di noleggio n° 55 risulta già fatturata con la fattura n° 1";
+
+    messages().clear();
+    answerNext({vb::Yes});
+    nuova(w, 1, "55");
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].text.startsWith(domanda)) << messages()[0].text.toStdString();
+    ASSERT_TRUE(w->salva()) << testsupport::messageTexts().join('|').toStdString();
+    EXPECT_EQ(messages().size(), 1) << testsupport::messageTexts().join('|').toStdString();
+    EXPECT_EQ(registro().size(), una + 1);
+
+    messages().clear();
+    w->Command1->click();
+    EXPECT_TRUE(w->salva());
+    EXPECT_TRUE(messages().isEmpty()) << testsupport::messageTexts().join('|').toStdString();
 }
 
 TEST_F(FatturaVeicoliTest, SeveralDossiersWithOnePlateLetTheOperatorPick)

@@ -10,7 +10,7 @@
 #include "FinestraFattura.h"
 #include "Importo.h"
 #include "MsgBox.h"
-#include "TipiRegistro.h"
+#include "TabellaTipi.h"
 #include "Varianti.h"
 
 using namespace fatturetest;
@@ -51,8 +51,8 @@ QString anno()
 
 bool rentale(RegistroFatture r, const QString &codice)
 {
-    const registrifatture::TipoRegistro *t = registrifatture::tipoRegistro(r, codice);
-    return t && t->ricerca && t->ricerca->sezione == registrifatture::Sezione::Noleggio;
+    const regolefatture::TipoRegistro *t = regolefatture::tipoRegistro(r, codice);
+    return t && t->ricerca && t->ricerca->sezione == regolefatture::Sezione::Noleggio;
 }
 
 void archivia(RegistroFatture r, int numero, const QString &codice, const Importi &i)
@@ -129,7 +129,7 @@ TEST_F(OgniLuogoFattura, OgniFinestraEOgniTipoRifiutanoCiòCheIlFileRifiuterebbe
 {
     int provati = 0;
     for (const registrifatture::DatiRegistro &d : registrifatture::registriFatture()) {
-        for (const registrifatture::TipoRegistro &t : registrifatture::tipiRegistro(d.registro)) {
+        for (const regolefatture::TipoRegistro &t : regolefatture::tipiRegistro(d.registro)) {
             const fatturapa::Variante *v = fatturapa::varianteDelTipo(d.registro, t.codice);
             const bool conIva = v && v->aliquota != fatturapa::Variante::Aliquota::Zero;
             const bool senzaEsente = !regolefatture::formulaDelTipo(t.codice).esente;
@@ -163,7 +163,7 @@ TEST_F(OgniLuogoFattura, OgniFinestraEOgniTipoRifiutanoCiòCheIlFileRifiuterebbe
 TEST_F(OgniLuogoFattura, GliImportiGiustiSiSalvano)
 {
     for (const registrifatture::DatiRegistro &d : registrifatture::registriFatture())
-        for (const registrifatture::TipoRegistro &t : registrifatture::tipiRegistro(d.registro)) {
+        for (const regolefatture::TipoRegistro &t : regolefatture::tipiRegistro(d.registro)) {
             SCOPED_TRACE(QStringLiteral("%1, tipo %2").arg(d.etichetta, t.codice).toStdString());
             testsupport::closeAllForms();
             for (const registrifatture::DatiRegistro &e : registrifatture::registriFatture())

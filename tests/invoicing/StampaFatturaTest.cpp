@@ -55,7 +55,6 @@ DatiStampaFattura fattura(const QString &tipo = "2")
     d.totale = "12.200,00";
     d.aliquotaIva = "22";
     d.aliquotaDisabili = "4";
-    d.aliquotaRitenuta = "23";
     d.pagamento = "Bonifico bancario";
     return d;
 }
@@ -176,9 +175,10 @@ const Caso kCasi[] = {
      {ES, "", "", "Fuori campo Iva ex ART. 13, COMMA 3, DPR 633/72"},
      TOT,
      ""},
-    {"4", P, IMP, {IMP, "22 %", IVA, "Iva al 22 %"}, 0, {}, TOT, "Ritenuta del 23% sul 50% imponibile"},
-    {"5", V, IMP, {IMP, "0 %", "0,00", kArt10}, 0, {}, IMP, "Ritenuta del 23% sul 50% imponibile"},
-    {"15", P, IMP, {IMP, "0 %", "0,00", kArt10}, 0, {}, IMP, "Ritenuta del 23% sul 20% imponibile"},
+    {"4", P, IMP, {IMP, "22 %", IVA, "Iva al 22 %"}, 0, {}, TOT, "Ritenuta del 23,00% sul 50% imponibile"},
+    {"5", V, IMP, {IMP, "0 %", "0,00", kArt10}, 0, {}, IMP, "Ritenuta del 23,00% sul 50% imponibile"},
+    // The rate the stored amounts give: 1.150,00 on a fifth of 10.000,00.
+    {"15", P, IMP, {IMP, "0 %", "0,00", kArt10}, 0, {}, IMP, "Ritenuta del 57,50% sul 20% imponibile"},
     // The non-taxable types show their amount, which stands in Esente, also
     // in the description row.
     {"6", V, ES, {ES, "0 %", "0,00", "Non Imponibile ai sensi Art. 8 D.P.R. 633/72"}, 0, {}, TOT, ""},

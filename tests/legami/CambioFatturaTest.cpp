@@ -78,7 +78,11 @@ TEST_F(CambioFattura, IlPianoPortaLeScadenzeELaVendita)
     EXPECT_EQ(p.portati.size(), 2);
     // A number already named by an instalment of no invoice would give it this invoice.
     addRow("scadenze.mdb", "Crediti",
-           {{"IdFattura", "15/2026"}, {"TipoFattura", "2026"}, {"Debitore", "ROSSI"}});
+           {{"IdFattura", "15/2026"},
+            {"TipoFattura", "2026"},
+            {"Debitore", "ROSSI"},
+            {"Scadenza", QDate(2026, 5, 31)},
+            {"Importo", 0}});
     EXPECT_TRUE(piano().rifiuto.contains("«15/2026»")) << piano().rifiuto.toStdString();
 }
 

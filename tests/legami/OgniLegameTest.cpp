@@ -23,6 +23,7 @@
 #include "CasellePratica.h"
 #include "DataControl.h"
 #include "ElencoRicerca.h"
+#include "RecordAltrove.h"
 #include "FatturaElettronica.h"
 #include "Database.h"
 #include "FinestraFattura.h"
@@ -569,6 +570,23 @@ TEST_F(OgniLegame, UnRecordApertoCancellatoDallaListaLasciaLaFinestraSenzaRecord
             testsupport::pump();
             EXPECT_EQ(rowsOf(c.archivio, dove).size(), 0);
             EXPECT_TRUE(box->text().isEmpty());
+            // Its boxes locked, one line saying where it went.
+            EXPECT_TRUE(box->isReadOnly() || !box->isEnabled());
+            EXPECT_TRUE(recordaltrove::avvisoCancellato(w).contains(
+                QStringLiteral("«%1»").arg(l->windowTitle().trimmed())))
+                << recordaltrove::avvisoCancellato(w).toStdString();
+            box->setFocus(Qt::OtherFocusReason);
+            QTest::keyClicks(box, "Scritto dopo");
+            EXPECT_TRUE(box->text().isEmpty());
+            // Nothing to print, and no question about a "new" record.
+            if (auto *contratto = qobject_cast<frmContratto *>(w)) {
+                messages().clear();
+                contratto->cmdOrdine->click();
+                testsupport::pump();
+                EXPECT_EQ(testsupport::messageTexts(),
+                          QStringList{QStringLiteral(
+                              "Il contratto è stato cancellato: non c'è nulla da stampare !!!")});
+            }
             digita(box, "Scritto dopo");
             testsupport::answerNext({vb::Yes, vb::Yes, vb::Yes, vb::Yes});
             w->close();

@@ -171,7 +171,11 @@ TEST_F(VerificaLegami, IFigliSiLegganoConUnaCondizioneLegataInOgniForma)
     Database::open("Pratiche.mdb")->execute("update Pratica set NumFatturaVendita = ' 12/2026'");
     Database::open("Esenzione.mdb")->execute("update Esenzione set Targa = 'st 678 uv'");
     // Rows of other parents the conditions must leave out.
-    addRow("scadenze.mdb", "Crediti", {{"IdFattura", "120/2026"}, {"TipoFattura", "2026"}});
+    addRow("scadenze.mdb", "Crediti",
+           {{"IdFattura", "120/2026"},
+            {"TipoFattura", "2026"},
+            {"Scadenza", QDate(2026, 5, 31)},
+            {"Importo", 0}});
     addRow("Pratiche.mdb", "Pratica", {{"NumRif", 6}, {"Targa", "ST678UX"}});
     addRow("Esenzione.mdb", "Esenzione", {{"Targa", "ST678UX"}, {"Anno", "2026"}, {"Quadrimestre", "2"}});
     addRow("FattureIva.mdb", "FattureIva", {{"NumeroFattura", 120}, {"TipoFattura", "2026"}});

@@ -311,17 +311,23 @@ TEST_F(DataControlTest, CheckBoxShowsSetClearAndGreyButClicksOnlySetOrClear)
     dc->moveFirst();
     EXPECT_EQ(storedAt(3, QStringLiteral("Attivo")), QVariant(true));
 
-    // grey: no record to show
-    dc->setRecordSource(QStringLiteral("select * from [Articoli] where [Nome] = ?"),
-                        {QStringLiteral("nessuno")});
-    dc->refresh();
-    EXPECT_EQ(chk->checkState(), Qt::PartiallyChecked);
+    // grey on a record: clicks set or clear, never grey again
+    chk->setCheckState(Qt::PartiallyChecked);
     chk->click();
     EXPECT_EQ(chk->checkState(), Qt::Checked);
     chk->click();
     EXPECT_EQ(chk->checkState(), Qt::Unchecked);
     chk->click();
     EXPECT_EQ(chk->checkState(), Qt::Checked);
+    dc->updateControls();
+
+    // grey: no record to show, and nothing to click
+    dc->setRecordSource(QStringLiteral("select * from [Articoli] where [Nome] = ?"),
+                        {QStringLiteral("nessuno")});
+    dc->refresh();
+    EXPECT_EQ(chk->checkState(), Qt::PartiallyChecked);
+    EXPECT_FALSE(chk->isEnabled());
+    chk->setCheckState(Qt::Checked);
 
     // set grey by code on a record: a Yes/No field stores it as No
     dc->setRecordSource(QStringLiteral("Articoli"));

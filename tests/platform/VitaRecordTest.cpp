@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 #include "DataControl.h"
 #include "Form.h"
@@ -272,10 +273,10 @@ TEST_F(VitaRecord, AMoveAsksTooAndNoDropsWhatWasTyped)
     EXPECT_FALSE(w->dati->touched());
 }
 
-// Typed into the boxes of an empty table, with no "Aggiungi" first: every
-// way out asks about it as a new record. Sì stores it, No drops it, Annulla
-// stays with the text as typed.
-TEST_F(VitaRecord, TypedOnAnEmptyTableIsANewRecordAskedAboutOnEveryWayOut)
+// An empty table has no record: its boxes are locked, so nothing can be
+// typed there; what code put into them is no record either. Salva has
+// nothing to save, and no way out asks or stores; "Aggiungi" is the way on.
+TEST_F(VitaRecord, AnEmptyTableHasNoRecordToTypeIntoAndNoWayOutStoresOne)
 {
     const struct {
         const char *via;
@@ -288,39 +289,37 @@ TEST_F(VitaRecord, TypedOnAnEmptyTableIsANewRecordAskedAboutOnEveryWayOut)
         {"a refresh", [](Scheda *s) { s->dati->refresh(); }, false},
         {"a move", [](Scheda *s) { s->dati->moveLast(); }, false},
     };
-    for (const auto &v : vie)
-        for (const int risposta : {vb::Yes, vb::No, vb::Cancel}) {
-            SCOPED_TRACE(std::string(v.via) + ", answer " + std::to_string(risposta));
-            Database::open(kDb)->execute(QStringLiteral("delete from [Articoli]"));
-            apri();
-            w->dati->refresh();
-            ASSERT_FALSE(w->dati->recordOnScreen());
-            w->nome->setText(QStringLiteral("Dell'Acqua Forlì"));
-            w->prezzo->setText(QStringLiteral("1.250.000,50"));
-            messages().clear();
-            answerNext({risposta});
-            v.esci(w);
-            testsupport::pump();
-            ASSERT_EQ(messages().size(), 1);
-            EXPECT_EQ(messages().first().text, QStringLiteral("Salvare ???"));
-            EXPECT_EQ(count(), risposta == vb::Yes ? 1 : 0);
-            if (risposta == vb::Yes) {
-                EXPECT_EQ(stored(QStringLiteral("Dell'Acqua Forlì"), QStringLiteral("Prezzo"))
-                              .value<Currency>()
-                              .raw(),
-                          12500005000);
-            }
-            EXPECT_EQ(w.isNull(), v.chiude && risposta != vb::Cancel);
-            if (risposta == vb::Cancel) {
-                EXPECT_EQ(w->nome->text(), QStringLiteral("Dell'Acqua Forlì"));
-                EXPECT_EQ(w->prezzo->text(), QStringLiteral("1.250.000,50"));
-                EXPECT_TRUE(w->dati->touched());
-            } else if (w) {
-                // Gone on from there: nothing typed is left to ask about.
-                EXPECT_FALSE(w->dati->touched());
-            }
-            scarta();
+    for (const auto &v : vie) {
+        SCOPED_TRACE(v.via);
+        Database::open(kDb)->execute(QStringLiteral("delete from [Articoli]"));
+        apri();
+        w->dati->refresh();
+        ASSERT_FALSE(w->dati->recordOnScreen());
+        EXPECT_EQ(w->dati->stato(), StatoRecord::Nessuno);
+        EXPECT_TRUE(w->nome->isReadOnly());
+        EXPECT_TRUE(w->prezzo->isReadOnly());
+        w->nome->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(w->nome, QStringLiteral("Forli"));
+        EXPECT_EQ(w->nome->text(), QString());
+        w->prezzo->setText(QStringLiteral("1.250.000,50"));
+        EXPECT_FALSE(w->dati->qualcosaDigitato());
+        messages().clear();
+        EXPECT_FALSE(w->salva());
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_TRUE(messages().first().text.startsWith(QStringLiteral("Nessun record da salvare")))
+            << messages().first().text.toStdString();
+        messages().clear();
+        v.esci(w);
+        testsupport::pump();
+        EXPECT_TRUE(messages().isEmpty()) << testsupport::messageTexts().join(" | ").toStdString();
+        EXPECT_EQ(count(), 0);
+        EXPECT_EQ(w.isNull(), v.chiude);
+        if (w && w->dati->stato() == StatoRecord::Nuovo) {
+            // Aggiungi: the boxes open on the new record.
+            EXPECT_FALSE(w->nome->isReadOnly());
         }
+        scarta();
+    }
 }
 
 TEST_F(VitaRecord, AFailedCommitKeepsEveryBoxAndTheNextSaveStores)

@@ -109,7 +109,8 @@ public:
                              {"Iva", margine ? QStringLiteral("0,00") : QStringLiteral("220,00")},
                              {"Totale", margine ? QStringLiteral("1.000,00") : QStringLiteral("1.220,00")},
                              {"CondizioniPagamento", QStringLiteral("TP02 - Pagamento completo")},
-                             {"ModalitaPagamento", QStringLiteral("MP05 - Bonifico")}});
+                             {"ModalitaPagamento", QStringLiteral("MP05 - Bonifico")},
+                             {"ImportoPagamento", margine ? "1.000,00" : "1.220,00"}});
     }
 
     void stampa(qint64 numero) override

@@ -131,6 +131,63 @@ TEST_P(RegisterWindowTest, ModifyAndSaveChangesOnlyTheCurrentRecord)
     EXPECT_FALSE(box->isEnabled());
 }
 
+// No at the question on a new record: the window browses the record the
+// action leads to, its boxes locked as after Salva, so nothing typed next
+// can rename a stored record without Modifica. On an empty table there is
+// no record: its boxes stay locked and Aggiungi is the way on.
+TEST_P(RegisterWindowTest, NoOnANewRecordBrowsesTheRecordTheActionLeadsToWithTheBoxesLocked)
+{
+    const struct {
+        const char *caso;
+        QStringList prima;
+        std::function<void(Registro *)> azione;
+        QString mostrato; // empty: no record
+    } casi[] = {
+        {"one record, first", {"ALFA"}, [](Registro *r) { r->datPrimaryRS->moveFirst(); }, "ALFA"},
+        {"two, from the last, first",
+         {"ALFA", "BETA"},
+         [](Registro *r) { r->datPrimaryRS->moveFirst(); },
+         "ALFA"},
+        {"two, from the first, last",
+         {"ALFA", "BETA"},
+         [](Registro *r) { r->datPrimaryRS->moveLast(); },
+         "BETA"},
+        {"two, Elimina on the new one", {"ALFA", "BETA"}, [](Registro *r) { r->elimina(); }, "ALFA"},
+        {"empty, first", {}, [](Registro *r) { r->datPrimaryRS->moveFirst(); }, ""},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        GetParam().chiudi();
+        Database::open("Tabelle.mdb")->execute(QStringLiteral("delete from [%1]").arg(tabella()));
+        seed(c.prima);
+        Registro *r = open();
+        if (QString::fromLatin1(c.caso).contains(QLatin1String("from the last")))
+            r->datPrimaryRS->moveLast();
+        r->cmdInserisci->click();
+        QLineEdit *box = r->txtFields(0);
+        ASSERT_TRUE(box->isEnabled());
+        QTest::keyClicks(box, "NUOVO");
+        messages().clear();
+        testsupport::answerNext({vb::No});
+        c.azione(r);
+        testsupport::pump();
+        EXPECT_EQ(box->text(), c.mostrato);
+        EXPECT_EQ(r->datPrimaryRS->stato(),
+                  c.mostrato.isEmpty() ? StatoRecord::Nessuno : StatoRecord::Consultazione);
+        EXPECT_TRUE(!box->isEnabled() || box->isReadOnly());
+        // Typed over it and saved: nothing changes without Modifica.
+        box->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(box, "RINOMINATO");
+        messages().clear();
+        testsupport::answerNext({vb::Yes});
+        r->cmdAggiorna->click();
+        testsupport::answerNext({vb::Yes});
+        r->cmdChiudi->click();
+        testsupport::pump();
+        EXPECT_EQ(stored(), c.prima);
+    }
+}
+
 TEST_P(RegisterWindowTest, SaveRightAfterOpeningKeepsTheRecordAndTheBoxesDisabled)
 {
     seed({"ALFA", "BETA"});

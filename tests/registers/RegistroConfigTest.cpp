@@ -146,8 +146,9 @@ TEST_F(RegistroConfigTest, AmountBoxIsReadTheItalianWayAndShownFormatted)
 TEST_F(RegistroConfigTest, BoxesOpenWhileBrowsingAndNothingToModifyOrDeleteIsSaid)
 {
     Registro *r = apri(true);
-    EXPECT_TRUE(r->txtFields(0)->isEnabled());
-    EXPECT_TRUE(r->Check(3)->isEnabled());
+    // An empty table: no record to type into.
+    EXPECT_TRUE(r->txtFields(0)->isReadOnly());
+    EXPECT_FALSE(r->Check(3)->isEnabled());
     r->modifica();
     r->elimina();
     ASSERT_EQ(messages().size(), 2);
@@ -157,6 +158,8 @@ TEST_F(RegistroConfigTest, BoxesOpenWhileBrowsingAndNothingToModifyOrDeleteIsSai
     addRow(kDb, QStringLiteral("Mezzi"), {{"Nome", "Zeta"}, {"Tariffa", 10}});
     addRow(kDb, QStringLiteral("Mezzi"), {{"Nome", "Alfa"}, {"Tariffa", 20}});
     r = apri(true);
+    EXPECT_FALSE(r->txtFields(0)->isReadOnly());
+    EXPECT_TRUE(r->Check(3)->isEnabled());
     // The record shown has its amount formatted, and the heading sorts.
     EXPECT_EQ(r->txtFields(20)->text(), "10,00");
     r->ordinaPerColonna(0);

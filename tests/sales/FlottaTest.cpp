@@ -67,6 +67,32 @@ TEST_F(Flotta, RegisterAddsSortsAndDeletes)
     EXPECT_EQ(testsupport::messages().size(), 2);
 }
 
+// An empty fleet has no record: its boxes take no typing, Salva has nothing
+// to save, and Chiudi asks nothing and stores nothing; Aggiungi is the way on.
+TEST_F(Flotta, AnEmptyFleetHasNoRecordThatSalvaOrChiudiCouldStore)
+{
+    frmVeicoli *w = form<frmVeicoli>();
+    w->show();
+    EXPECT_EQ(w->datPrimaryRS->stato(), StatoRecord::Nessuno);
+    QLineEdit *marca = w->txtFields(0);
+    EXPECT_TRUE(marca->isReadOnly() || !marca->isEnabled());
+    marca->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(marca, "Fiat");
+    EXPECT_EQ(marca->text(), QString());
+    testsupport::messages().clear();
+    EXPECT_FALSE(w->salva());
+    ASSERT_EQ(testsupport::messages().size(), 1);
+    EXPECT_TRUE(testsupport::messages()[0].text.startsWith(QStringLiteral("Nessun record da salvare")))
+        << testsupport::messages()[0].text.toStdString();
+    testsupport::messages().clear();
+    testsupport::answerNext({vb::Yes});
+    w->cmdChiudi->click();
+    testsupport::pump();
+    EXPECT_EQ(testsupport::messageTexts(), QStringList());
+    EXPECT_EQ(conta(), 0);
+    EXPECT_FALSE(formLoaded<frmVeicoli>());
+}
+
 // Left typed, a vehicle never stored is named in the question; a stored
 // one changed is asked about as every register asks.
 TEST_F(Flotta, TheQuestionOnLeavingNamesANewVehicle)

@@ -244,9 +244,9 @@ TEST_F(Trasporto, WindowPrintsAsShownAndAsPdfWithoutAPrinter)
 } // namespace
 
 // The plate typed, with blanks around and in any case, is looked up in the
-// index of the trimmed plate: the document's dossier and the fleet vehicle
-// whose kilometres a rental letter writes. No look-up reads the table.
-TEST_F(Trasporto, PlateLookUpsReadTheIndexOfTheTrimmedPlate)
+// index of the plates' compare form: the document's dossier and the fleet
+// vehicle whose kilometres a rental letter writes. No look-up reads the table.
+TEST_F(Trasporto, PlateLookUpsReadTheIndexOfThePlatesCompareForm)
 {
     pratica(12, " AB123CD ", "ROSSI", "ZFA000111");
     for (int n = 0; n < 40; ++n)
@@ -284,7 +284,7 @@ TEST_F(Trasporto, PlateLookUpsReadTheIndexOfTheTrimmedPlate)
         for (const auto &p : piani) {
             EXPECT_FALSE(p.plan.contains(QStringLiteral("SCAN ") + tabella)) << p.sql.toStdString() << "\n"
                                                                              << p.plan.toStdString();
-            dallIndice += p.plan.contains(tabella + QStringLiteral(".Targa.trim")) ? 1 : 0;
+            dallIndice += p.plan.contains(tabella + QStringLiteral(".Targa.chiave")) ? 1 : 0;
         }
         EXPECT_GT(dallIndice, 0);
     }

@@ -37,6 +37,7 @@
 #include "ReferenceTables.h"
 #include "RegistersTables.h"
 #include "SalesTables.h"
+#include "Scadenze.h"
 #include "Settings.h"
 #include "ShellTables.h"
 #include "SuspensionTables.h"
@@ -208,7 +209,8 @@ TEST_F(Giornata, UnaGiornataDiLavoroAttraversoIlProgramma)
     casellapratica::scrivi(p, casellapratica::nome(casellapratica::PrezzoVendita),
                            QStringLiteral("10.000,00"));
     ASSERT_TRUE(p->salva()) << testsupport::messageTexts().join('|').toStdString();
-    EXPECT_EQ(testsupport::legamiRotti(), QString()) << "after the new dossier";
+    EXPECT_EQ(testsupport::legamiRotti() + testsupport::regoleInfrante(), QString())
+        << "after the new dossier";
 
     // Sold the same day to a customer of the register and invoiced from the
     // dossier's invoice tab, then its electronic invoice; the message closed.
@@ -228,7 +230,8 @@ TEST_F(Giornata, UnaGiornataDiLavoroAttraversoIlProgramma)
     scritti << fileCreato();
     testsupport::pump();
     ASSERT_TRUE(p->salva()) << testsupport::messageTexts().join('|').toStdString();
-    EXPECT_EQ(testsupport::legamiRotti(), QString()) << "after the dossier's invoice";
+    EXPECT_EQ(testsupport::legamiRotti() + testsupport::regoleInfrante(), QString())
+        << "after the dossier's invoice";
     p->close();
     testsupport::pump();
 
@@ -237,17 +240,32 @@ TEST_F(Giornata, UnaGiornataDiLavoroAttraversoIlProgramma)
     frmFatturaVeicoli *veicoli = aperta<frmFatturaVeicoli>();
     veicoli->vaiAllUltima();
     scritti << fatturaInFinestra(veicoli, 2, QStringLiteral("EE201EE"));
-    EXPECT_EQ(testsupport::legamiRotti(), QString()) << "after the vehicle invoice";
+    EXPECT_EQ(testsupport::legamiRotti() + testsupport::regoleInfrante(), QString())
+        << "after the vehicle invoice";
     premi(m, "Command16");
     frmFatturaIva1 *provvigioni = aperta<frmFatturaIva1>();
     provvigioni->vaiAllUltima();
     scritti << fatturaInFinestra(provvigioni, 4, QStringLiteral("EE202EE"), QStringLiteral("1.000,00"));
-    EXPECT_EQ(testsupport::legamiRotti(), QString()) << "after the commission invoice";
+    EXPECT_EQ(testsupport::legamiRotti() + testsupport::regoleInfrante(), QString())
+        << "after the commission invoice";
+    // Its instalments, then a TOTALE below them refused, whatever writes it.
+    const auto provvigione = scadenze::fatturaMemorizzata(
+        RegistroFatture::FattureIva1, provvigioni->txtFields(0)->text(), provvigioni->txtFields(15)->text());
+    ASSERT_TRUE(provvigione && provvigione->totale);
+    scadenze::salvaRate(*provvigione, {{1, QDate::currentDate().addDays(30), *provvigione->totale, {}}},
+                        QDate::currentDate());
+    EXPECT_THROW(Database::open(databaseRegistro(RegistroFatture::FattureIva1))
+                     ->execute(QStringLiteral("update [%1] set [Totale] = '1,00'")
+                                   .arg(tabellaRegistro(RegistroFatture::FattureIva1))),
+                 DbError);
+    EXPECT_EQ(testsupport::legamiRotti() + testsupport::regoleInfrante(), QString())
+        << "after the commission invoice's instalments";
     premi(m, "Command14");
     frmFatturaSenza *margine = aperta<frmFatturaSenza>();
     margine->vaiAllUltima();
     scritti << fatturaInFinestra(margine, 0, QStringLiteral("MM203MM"));
-    EXPECT_EQ(testsupport::legamiRotti(), QString()) << "after the margin-scheme invoice";
+    EXPECT_EQ(testsupport::legamiRotti() + testsupport::regoleInfrante(), QString())
+        << "after the margin-scheme invoice";
 
     // A mistake: the vehicle invoice deleted after its file was made (the
     // warning says so; the dossier's sale undone), then made again: it takes
@@ -259,10 +277,12 @@ TEST_F(Giornata, UnaGiornataDiLavoroAttraversoIlProgramma)
     veicoli->Command4->click();
     EXPECT_TRUE(testsupport::messageTexts().value(0).contains(QStringLiteral("nota di credito")))
         << testsupport::messageTexts().join('|').toStdString();
-    EXPECT_EQ(testsupport::legamiRotti(), QString()) << "after the invoice deleted";
+    EXPECT_EQ(testsupport::legamiRotti() + testsupport::regoleInfrante(), QString())
+        << "after the invoice deleted";
     scritti << fatturaInFinestra(veicoli, 2, QStringLiteral("EE201EE"));
     EXPECT_NE(veicoli->txtFields(0)->text(), cancellato);
-    EXPECT_EQ(testsupport::legamiRotti(), QString()) << "after the invoice made again";
+    EXPECT_EQ(testsupport::legamiRotti() + testsupport::regoleInfrante(), QString())
+        << "after the invoice made again";
     // The dossier's invoice sent again from the vehicle window: the same document.
     const fatturaelettronica::EsitoFatturaElettronica reinvio = fatturaelettronica::creaDaRegistro(
         RegistroFatture::FattureIva, QStringLiteral("1"), QDate::currentDate().toString("yyyy"));
@@ -275,7 +295,8 @@ TEST_F(Giornata, UnaGiornataDiLavoroAttraversoIlProgramma)
             {"Nominativo", "D'Annunzio Nicolò"},
             {"Descrizione", "Acconto su vettura"},
             {"Dare", 1000}});
-    EXPECT_EQ(testsupport::legamiRotti(), QString()) << "after the cash-book movement";
+    EXPECT_EQ(testsupport::legamiRotti() + testsupport::regoleInfrante(), QString())
+        << "after the cash-book movement";
     premi(m, "Command15");
     frmPrimaNota *cassa = aperta<frmPrimaNota>();
     cassa->Text1->setText(QDate::currentDate().addDays(-1).toString("dd/MM/yyyy"));
@@ -313,7 +334,8 @@ TEST_F(Giornata, UnaGiornataDiLavoroAttraversoIlProgramma)
 
     // Still running, the windows still there.
     EXPECT_TRUE(m->isVisible());
-    EXPECT_EQ(testsupport::legamiRotti(), QString()) << "at the end of the day";
+    EXPECT_EQ(testsupport::legamiRotti() + testsupport::regoleInfrante(), QString())
+        << "at the end of the day";
 
     // Every file: valid, recorded, one number per seller and year.
     const QDir fatture(fatturaelettronica::cartellaFatture());

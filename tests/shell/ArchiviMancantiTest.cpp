@@ -118,8 +118,19 @@ TEST_F(ArchiviMancanti, EveryRemovedArchiveIsNamedAndNothingIsMadeOrReplayed)
             }
             const QStringList primaDaParte = messiDaParte(path);
             messages().clear();
-            testsupport::answerNext({int(vb::No)});
             QString errore;
+            // Filled from outside and only read: made empty, the start goes on.
+            if (Schema::sameDatabase(archivio, QStringLiteral("Fatture.mdb"))) {
+                EXPECT_TRUE(programma::prepareArchives(dataDir(), &errore)) << errore.toStdString();
+                EXPECT_TRUE(messages().isEmpty());
+                EXPECT_TRUE(QFileInfo::exists(path));
+                Database::closeAll();
+                QFile::remove(path);
+                ASSERT_TRUE(QFile::rename(copia, path));
+                ++n;
+                continue;
+            }
+            testsupport::answerNext({int(vb::No)});
             EXPECT_FALSE(programma::prepareArchives(dataDir(), &errore));
             ASSERT_EQ(messages().size(), 1);
             const MsgRecord &m = messages()[0];

@@ -13,7 +13,8 @@ using namespace shelltest;
 namespace {
 
 // Every file of the folder with its permissions, and each database as text:
-// its version, its schema and every row of every table.
+// its schema (not the mark its last log began with, which
+// depends on the run's writes) and every row of every table.
 QStringList contenuto(const QString &dir)
 {
     QStringList out;
@@ -44,7 +45,6 @@ QStringList contenuto(const QString &dir)
             sqlite3_finalize(st);
             return r;
         };
-        out << righe("PRAGMA user_version");
         const QStringList schema =
             righe("select type, name, tbl_name, sql from sqlite_master order by type, name");
         out << schema;

@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QScreen>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -268,10 +269,13 @@ TEST_F(DataFolderSetupTest, AStartThatBuildsIndexesShowsWhatItDoesAndHowFar)
     QString testo;
     int fatti = -1, totale = -1;
     bool mostrata = false;
+    QRect posto, area;
     // Run by the window's own drawing, while the indexes are being built.
     QTimer::singleShot(0, [&] {
         if (QProgressDialog *f = avanzamento.finestra()) {
             mostrata = f->isVisible();
+            posto = f->frameGeometry();
+            area = f->screen()->availableGeometry();
             testo = f->labelText();
             fatti = f->value();
             totale = f->maximum();
@@ -280,6 +284,10 @@ TEST_F(DataFolderSetupTest, AStartThatBuildsIndexesShowsWhatItDoesAndHowFar)
     setUpFolder(dir);
 
     EXPECT_TRUE(mostrata);
+    // centred on the screen, its title bar on it
+    EXPECT_TRUE(area.contains(posto)) << posto.x() << "," << posto.y();
+    EXPECT_LE(std::abs(posto.center().x() - area.center().x()), 2);
+    EXPECT_LE(std::abs(posto.center().y() - area.center().y()), 2);
     EXPECT_TRUE(testo.startsWith("Aggiornamento dell'archivio \"Pratiche\"")) << testo.toStdString();
     EXPECT_TRUE(testo.contains(QStringLiteral("Passo %1 di %2").arg(fatti + 1).arg(totale)))
         << testo.toStdString();

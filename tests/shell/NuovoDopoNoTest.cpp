@@ -1,9 +1,10 @@
 // Every window of the program's own list whose record bar stands on an
 // empty table: its Aggiungi, a box typed into, then the record bar's first
-// record, answered No to the question on the new record. The window is left
-// on a fresh new record with its proposals, never on a page with no record
-// ("Record: 0") that Salva calls empty and a way out stores as a record
-// nobody saw whole. A window added later is covered.
+// record, answered No to the question on the new record. The window has no
+// record, its boxes locked, and Aggiungi is the way on: never a page that
+// takes typing Salva calls empty and a way out stores. Only the rental
+// letter, which opens on a new record, shows a fresh new one with its
+// proposals. A window added later is covered.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -77,7 +78,7 @@ protected:
 
 } // namespace
 
-TEST_P(NuovoDopoNo, IlNoSulNuovoLasciaUnRecordNuovoSullaTabellaVuota)
+TEST_P(NuovoDopoNo, IlNoSulNuovoLasciaLaTabellaVuotaSenzaRecord)
 {
     auto *m = form<MDIForm1>();
     ASSERT_TRUE(m->avvia());
@@ -107,13 +108,30 @@ TEST_P(NuovoDopoNo, IlNoSulNuovoLasciaUnRecordNuovoSullaTabellaVuota)
             box->setFocus(Qt::OtherFocusReason);
             QTest::keyClicks(box, QStringLiteral("Sant'Agata"));
             messages().clear();
-            testsupport::answerNext({vb::No});
+            // What was typed is given up: No to "save it?", Sì to "give it up?".
+            setMsgAnswerer([](const MsgRecord &r) {
+                messages().append(r);
+                return r.text.contains(QLatin1String("abbandon"), Qt::CaseInsensitive) ? vb::Yes : vb::No;
+            });
             dc->moveFirst();
+            setMsgAnswerer({});
             testsupport::pump();
-            EXPECT_TRUE(dc->recordOnScreen())
-                << "no record on screen after No: " << dc->caption().toStdString() << " | "
-                << testsupport::messageTexts().join('|').toStdString();
-            EXPECT_NE(dc->caption(), QStringLiteral("Record: 0"));
+            if (dc->stato() == StatoRecord::Nuovo) {
+                EXPECT_STREQ(f->metaObject()->className(), "frmPraticaNolo")
+                    << "a fresh new record after No: " << testsupport::messageTexts().join('|').toStdString();
+                EXPECT_FALSE(dc->qualcosaDigitato());
+                continue;
+            }
+            EXPECT_EQ(dc->stato(), StatoRecord::Nessuno);
+            EXPECT_FALSE(dc->qualcosaDigitato());
+            Recordset *rs = dc->recordset();
+            ASSERT_NE(rs, nullptr);
+            for (const QString &campo : rs->fieldNames())
+                for (QWidget *legata : dc->boundTo(campo)) {
+                    if (auto *l = qobject_cast<QLineEdit *>(legata); l && l->isVisible()) {
+                        EXPECT_TRUE(l->isReadOnly() || !l->isEnabled()) << l->objectName().toStdString();
+                    }
+                }
         }
     }
     if (provate == 0)

@@ -256,55 +256,7 @@ protected:
         ShellTest::TearDown();
     }
 
-    // A dealer's archive: the company, two customers, suppliers, agencies,
-    // channels, and vehicles in stock, one sold.
-    void archivio()
-    {
-        testsupport::parametriConcessionario();
-        testsupport::intestazioneConcessionario();
-        const QString cliente = testsupport::clienteConcessionario();
-        addRow("Clienti.mdb", "Clienti",
-               {{"Cognome", "Dell'Acqua Bianchi"},
-                {"Nome", "Maria Grazia"},
-                {"Indirizzo", "Corso Vittorio Emanuele II"},
-                {"CAP", "80121"},
-                {"Città", "Napoli"},
-                {"Provincia", "NA - Napoli"}});
-        for (const char *t : {"Fornitori", "Agenzie"}) {
-            addRow("Tabelle.mdb", t,
-                   {{"Denominazione", "Autoricambi Città di Castello S.r.l."},
-                    {"Indirizzo", "Viale Europa 7"},
-                    {"Citta", "Città di Castello"},
-                    {"Cap", "06012"},
-                    {"Provincia", "PG"},
-                    {"PIva", "02345678901"}});
-            addRow("Tabelle.mdb", t, {{"Denominazione", "Pratiche Auto Sant'Eufemia"}, {"Citta", "Brescia"}});
-        }
-        addRow("Veicoli.mdb", "Veicoli",
-               {{"Marca", "FIAT"},
-                {"Modello", "Doblò Cargo 1.6 MJT"},
-                {"Targa", "GK318ZT"},
-                {"Km", 48250},
-                {"ImportoGiornaliero", 65.5}});
-        addRow("Veicoli.mdb", "Veicoli",
-               {{"Marca", "CITROËN"},
-                {"Modello", "Berlingo Van"},
-                {"Targa", "FY902LM"},
-                {"Km", 112300},
-                {"ImportoGiornaliero", 58}});
-        addRow("Tabelle.mdb", "Canali", {{"Canale", "Vendita diretta"}});
-        addRow("Tabelle.mdb", "Canali", {{"Canale", "Concessionaria Lancia Ferrara"}});
-        for (const auto &[rif, targa, venduta] :
-             {std::tuple{201, "EE201EE", false}, std::tuple{202, "FG202HK", true}})
-            testsupport::praticaConcessionario(rif, QString::fromLatin1(targa), cliente,
-                                               {{"Marca", "ALFA ROMEO"},
-                                                {"Modello", "GIULIETTA 1.6 JTDm Distinctive"},
-                                                {"Telaio", QStringLiteral("ZAR94000007%1").arg(rif)},
-                                                {"PrezzoAcquisto", 12500},
-                                                {"PrezzoVendita", 15900},
-                                                {"DataCarico", QDate(2026, 3, 2)},
-                                                {"Venduta", venduta}});
-    }
+    void archivio() { archivioConcessionario(); }
 
     // The check named: skipped when its way in cannot be driven or its fault
     // is another branch's.
@@ -329,26 +281,10 @@ protected:
     // Opens the window of the way in; nullptr when none came up.
     Form *apri()
     {
-        QSet<QWidget *> prima;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isVisible())
-                prima.insert(w);
-        const QString nome = GetParam().nome;
-        lancia(*m, GetParam());
-        testsupport::pump();
-        Form *nuova = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *f = qobject_cast<Form *>(w);
-            if (f && f != m && f->isVisible() && !prima.contains(f) && (!nuova || f->isActiveWindow()))
-                nuova = f;
-        }
+        Form *nuova = apriDaLanciatore(*m, GetParam());
         EXPECT_NE(nuova, nullptr) << "no window opened; messages: "
                                   << testsupport::messageTexts().join(" | ").toStdString();
-        if (nuova) {
-            nuova->activateWindow();
-            (void)QTest::qWaitForWindowActive(nuova, 1000);
-        }
-        messages().clear();
+        testsupport::messages().clear();
         return nuova;
     }
 
@@ -393,10 +329,11 @@ protected:
         return out;
     }
 
+    // Something typed that Salva would store and a way out asks about.
     static bool toccata(Form *w)
     {
         for (DataControl *dc : w->findChildren<DataControl *>())
-            if (dc->touched())
+            if (dc->qualcosaDigitato())
                 return true;
         return false;
     }

@@ -23,7 +23,7 @@
 #include "RicercaTarga.h"
 #include "ShellTestUtil.h"
 #include "TextBox.h"
-#include "TipiRegistro.h"
+#include "TabellaTipi.h"
 #include "TutteLeTabelle.h"
 #include "VerificaCaselle.h"
 #include "frmAllegato2.h"
@@ -193,8 +193,8 @@ TEST_F(OgniTarga, LeFinestreTrovanoLaTargaComunqueDigitata)
 
 namespace {
 
-using registrifatture::Sezione;
-using registrifatture::TipoRegistro;
+using regolefatture::Sezione;
+using regolefatture::TipoRegistro;
 
 // The boxes of a window that take a plate: those its messages name TARGA.
 QList<QLineEdit *> caselleTarga(QWidget *w)
@@ -281,7 +281,7 @@ const PraticaCercata *praticaDelTipo(const TipoRegistro &t)
 // A type the operator starts a new invoice of by its option.
 bool conOpzione(const TipoRegistro &t)
 {
-    return t.opzione > 0 && t.stato == registrifatture::StatoOpzione::Attiva;
+    return t.opzione > 0 && t.stato == regolefatture::StatoOpzione::Attiva;
 }
 
 // Puts the invoice window on an invoice of type `t`, its plate box as the
@@ -357,7 +357,7 @@ protected:
         // as older copies filed them, to be edited.
         int numero = 0;
         for (const registrifatture::DatiRegistro &r : registrifatture::registriFatture())
-            for (const TipoRegistro &t : registrifatture::tipiRegistro(r.registro))
+            for (const TipoRegistro &t : regolefatture::tipiRegistro(r.registro))
                 if (praticaDelTipo(t) && !conOpzione(t))
                     testsupport::addRow(
                         r.database, r.tabella,
@@ -394,7 +394,7 @@ private:
 QStringList ogniTipo(FormFattura *w, int &provati)
 {
     QStringList guasti;
-    for (const TipoRegistro &t : registrifatture::tipiRegistro(w->config().registro)) {
+    for (const TipoRegistro &t : regolefatture::tipiRegistro(w->config().registro)) {
         const PraticaCercata *p = praticaDelTipo(t);
         if (!p)
             continue;

@@ -13,12 +13,15 @@
 #include <QColor>
 #include <QDir>
 #include <QMenu>
+#include <QSet>
+#include <QTest>
 #include <QVariantMap>
 #include <optional>
 
 #include "DataControl.h"
 #include "Database.h"
 #include "AccountingTables.h"
+#include "ArchivioConcessionario.h"
 #include "Contabilita.h"
 #include "ContrattiFinestre.h"
 #include "ContrattiTables.h"
@@ -152,6 +155,79 @@ protected:
         vendite::collegaFlotta();
     }
 };
+
+// A dealer's archive: the company, two customers, suppliers, agencies,
+// channels, and vehicles in stock, one sold.
+inline void archivioConcessionario()
+{
+    testsupport::parametriConcessionario();
+    testsupport::intestazioneConcessionario();
+    const QString cliente = testsupport::clienteConcessionario();
+    addRow("Clienti.mdb", "Clienti",
+           {{"Cognome", "Dell'Acqua Bianchi"},
+            {"Nome", "Maria Grazia"},
+            {"Indirizzo", "Corso Vittorio Emanuele II"},
+            {"CAP", "80121"},
+            {"Città", "Napoli"},
+            {"Provincia", "NA - Napoli"}});
+    for (const char *t : {"Fornitori", "Agenzie"}) {
+        addRow("Tabelle.mdb", t,
+               {{"Denominazione", "Autoricambi Città di Castello S.r.l."},
+                {"Indirizzo", "Viale Europa 7"},
+                {"Citta", "Città di Castello"},
+                {"Cap", "06012"},
+                {"Provincia", "PG"},
+                {"PIva", "02345678901"}});
+        addRow("Tabelle.mdb", t, {{"Denominazione", "Pratiche Auto Sant'Eufemia"}, {"Citta", "Brescia"}});
+    }
+    addRow("Veicoli.mdb", "Veicoli",
+           {{"Marca", "FIAT"},
+            {"Modello", "Doblò Cargo 1.6 MJT"},
+            {"Targa", "GK318ZT"},
+            {"Km", 48250},
+            {"ImportoGiornaliero", 65.5}});
+    addRow("Veicoli.mdb", "Veicoli",
+           {{"Marca", "CITROËN"},
+            {"Modello", "Berlingo Van"},
+            {"Targa", "FY902LM"},
+            {"Km", 112300},
+            {"ImportoGiornaliero", 58}});
+    addRow("Tabelle.mdb", "Canali", {{"Canale", "Vendita diretta"}});
+    addRow("Tabelle.mdb", "Canali", {{"Canale", "Concessionaria Lancia Ferrara"}});
+    for (const auto &[rif, targa, venduta] :
+         {std::tuple{201, "EE201EE", false}, std::tuple{202, "FG202HK", true}})
+        testsupport::praticaConcessionario(rif, QString::fromLatin1(targa), cliente,
+                                           {{"Marca", "ALFA ROMEO"},
+                                            {"Modello", "GIULIETTA 1.6 JTDm Distinctive"},
+                                            {"Telaio", QStringLiteral("ZAR94000007%1").arg(rif)},
+                                            {"PrezzoAcquisto", 12500},
+                                            {"PrezzoVendita", 15900},
+                                            {"DataCarico", QDate(2026, 3, 2)},
+                                            {"Venduta", venduta}});
+}
+
+// Opens the window `l` opens from `m`, as the operator's click does, and
+// brings it in front; nullptr when none came up.
+inline Form *apriDaLanciatore(MDIForm1 &m, const Lanciatore &l)
+{
+    QSet<QWidget *> prima;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            prima.insert(w);
+    lancia(m, l);
+    testsupport::pump();
+    Form *nuova = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *f = qobject_cast<Form *>(w);
+        if (f && f != &m && f->isVisible() && !prima.contains(f) && (!nuova || f->isActiveWindow()))
+            nuova = f;
+    }
+    if (nuova) {
+        nuova->activateWindow();
+        (void)QTest::qWaitForWindowActive(nuova, 1000);
+    }
+    return nuova;
+}
 
 // While it lives, every dialog of its own a window opens (a file or folder
 // chooser) is closed as Annulla, so a walk over every window never waits on one.

@@ -64,7 +64,11 @@ protected:
         addRow("Contratti.mdb", "Contratti", {{"NContratto", 5}});
         addRow("Trasporto.mdb", "Trasporto", {{"Numero", 2}});
         addRow("Preventivi.mdb", "Preventivi", {{"NumeroPreventivo", 9}, {"Descrizione1", "Fiat Panda 4x4"}});
-        addRow("scadenze.mdb", "Crediti", {{"Numero Registrazione", 3}, {"Debitore", "D'ANNUNZIO"}});
+        addRow("scadenze.mdb", "Crediti",
+               {{"Numero Registrazione", 3},
+                {"Debitore", "D'ANNUNZIO"},
+                {"Scadenza", QDate(2026, 5, 31)},
+                {"Importo", 0}});
     }
     void TearDown() override
     {

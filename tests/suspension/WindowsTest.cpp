@@ -484,6 +484,59 @@ TEST_F(Windows, ARefusedFilePutsTheFocusInTheBoxItNames)
     EXPECT_FALSE(QFile::exists(frmEsenzione::percorsoSosptac()));
 }
 
+// Escape stores the header through the same checks as Salva and Crea file:
+// a receipt number the file refuses is refused there too, and the window
+// stays as typed. A quarter with no header has no header to type into:
+// nothing typed there becomes a row without its year and quarter.
+TEST_F(Windows, EscapeChecksTheHeaderAsItsFileDoesAndAQuarterWithoutOneStoresNone)
+{
+    ASSERT_TRUE(creaTestata({"2026", "1"}).memorizzata);
+    addEsenzione(riga("A", "AA111AA"));
+    const QString prima = leggiTestata({"2026", "1"})->quietanza.toString();
+    form<frmEsenzione>()->apri({"2026", "1"});
+    frmEsenzione *l = form<frmEsenzione>();
+    l->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(l));
+    l->Txtfields(15)->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(l->Txtfields(15), "Q-55");
+    messages().clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    testsupport::pump();
+    ASSERT_TRUE(formLoaded<frmEsenzione>());
+    ASSERT_FALSE(messages().isEmpty());
+    EXPECT_TRUE(messages()[0].text.startsWith(QStringLiteral("N° QUIETANZA")))
+        << messages()[0].text.toStdString();
+    EXPECT_EQ(leggiTestata({"2026", "1"})->quietanza.toString(), prima);
+    EXPECT_EQ(l->Txtfields(15)->text(), QStringLiteral("Q-55"));
+    l->Txtfields(15)->setText(QStringLiteral("55"));
+    messages().clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    testsupport::pump();
+    EXPECT_FALSE(formLoaded<frmEsenzione>()) << testsupport::messageTexts().join(" | ").toStdString();
+    EXPECT_EQ(leggiTestata({"2026", "1"})->quietanza.toString(), QStringLiteral("55"));
+
+    const auto testate = [] {
+        return Database::open("Esenzione.mdb")
+            ->openRecordset("Intese", RecordsetType::Snapshot)
+            ->recordCount();
+    };
+    const int primaTestate = testate();
+    form<frmEsenzione>()->apri({"2025", "3"});
+    l = form<frmEsenzione>();
+    l->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(l));
+    QLineEdit *importo = l->Txtfields(14);
+    EXPECT_TRUE(importo->isReadOnly() || !importo->isEnabled());
+    importo->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(importo, "250");
+    EXPECT_EQ(importo->text(), QString());
+    messages().clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    testsupport::pump();
+    EXPECT_FALSE(formLoaded<frmEsenzione>()) << testsupport::messageTexts().join(" | ").toStdString();
+    EXPECT_EQ(testate(), primaTestate);
+}
+
 // A header kept open by a refused amount is never dropped by the next
 // close: it asks again, and only No gives every typed value up, good ones
 // included; Annulla and a Sì refused again keep the window as typed.
@@ -516,7 +569,7 @@ TEST_F(Windows, ClosingAgainAfterARefusedAmountAsksBeforeDroppingTheHeader)
                 ->execute("update [Intese] set [Importo] = '100', [Quietanza] = '111'");
             form<frmEsenzione>()->apri({"2026", "1"});
             frmEsenzione *l = form<frmEsenzione>();
-            l->Txtfields(15)->setText(QStringLiteral("4/bis dell'ufficio"));
+            l->Txtfields(15)->setText(QStringLiteral("4455001"));
             l->Txtfields(14)->setText("abc");
             messages().clear();
             v.esci(l);
@@ -541,15 +594,14 @@ TEST_F(Windows, ClosingAgainAfterARefusedAmountAsksBeforeDroppingTheHeader)
             if (c.chiusa)
                 continue;
             EXPECT_EQ(l->Txtfields(14)->text(), "abc");
-            EXPECT_EQ(l->Txtfields(15)->text(), QStringLiteral("4/bis dell'ufficio"));
+            EXPECT_EQ(l->Txtfields(15)->text(), QStringLiteral("4455001"));
             // Put right, the header is stored as typed on the way out.
             l->Txtfields(14)->setText("1.250");
             messages().clear();
             v.esci(l);
             testsupport::pump();
             EXPECT_FALSE(formLoaded<frmEsenzione>()) << testsupport::messageTexts().join(" | ").toStdString();
-            EXPECT_EQ(leggiTestata({"2026", "1"})->quietanza.toString(),
-                      QStringLiteral("4/bis dell'ufficio"));
+            EXPECT_EQ(leggiTestata({"2026", "1"})->quietanza.toString(), QStringLiteral("4455001"));
         }
     }
 }
