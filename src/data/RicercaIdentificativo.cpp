@@ -11,9 +11,19 @@ QList<QVariant> ricercaidentificativo::chiavi(Database &db, const QString &tabel
     // Written as the index is, so that SQLite reads it: no collation of the
     // program's on the column inside the call. A box looks up at every key,
     // so the statement stays prepared on the connection between look-ups.
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3(%4) = ?1 ORDER BY 1")
-                            .arg(dataimpl::quoteIdent(chiave), dataimpl::quoteIdent(tabella),
-                                 QLatin1String(sqlfn::kFunzioneChiave), dataimpl::quoteIdent(colonna));
+    // (the text kept between look-ups of one box: the connection finds its
+    // statement by the text's address, without hashing it)
+    struct Testo {
+        QString tabella, chiave, colonna, sql;
+    };
+    thread_local Testo ultimo;
+    if (ultimo.sql.isEmpty() || ultimo.tabella != tabella || ultimo.chiave != chiave ||
+        ultimo.colonna != colonna)
+        ultimo = {tabella, chiave, colonna,
+                  QStringLiteral("SELECT %1 FROM %2 WHERE %3(%4) = ?1 ORDER BY 1")
+                      .arg(dataimpl::quoteIdent(chiave), dataimpl::quoteIdent(tabella),
+                           QLatin1String(sqlfn::kFunzioneChiave), dataimpl::quoteIdent(colonna))};
+    const QString sql = ultimo.sql;
     const QByteArray valore = cercata.toUtf8(); // (bound without a copy: it outlives the statement's use)
     Database::Impl &d = db.inner();
     dataimpl::Stmt st(&d, sql);
