@@ -300,14 +300,13 @@ bool archiviPiuVecchiDetti(const QString &dir)
     if (righe.isEmpty())
         return false;
     MsgBox(QStringLiteral(
-               "Nella cartella dei dati " %
-               1 " questi archivi sono più vecchi degli altri:\n%2\n\nSono "
-                 "stati rimessi da una copia di sicurezza più vecchia di quella degli altri archivi: le "
-                 "modifiche salvate dopo quella copia insieme nell'uno e nell'altro archivio NON sono in "
-                 "essi, e gli archivi possono non accordarsi (fatture che nominano pratiche o rate che non "
-                 "ci sono, pratiche vendute senza la loro fattura).\n\nPer avere archivi che si accordano: "
-                 "chiudere il programma e ripristinare tutti gli archivi dalla stessa copia di sicurezza. "
-                 "Dopo l'accesso verranno controllati i legami tra gli archivi.")
+               "Nella cartella dei dati \"%1\" questi archivi sono più vecchi degli altri:\n%2\n\nSono "
+               "stati rimessi da una copia di sicurezza più vecchia di quella degli altri archivi: le "
+               "modifiche salvate dopo quella copia insieme nell'uno e nell'altro archivio NON sono in "
+               "essi, e gli archivi possono non accordarsi (fatture che nominano pratiche o rate che non "
+               "ci sono, pratiche vendute senza la loro fattura).\n\nPer avere archivi che si accordano: "
+               "chiudere il programma e ripristinare tutti gli archivi dalla stessa copia di sicurezza. "
+               "Dopo l'accesso verranno controllati i legami tra gli archivi.")
                .arg(QDir::toNativeSeparators(dir), righe.join(QLatin1Char('\n'))),
            vb::OKOnly | vb::Exclamation, QStringLiteral("Archivi più vecchi degli altri"));
     return true;

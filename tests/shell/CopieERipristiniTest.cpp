@@ -76,10 +76,9 @@ void copiaSopra(const QString &da, const QString &a, bool soloArchivi)
 // dossier's archive and the invoice's, stored as one.
 void vendi(int numRif, int numero)
 {
-    const QVariant id =
-        addRow(QStringLiteral("Pratiche.mdb"), QStringLiteral("Pratica"),
-               {{"NumRif", numRif}, {"Targa", QStringLiteral("GH%1JK").arg(numRif, 3, 10, QLatin1Char('0'))}},
-               "IdPratica");
+    const QString targa = QStringLiteral("GH%1JK").arg(numRif, 3, 10, QLatin1Char('0'));
+    const QVariant id = addRow(QStringLiteral("Pratiche.mdb"), QStringLiteral("Pratica"),
+                               {{"NumRif", numRif}, {"Targa", targa}}, "IdPratica");
     auto registro = Database::open(QStringLiteral("FattureIva.mdb"));
     fatture::salvaFatturaEPratiche(
         *registro, {id},
@@ -90,8 +89,8 @@ void vendi(int numRif, int numero)
         [&] {
             registro->execute(
                 QStringLiteral("insert into [FattureIva] ([NumeroFattura], [TipoFattura], "
-                               "[DataFattura], [Riferimento Pratica]) values (?, '2026', ?, ?)"),
-                {numero, QDate(2026, 5, 6), QString::number(numRif)});
+                               "[DataFattura], [Riferimento Pratica], [Targa]) values (?, '2026', ?, ?, ?)"),
+                {numero, QDate(2026, 5, 6), QString::number(numRif), targa});
         });
 }
 
@@ -171,7 +170,10 @@ TEST_F(CopieERipristini, ACrashCopyKeepsEverySaveAndAnOlderCopyPutBackIsNeverFed
             addRow(QStringLiteral("Clienti.mdb"), QStringLiteral("Clienti"),
                    {{"Cognome", QStringLiteral("D'Annunzio %1").arg(i)}, {"Nome", "Nicolò"}});
         addRow(QStringLiteral("FattureIva.mdb"), QStringLiteral("FattureIva"),
-               {{"NumeroFattura", numero}, {"TipoFattura", "2026"}, {"DataFattura", QDate(2026, 5, 6)}});
+               {{"NumeroFattura", numero},
+                {"TipoFattura", "2026"},
+                {"DataFattura", QDate(2026, 5, 6)},
+                {"Totale", "1.000,00"}});
         for (const int mese : {6, 7})
             addRow(QStringLiteral("scadenze.mdb"), QStringLiteral("Crediti"),
                    {{"Numero Registrazione", numero * 100 + mese},
@@ -326,7 +328,7 @@ TEST_F(CopieERipristini, AnArchivePutBackAloneFromAnOlderCopyIsTold)
          rimetti({QStringLiteral("Pratiche.db")}),
          {QStringLiteral("Pratiche.db")},
          {QStringLiteral("FattureIva.db")},
-         false},
+         true},
         {"the whole folder", [&copia](const QString &dir) { copiaSopra(copia, dir, false); }, {}, {}, false},
         {"the customers alone", rimetti({QStringLiteral("Clienti.db")}), {}, {}, false},
     };
