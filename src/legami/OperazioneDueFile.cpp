@@ -258,12 +258,12 @@ int OperazioneDueFile::completaInSospeso() const
 
 QList<ArchivioPiuVecchio> archiviPiuVecchi()
 {
-    struct Riga {
+    struct RigaGenerazione {
         qint64 generazione;
         bool inSospeso;
     };
     // Each archive's rows: the partner's file name (lower case), what it records.
-    QMap<QString, QMap<QString, Riga>> righe;
+    QMap<QString, QMap<QString, RigaGenerazione>> righe;
     QMap<QString, QString> percorsi;
     for (const QString &declared : Schema::databases()) {
         const QString path = Database::filePath(declared);
