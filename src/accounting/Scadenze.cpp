@@ -149,8 +149,8 @@ Currency rateMemorizzate(const FatturaScadenze &fattura, const QVariant &esclusa
 QString rataOltreIlTotale(const FatturaScadenze &fattura, Currency gia, Currency importo,
                           const QString &casella)
 {
-    return legami::rataOltreIlTotale(fattura.numero, fattura.totale.value_or(Currency()), gia, importo,
-                                     casella);
+    return legami::rifiutoRataOltreIlTotale(fattura.numero, fattura.totale.value_or(Currency()), gia, importo,
+                                            casella);
 }
 
 QString importoConSegno(Currency importo, const QString &casella)
@@ -165,7 +165,7 @@ QString importoConSegno(Currency importo, const QString &casella)
 std::optional<RifiutoRata> rataDiUnAltro(const FatturaScadenze &fattura, const QString &debitore,
                                          const std::optional<QDate> &data)
 {
-    return legami::rataDiUnAltro(fattura.numero, fattura.cliente, fattura.data, debitore, data);
+    return legami::rifiutoRataDiUnAltro(fattura.numero, fattura.cliente, fattura.data, debitore, data);
 }
 
 void salvaRate(const FatturaScadenze &fattura, const QList<RataLetta> &rate, const QDate &oggi)

@@ -79,7 +79,7 @@ std::optional<FatturaScadenze> fatturaNominata(const QString &numero, const QStr
 // `esclusa` (the record being changed; null for none). Throws DbError.
 Currency rateMemorizzate(const FatturaScadenze &fattura, const QVariant &esclusa = {});
 // The messages of the rule of the stored data that binds instalments to
-// their invoice (legami::rataOltreIlTotale, legami::rataDiUnAltro in
+// their invoice (legami::rifiutoRataOltreIlTotale, legami::rifiutoRataDiUnAltro in
 // RegoleDati.h), said before the write names the book's own box.
 QString rataOltreIlTotale(const FatturaScadenze &fattura, Currency gia, Currency importo,
                           const QString &casella);

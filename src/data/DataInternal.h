@@ -139,6 +139,9 @@ struct Database::Impl : public SqlNames {
     bool collationChecked = false;
     quint64 rollbacks = 0;
     int savepointDepth = 0;
+    // writeSeq and the connection's changed rows as each open savepoint
+    // began: one rolled back with neither moved undid nothing.
+    std::vector<std::pair<quint64, qint64>> savepointMarks;
     // What runs when the transaction open at its depth ends (true: committed).
     std::vector<std::pair<int, std::function<void(bool)>>> allaFine;
     // The rows added or changed in the open transaction of a table the

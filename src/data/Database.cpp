@@ -16,6 +16,7 @@
 #include "DatabaseGuasti.h"
 #include "DatabaseIdentita.h"
 #include "InterruzioneDiProva.h"
+#include "LetturaSenzaAprire.h"
 #include "MotivoDiSistema.h"
 #include "RegoleScritture.h"
 #include "SqlFunctions.h"
@@ -837,16 +838,32 @@ QStringList Database::mettiDaParteRegistroEstraneo(const QString &path)
     return asides;
 }
 
-int Database::haRecord(const QString &path, const QStringList &escluse)
+namespace {
+
+// A connection of its own on the archive at `path`, read before the program
+// opens it: a log found stays as it was; one the read made goes with the
+// close. Null when it cannot be opened.
+sqlite3 *apriPerLeggere(const QString &path)
 {
     sqlite3 *db = nullptr;
-    int found = -1;
-    // A log found stays as it was; one the read made goes with the close.
     const bool log = QFileInfo::exists(path + QStringLiteral("-wal"));
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                         nullptr) == SQLITE_OK &&
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, log ? 1 : 0, nullptr) == SQLITE_OK) {
         setUpConnection(db);
+        return db;
+    }
+    sqlite3_close_v2(db);
+    return nullptr;
+}
+
+} // namespace
+
+int Database::haRecord(const QString &path, const QStringList &escluse)
+{
+    sqlite3 *db = apriPerLeggere(path);
+    int found = -1;
+    if (db) {
         sqlite3_stmt *st = nullptr;
         QStringList tables;
         if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &st, nullptr) ==
@@ -874,6 +891,46 @@ int Database::haRecord(const QString &path, const QStringList &escluse)
     sqlite3_close_v2(db);
     return found;
 }
+
+namespace letturasenzaaprire {
+
+QList<QVariantMap> leggiRighe(const QString &path, const QString &tabella)
+{
+    QList<QVariantMap> out;
+    sqlite3 *db = apriPerLeggere(path);
+    if (!db)
+        return out;
+    sqlite3_stmt *st = nullptr;
+    const QByteArray sql = "SELECT * FROM " + dataimpl::quoteIdent(tabella).toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            QVariantMap riga;
+            for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                const QString nome = QString::fromUtf8(sqlite3_column_name(st, c));
+                switch (sqlite3_column_type(st, c)) {
+                case SQLITE_INTEGER:
+                    riga.insert(nome, qint64(sqlite3_column_int64(st, c)));
+                    break;
+                case SQLITE_FLOAT:
+                    riga.insert(nome, sqlite3_column_double(st, c));
+                    break;
+                case SQLITE_NULL:
+                    riga.insert(nome, QVariant());
+                    break;
+                default:
+                    riga.insert(
+                        nome, QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c))));
+                }
+            }
+            out.append(riga);
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close_v2(db);
+    return out;
+}
+
+} // namespace letturasenzaaprire
 
 void Database::createAll(const Fill &fill)
 {

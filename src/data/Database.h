@@ -152,6 +152,9 @@ public:
     ~Database();
 
     struct Impl; // opaque: the connection and what it knows of its tables
+    // The connection's own state, for the data layer's files that include
+    // DataInternal.h (its statements kept prepared, its counts).
+    Impl &inner() const { return *d; }
 
 private:
     Database();

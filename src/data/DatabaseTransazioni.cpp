@@ -53,6 +53,7 @@ QString savepointBegin(Database::Impl *d)
     const QString name = QStringLiteral("ruk_sp%1").arg(d->savepointDepth + 1);
     d->exec(QStringLiteral("SAVEPOINT ") + name);
     ++d->savepointDepth;
+    d->savepointMarks.emplace_back(d->writeSeq, sqlite3_total_changes64(d->db));
     return name;
 }
 
@@ -62,6 +63,8 @@ std::vector<std::function<void(bool)>> savepointRelease(Database::Impl *d, const
         controllaScritture(d);
     d->exec(QStringLiteral("RELEASE ") + name);
     --d->savepointDepth;
+    if (!d->savepointMarks.empty())
+        d->savepointMarks.pop_back();
     // What waited on this savepoint waits on the one around it, or runs now
     // that the work is in the file.
     std::vector<std::function<void(bool)>> scritte;
@@ -89,7 +92,13 @@ void savepointRollback(Database::Impl *d, const QString &name)
     sqlite3_exec(d->db, QByteArray("ROLLBACK TO " + n).constData(), nullptr, nullptr, nullptr);
     sqlite3_exec(d->db, QByteArray("RELEASE " + n).constData(), nullptr, nullptr, nullptr);
     --d->savepointDepth;
-    ++d->rollbacks;
+    // (nothing written inside: what was read before, counts included, still holds)
+    const auto mark =
+        d->savepointMarks.empty() ? std::pair<quint64, qint64>(~quint64(0), -1) : d->savepointMarks.back();
+    if (!d->savepointMarks.empty())
+        d->savepointMarks.pop_back();
+    if (mark.first != d->writeSeq || mark.second != sqlite3_total_changes64(d->db))
+        ++d->rollbacks;
     if (d->savepointDepth == 0)
         d->scritteDaControllare.clear();
     // What waited on the work undone is told so, last first.

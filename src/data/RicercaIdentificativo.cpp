@@ -2,8 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
-
 #include "DataInternal.h"
 #include "SqlFunctions.h"
 
@@ -11,27 +9,32 @@ QList<QVariant> ricercaidentificativo::chiavi(Database &db, const QString &tabel
                                               const QString &colonna, const QString &cercata)
 {
     // Written as the index is, so that SQLite reads it: no collation of the
-    // program's on the column inside the call.
-    const QByteArray sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3(%4) = ?1 ORDER BY 1")
-                               .arg(dataimpl::quoteIdent(chiave), dataimpl::quoteIdent(tabella),
-                                    QLatin1String(sqlfn::kFunzioneChiave), dataimpl::quoteIdent(colonna))
-                               .toUtf8();
-    sqlite3 *h = db.handle();
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), 3000);
-    const QByteArray valore = cercata.toUtf8();
-    sqlite3_bind_text(st, 1, valore.constData(), int(valore.size()), SQLITE_TRANSIENT);
+    // program's on the column inside the call. A box looks up at every key,
+    // so the statement stays prepared on the connection between look-ups.
+    // (the text kept between look-ups of one box: the connection finds its
+    // statement by the text's address, without hashing it)
+    struct Testo {
+        QString tabella, chiave, colonna, sql;
+    };
+    thread_local Testo ultimo;
+    if (ultimo.sql.isEmpty() || ultimo.tabella != tabella || ultimo.chiave != chiave ||
+        ultimo.colonna != colonna)
+        ultimo = {tabella, chiave, colonna,
+                  QStringLiteral("SELECT %1 FROM %2 WHERE %3(%4) = ?1 ORDER BY 1")
+                      .arg(dataimpl::quoteIdent(chiave), dataimpl::quoteIdent(tabella),
+                           QLatin1String(sqlfn::kFunzioneChiave), dataimpl::quoteIdent(colonna))};
+    const QString sql = ultimo.sql;
+    const QByteArray valore = cercata.toUtf8(); // (bound without a copy: it outlives the statement's use)
+    Database::Impl &d = db.inner();
+    dataimpl::Stmt st(&d, sql);
+    if (const int rc = sqlite3_bind_text(st, 1, valore.constData(), int(valore.size()), SQLITE_STATIC);
+        rc != SQLITE_OK)
+        d.fail(rc, sql);
     QList<QVariant> out;
-    int rc = SQLITE_ROW;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+    while (st.step())
         out << (sqlite3_column_type(st, 0) == SQLITE_INTEGER
                     ? QVariant(qlonglong(sqlite3_column_int64(st, 0)))
                     : QVariant(
                           QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)))));
-    const QString errore = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(h));
-    sqlite3_finalize(st);
-    if (!errore.isEmpty())
-        throw DbError(errore, 3000);
     return out;
 }

@@ -2,6 +2,7 @@
 
 #include "FormFatturaParti.h"
 #include "AggiungiScadenze.h"
+#include "AltroDocumento.h"
 #include "CancellazioneFattura.h"
 
 #include <utility>
@@ -585,9 +586,37 @@ bool FormFattura::salva()
         DisabilitaCampi();
         return false;
     }
-    const bool salvata = datPrimaryRS->saveThrough(nonSalvata(), [this](const std::function<void()> &scrivi) {
+    const bool salvata = datPrimaryRS->saveThrough(nonSalvata(), [this](const std::function<void()> &store) {
         Recordset *rs = datPrimaryRS->recordset();
         std::shared_ptr<Database> registro = rs->database();
+        // Given another buyer after it reached paper or a file, the change
+        // is a new invoice with the next number of its date's year.
+        std::optional<NumeroFattura> nuovo;
+        const auto prendiNumero = [&] {
+            const NumeroFattura n = prossimoNumeroFattura(*registro, m_config.registro,
+                                                          m_valori->data.value_or(QDate::currentDate()));
+            if (nuovo && *nuovo != n)
+                throw DbError(QStringLiteral("Il numero %1 è stato preso da un'altra fattura.")
+                                  .arg(numeroDocumento(m_config.registro, QString::number(nuovo->numero),
+                                                       nuovo->anno)));
+            nuovo = n;
+            m_valori->numero = n.numero;
+            m_valori->anno = n.anno;
+            txtFields(casellafattura::NumeroFattura)->setText(QString::number(n.numero));
+            txtFields(casellafattura::AnnoFattura)->setText(n.anno);
+        };
+        const bool altroDocumento = m_altroDocumento && m_valori;
+        if (altroDocumento && m_pratica)
+            prendiNumero();
+        const auto scrivi = [&] {
+            if (!altroDocumento) {
+                store();
+                return;
+            }
+            // Read again inside the write's transaction.
+            prendiNumero();
+            legami::scriviComeAltroDocumento(*rs, QStringLiteral("NumeroFattura"), nuovo->numero, store);
+        };
         const auto scriviConPratica = [&](const std::function<void()> &segna) {
             if (!m_pratica || !m_valori) {
                 Database::Transaction txFattura(*registro);

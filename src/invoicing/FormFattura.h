@@ -233,7 +233,8 @@ private:
     std::optional<fatture::ValoriFattura> valoriControllati();
     bool controllaComeIlFile(const fatture::ValoriFattura &valori);
     bool controllaNumero(const fatture::ValoriFattura &valori);
-    // A printed invoice given another number or buyer: asked, No by default.
+    // A printed invoice given another number or buyer: asked, No by default;
+    // Sì on another buyer makes the change a new invoice (m_altroDocumento).
     bool controllaStampata(const fatture::ValoriFattura &valori);
     bool controllaLettera();
     // What the edit does to the records that name the stored invoice: a
@@ -280,6 +281,9 @@ private:
     // The invoice as stored when editing began, and what its edit carries
     // to the records that name it.
     std::optional<legami::Riga> m_primaModifica;
+    // The change, given another buyer, is stored as a new invoice: the one
+    // that reached paper or a file stays as it was.
+    bool m_altroDocumento = false;
     // The number Aggiungi proposed, while the number boxes still hold it.
     std::optional<fatture::NumeroFattura> m_proposto;
     bool m_inRicerca = false;

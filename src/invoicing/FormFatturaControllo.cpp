@@ -3,6 +3,7 @@
 #include "FormFatturaParti.h"
 
 #include "AggiungiScadenze.h"
+#include "AltroDocumento.h"
 #include "CancellazioneFattura.h"
 
 #include <QApplication>
@@ -250,10 +251,13 @@ bool FormFattura::controllaNumero(const ValoriFattura &valori)
     return true;
 }
 
-// The paper names the invoice by its number and buyer: with another one of
-// them the invoice is another document, as one with a file is.
+// The paper names the invoice by its number and buyer: with another number
+// it is another document, as one with a file is; with another buyer, one
+// that reached paper or a file stays as it was given and the change becomes
+// a new invoice.
 bool FormFattura::controllaStampata(const ValoriFattura &valori)
 {
+    m_altroDocumento = false;
     if (m_stato != Stato::Modifica || !m_primaModifica)
         return true;
     const legami::Riga &prima = *m_primaModifica;
@@ -264,25 +268,40 @@ bool FormFattura::controllaStampata(const ValoriFattura &valori)
                               txtFields(casellafattura::Cliente)->text().trimmed();
     if (!altroNumero && !altroCliente)
         return true;
+    bool conFile = false;
+    bool stampata = false;
     try {
-        // One with a file was asked about at Modifica.
-        if (!fatturaelettronica::ultimoFile(m_config.registro, numero, anno).isEmpty() ||
-            !fatturaStampata(m_config.registro, numero.toLongLong(), anno))
-            return true;
+        conFile = !fatturaelettronica::ultimoFile(m_config.registro, numero, anno).isEmpty();
+        stampata = fatturaStampata(m_config.registro, numero.toLongLong(), anno);
     } catch (const DbError &e) {
         MsgBox(QStringLiteral("Salvataggio non riuscito: ") + e.message() + QLatin1Char('\n') + nonSalvata(),
                vb::OKOnly | vb::Critical);
         return false;
     }
     const QString documento = numeroDocumento(m_config.registro, numero, anno);
-    if (MsgBox(QStringLiteral("La fattura n° %1 è già stata stampata: con %2 è un altro documento, e il "
-                              "numero %1 non sarà dato ad altre fatture.\nSalvare comunque la fattura ???")
-                   .arg(documento,
-                        altroNumero ? QStringLiteral("un altro numero") : QStringLiteral("un altro cliente")),
+    if (altroCliente && (conFile || stampata)) {
+        const QString domanda =
+            legami::domandaAltroAcquirente({QStringLiteral("La fattura n° ") + documento,
+                                            conFile ? QStringLiteral("ha già un file di fattura elettronica")
+                                                    : QStringLiteral("è già stata stampata"),
+                                            QStringLiteral("cliente"), QStringLiteral("una nuova fattura")});
+        if (MsgBox(domanda, vb::YesNo | vb::Question | vb::DefaultButton2) == vb::Yes) {
+            m_altroDocumento = true;
+            return true;
+        }
+        verificacaselle::vaiAllaCasella(txtFields(casellafattura::Cliente));
+        return false;
+    }
+    // One with a file was asked about at Modifica.
+    if (conFile || !stampata)
+        return true;
+    if (MsgBox(QStringLiteral("La fattura n° %1 è già stata stampata: con un altro numero è un altro "
+                              "documento, e il numero %1 non sarà dato ad altre fatture.\nSalvare "
+                              "comunque la fattura ???")
+                   .arg(documento),
                vb::YesNo | vb::Question | vb::DefaultButton2) == vb::Yes)
         return true;
-    verificacaselle::vaiAllaCasella(altroNumero ? txtFields(casellafattura::NumeroFattura)
-                                                : txtFields(casellafattura::Cliente));
+    verificacaselle::vaiAllaCasella(txtFields(casellafattura::NumeroFattura));
     return false;
 }
 

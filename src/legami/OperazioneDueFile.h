@@ -59,4 +59,19 @@ struct OperazioneDueFile {
     int completaInSospeso() const;
 };
 
+// An archive that records fewer commits with another than that one does:
+// put back alone from an older copy.
+struct ArchivioPiuVecchio {
+    QString archivio;   // its file's path
+    QString altro;      // the path of the one ahead of it
+    qint64 generazione; // what it records of their commits
+    qint64 dellAltro;   // what the other records
+};
+// Before any archive is opened at a start, read only: every archive of the
+// folder whose generation with another differs from that one's (a commit
+// of both left half done by a crash is not counted). Empty for a folder
+// restored whole from one copy and for archives that never took part in
+// a commit of two files.
+QList<ArchivioPiuVecchio> archiviPiuVecchi();
+
 } // namespace legami

@@ -123,9 +123,9 @@ QString rataDellaFattura(const Riga &rata)
         if (!f)
             continue;
         const QString numero = numeroStampato(r, *f);
-        if (const auto altro = rataDiUnAltro(numero, valoreInTesto(*f, "Cliente"),
-                                             f->value(QStringLiteral("DataFattura")).toDate(),
-                                             valoreInTesto(rata, "Debitore"), dataDellaRata(rata)))
+        if (const auto altro = rifiutoRataDiUnAltro(numero, valoreInTesto(*f, "Cliente"),
+                                                    f->value(QStringLiteral("DataFattura")).toDate(),
+                                                    valoreInTesto(rata, "Debitore"), dataDellaRata(rata)))
             return altro->messaggio;
         const Currency questa = importo::daValore(rata.value(QStringLiteral("Importo"))).value_or(Currency());
         QList<Riga> altre = figliDelLegame(*r.legame, *f);
@@ -133,8 +133,8 @@ QString rataDellaFattura(const Riga &rata)
             return x.value(QStringLiteral("Numero Registrazione")) ==
                    rata.value(QStringLiteral("Numero Registrazione"));
         });
-        return rataOltreIlTotale(numero, totaleDellaFattura(*f), sommaDelleRate(altre), questa,
-                                 QStringLiteral("IMPORTO PAGAMENTO"));
+        return rifiutoRataOltreIlTotale(numero, totaleDellaFattura(*f), sommaDelleRate(altre), questa,
+                                        QStringLiteral("IMPORTO PAGAMENTO"));
     }
     return {};
 }
@@ -299,8 +299,8 @@ void segnaPortati(Database &figlio)
     figlio.allaFineDellaTransazione([chiave](bool) { --portatiOra()[chiave]; });
 }
 
-QString rataOltreIlTotale(const QString &numero, Currency totale, Currency gia, Currency importo,
-                          const QString &casella)
+QString rifiutoRataOltreIlTotale(const QString &numero, Currency totale, Currency gia, Currency importo,
+                                 const QString &casella)
 {
     const std::optional<Currency> insieme = importo::somma(gia, importo);
     if (insieme && *insieme <= totale)
@@ -313,9 +313,9 @@ QString rataOltreIlTotale(const QString &numero, Currency totale, Currency gia, 
              importo::mostra(resta));
 }
 
-std::optional<RifiutoRata> rataDiUnAltro(const QString &numero, const QString &cliente,
-                                         const QDate &dataFattura, const QString &debitore,
-                                         const std::optional<QDate> &data)
+std::optional<RifiutoRata> rifiutoRataDiUnAltro(const QString &numero, const QString &cliente,
+                                                const QDate &dataFattura, const QString &debitore,
+                                                const std::optional<QDate> &data)
 {
     if (debitore.trimmed().compare(cliente.trimmed(), Qt::CaseInsensitive) != 0)
         return RifiutoRata{QStringLiteral("Il DEBITORE «%1» non è il cliente della fattura %2 («%3»): una "

@@ -71,17 +71,17 @@ void segnaPortati(Database &figlio);
 // `importo`, an instalment of the box `casella`, with `gia` (what the
 // invoice's other instalments hold) past the invoice's `totale`: the
 // message saying what is left; empty when it fits.
-QString rataOltreIlTotale(const QString &numero, Currency totale, Currency gia, Currency importo,
-                          const QString &casella);
+QString rifiutoRataOltreIlTotale(const QString &numero, Currency totale, Currency gia, Currency importo,
+                                 const QString &casella);
 // A receivable whose DEBITORE or DATA FATTURA (nullopt: empty) is not its
 // invoice's: the message naming the box; nullopt when both agree.
 struct RifiutoRata {
     QString messaggio;
     bool suDebitore = false; // else on the date
 };
-std::optional<RifiutoRata> rataDiUnAltro(const QString &numero, const QString &cliente,
-                                         const QDate &dataFattura, const QString &debitore,
-                                         const std::optional<QDate> &data);
+std::optional<RifiutoRata> rifiutoRataDiUnAltro(const QString &numero, const QString &cliente,
+                                                const QDate &dataFattura, const QString &debitore,
+                                                const std::optional<QDate> &data);
 
 // A rental letter is billed by one invoice, unless the operator says
 // otherwise: the invoices that bill the letter numbered `nLettera`, found

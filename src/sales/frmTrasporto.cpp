@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QTime>
 
+#include "AltroDocumento.h"
 #include "DBGrid.h"
 #include "DataControl.h"
 #include "Database.h"
@@ -317,7 +318,9 @@ bool frmTrasporto::controlla()
 bool frmTrasporto::controllaStampato()
 {
     // The paper names the document by its number and consignee: with
-    // another one of them it is another document.
+    // another number it is another document; with another consignee the
+    // printed one stays as it is and the change becomes a new document.
+    m_altroDocumento = false;
     Recordset *rs = datPrimaryRS->recordset();
     if (!rs || rs->editMode() != EditMode::Edit)
         return true;
@@ -330,14 +333,26 @@ bool frmTrasporto::controllaStampato()
         if ((!altroNumero && !altroCliente) ||
             !numeroTenuto(*datPrimaryRS->database(), numerazioneTrasporto(), numero.toLongLong()))
             return true;
-        if (MsgBox(QStringLiteral("Il documento di trasporto n° %1 è già stato stampato: con %2 è un altro "
-                                  "documento, e il numero %1 non sarà dato ad altri documenti.\n"
-                                  "Salvare comunque il documento ???")
-                       .arg(numero, altroNumero ? QStringLiteral("un altro numero")
-                                                : QStringLiteral("un altro destinatario")),
-                   vb::YesNo | vb::Question | vb::DefaultButton2) == vb::Yes)
+        if (altroCliente) {
+            if (MsgBox(legami::domandaAltroAcquirente(
+                           {QStringLiteral("Il documento di trasporto n° ") + numero,
+                            QStringLiteral("è già stato stampato"), QStringLiteral("destinatario"),
+                            QStringLiteral("un nuovo documento di trasporto")}),
+                       vb::YesNo | vb::Question | vb::DefaultButton2) == vb::Yes) {
+                m_altroDocumento = true;
+                return true;
+            }
+            verificacaselle::vaiAllaCasella(txtFields(Cliente));
+            return false;
+        }
+        if (MsgBox(
+                QStringLiteral("Il documento di trasporto n° %1 è già stato stampato: con un altro numero è "
+                               "un altro documento, e il numero %1 non sarà dato ad altri documenti.\n"
+                               "Salvare comunque il documento ???")
+                    .arg(numero),
+                vb::YesNo | vb::Question | vb::DefaultButton2) == vb::Yes)
             return true;
-        verificacaselle::vaiAllaCasella(altroNumero ? txtFields(NumeroDocumento) : txtFields(Cliente));
+        verificacaselle::vaiAllaCasella(txtFields(NumeroDocumento));
     } catch (const DbError &e) {
         MsgBox(QStringLiteral("Salvataggio non riuscito: ") + e.message(), vb::OKOnly | vb::Critical);
     }
@@ -348,9 +363,9 @@ bool frmTrasporto::salva()
 {
     if (!datPrimaryRS->recordOnScreen())
         return false;
-    if (!vendite::salvaNumerato(*datPrimaryRS, QStringLiteral("Trasporto"), QStringLiteral("Numero"),
-                                *txtFields(NumeroDocumento),
-                                QStringLiteral("Il documento non è stato salvato.")))
+    if (!vendite::salvaNumerato(
+            *datPrimaryRS, QStringLiteral("Trasporto"), QStringLiteral("Numero"), *txtFields(NumeroDocumento),
+            QStringLiteral("Il documento non è stato salvato."), [this] { return m_altroDocumento; }))
         return false;
     abilitaCampi(false);
     return true;

@@ -98,4 +98,6 @@ private:
     // A printed document given another number or consignee: asked, No by default.
     bool controllaStampato();
     QString m_targaCompilata;
+    // The change, given another consignee, is stored as a new document.
+    bool m_altroDocumento = false;
 };

@@ -46,7 +46,7 @@ void ControlloArchivi::avvia()
             QMetaObject::invokeMethod(
                 this, [this, archivio, messaggio] { segnala(archivio, messaggio); }, Qt::QueuedConnection);
         }
-        // After a start that put a log aside: the links across the
+        // After a start that put a log aside or told an older archive: the links across the
         // archives, read on the windows' thread once every archive is read.
         if (m_legami && !m_stop) {
             ++m_trovati;
@@ -75,7 +75,8 @@ void ControlloArchivi::verificaILegami()
     QString elenco = QStringList(righe.mid(0, mostrate)).join(QLatin1Char('\n'));
     if (righe.size() > mostrate)
         elenco += QStringLiteral("\n… e altri %1.").arg(righe.size() - mostrate);
-    MsgBox(QStringLiteral("Dopo i registri messi da parte all'avvio, i legami tra gli archivi non sono "
+    MsgBox(QStringLiteral("Dopo quanto detto all'avvio (registri messi da parte o archivi più vecchi degli "
+                          "altri), i legami tra gli archivi non sono "
                           "tutti integri:\n%1\n\nGli archivi non vengono dalla stessa copia: ripristinarli "
                           "tutti dalla stessa copia di sicurezza, o avviare la cartella da cui vengono i "
                           "registri messi da parte.")

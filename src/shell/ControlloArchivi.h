@@ -2,7 +2,7 @@
 // After the log-in every archive of the data folder is read whole (SQLite's
 // quick check), the largest first, on a thread of its own while the program
 // is used. An archive found damaged is named with what to do, and takes no
-// more writes for the rest of the run. After a start that put a log aside,
+// more writes for the rest of the run. After a start that put a log aside or told an older archive,
 // the links across the archives are read too, and what disagrees named.
 #include <QObject>
 #include <QStringList>
@@ -25,7 +25,7 @@ public:
     bool finito() const { return m_finiti.load() && m_detti == m_trovati.load(); }
     QStringList danneggiati() const { return m_danneggiati; }
     // Then the links the link table declares across the archives, and
-    // what disagrees named (after a start that put a log aside).
+    // what disagrees named (after a start that put a log aside or told an older archive).
     void verificaAncheILegami(bool si) { m_legami = si; }
     QStringList rotture() const { return m_rotture; }
 

@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "MotivoDiSistema.h"
 #include "MsgBox.h"
+#include "OperazioneDueFile.h"
 #include "ReferenceTables.h"
 #include "Schema.h"
 
@@ -284,6 +285,33 @@ bool registriMessiDaParte(const QString &dir)
     return true;
 }
 
+// Read only, before anything else is written: archives put back alone from
+// an older copy than the others are named, with what to do. True when any.
+bool archiviPiuVecchiDetti(const QString &dir)
+{
+    QStringList righe;
+    for (const legami::ArchivioPiuVecchio &a : legami::archiviPiuVecchi()) {
+        const QString riga =
+            QStringLiteral("- %1: più vecchio di %2")
+                .arg(QDir::toNativeSeparators(a.archivio), QDir::toNativeSeparators(a.altro));
+        if (!righe.contains(riga))
+            righe.append(riga);
+    }
+    if (righe.isEmpty())
+        return false;
+    MsgBox(QStringLiteral(
+               "Nella cartella dei dati \"%1\" questi archivi sono più vecchi degli altri:\n%2\n\nSono "
+               "stati rimessi da una copia di sicurezza più vecchia di quella degli altri archivi: le "
+               "modifiche salvate dopo quella copia insieme nell'uno e nell'altro archivio NON sono in "
+               "essi, e gli archivi possono non accordarsi (fatture che nominano pratiche o rate che non "
+               "ci sono, pratiche vendute senza la loro fattura).\n\nPer avere archivi che si accordano: "
+               "chiudere il programma e ripristinare tutti gli archivi dalla stessa copia di sicurezza. "
+               "Dopo l'accesso verranno controllati i legami tra gli archivi.")
+               .arg(QDir::toNativeSeparators(dir), righe.join(QLatin1Char('\n'))),
+           vb::OKOnly | vb::Exclamation, QStringLiteral("Archivi più vecchi degli altri"));
+    return true;
+}
+
 bool &legamiDaVerificare()
 {
     static bool daVerificare = false;
@@ -401,9 +429,13 @@ bool prepareArchives(const QString &dir, QString *error)
                                               "(una coda o un dispositivo), non un file: spostarlo o "
                                               "rimuoverlo, poi riavviare il programma.")
                                    .arg(QDir::toNativeSeparators(archiveListFile(path))));
-        // Logs not begun on their archives' content: put aside and told
-        // before anything is written.
+        // Logs not begun on their archives' content, and archives put back
+        // from an older copy than the others: told before anything is
+        // written, the logs put aside.
+        legamiDaVerificare() = false;
         if (registriMessiDaParte(path))
+            legamiDaVerificare() = true;
+        if (archiviPiuVecchiDetti(path))
             legamiDaVerificare() = true;
         QStringList listed = list.files;
         bool rebuilt = false;

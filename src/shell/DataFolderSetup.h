@@ -46,13 +46,15 @@ bool prepareDataFolder(const QString &dir, QString *error, DataFolderLock *lock 
 // Nothing is made or written before the operator's word.
 // Before any archive is opened, a log not begun on its archive's content
 // (an older copy put back, a copy taken while the program ran) is put aside
-// and the operator told which, where it is and what to do. The archives a
+// and the operator told which, where it is and what to do; so is an archive
+// older than the others (legami::archiviPiuVecchi), read without a write.
+// The archives a
 // folder must hold are every one the program has when any archive holds
 // records the operator stored, whatever the list says; an archive filled
 // from outside (Fatture.mdb) missing is made empty.
 bool prepareArchives(const QString &dir, QString *error);
-// A log was put aside at this start: the links across the archives are
-// checked after the log-in.
+// A log was put aside or an older archive told at this start: the links
+// across the archives are checked after the log-in.
 bool verificaLegamiDopoLAvvio();
 QString archiveListFile(const QString &dir);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DataTestUtil.h"
+#include "TestSupport.h"
 
 using datatest::DataTest;
 
@@ -169,6 +170,51 @@ TEST_F(ListOpenedAgainTest, AfterEachKindOfWriteTheOpenIsInTheProgramsOrder)
         checkOpen(v, "after this program's write and another connection's commit");
         checkOpen(v, "opened again after them");
     }
+}
+
+// The unsold list's count is taken at its first open and again only after
+// a write that may have changed it: by this program, undone by a rollback,
+// or by another connection. A transaction that wrote nothing, begun and
+// rolled back (a save refused by its checks), leaves it counted.
+TEST_F(ListOpenedAgainTest, TheCountIsTakenAgainOnlyAfterAWrite)
+{
+    const QString source = QString::fromUtf8(kVersi[0].source);
+    auto counts = [&](const char *when) {
+        SCOPED_TRACE(when);
+        int n = 0;
+        int shown = -1;
+        const auto plans = testsupport::everyPlanOf(db->handle(), QStringLiteral("Usato"), [&] {
+            auto rs = db->openRecordset(source);
+            rs->moveLast();
+            shown = rs->recordCount();
+        });
+        for (const auto &p : plans)
+            n += p.sql.startsWith(QLatin1String("SELECT count(*)"));
+        EXPECT_EQ(shown, datatest::plainInts(*db, "SELECT count(*) FROM Usato WHERE Venduta = 0").front());
+        return n;
+    };
+    EXPECT_EQ(counts("first open"), 1);
+    EXPECT_EQ(counts("opened again"), 0);
+    {
+        Database::Transaction tx(*db); // rolled back, nothing written
+    }
+    {
+        Database::Transaction tx(*db);
+        Database::Transaction inner(*db);
+        inner.commit();
+    }
+    EXPECT_EQ(counts("after transactions that wrote nothing"), 0);
+    {
+        Database::Transaction tx(*db);
+        db->execute(QStringLiteral("UPDATE Usato SET Venduta = true WHERE N = 3"));
+    }
+    EXPECT_EQ(counts("after a write rolled back"), 1);
+    db->execute(QStringLiteral("UPDATE Usato SET Venduta = true WHERE N = 3"));
+    EXPECT_EQ(counts("after a sale"), 1);
+    EXPECT_EQ(counts("opened again after the sale"), 0);
+    datatest::writeFromAnotherConnection(*db, "UPDATE Usato SET Venduta = 0 WHERE N = 3");
+    EXPECT_EQ(counts("after another connection's write"), 1);
+    EXPECT_EQ(counts("opened again after it"), 0);
 }
 
 } // namespace

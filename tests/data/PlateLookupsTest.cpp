@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "DataTestUtil.h"
+#include "RicercaIdentificativo.h"
+#include "SqlFunctions.h"
 #include "SqlTranslate.h"
 #include "TestSupport.h"
 
@@ -686,4 +688,78 @@ TEST_F(PlateTest, LookUpsOpenedOneAfterAnotherEachShowTheirOwnRows)
             for (Open &o : left)
                 o.rs->moveFirst();
         }
+}
+
+// A plate box looks up at every key: the look-up of a plate's compare form
+// runs one statement, prepared once on the connection and run again for
+// every plate typed after, each finding its own rows, those stored since
+// among them.
+TEST_F(PlateTest, APlateLookUpRunsTheOneStatementPreparedOnce)
+{
+    Schema::add({QStringLiteral("Prova.mdb"),
+                 QStringLiteral("Chiavi"),
+                 {{QStringLiteral("N"), FieldType::Long}, {QStringLiteral("Targa"), FieldType::Text, 12}},
+                 {{QStringLiteral("Targa"), {QStringLiteral("Targa")}, false, false, true, true}}});
+    {
+        int n = 0;
+        for (const char *t : {"AB123CD", " ab 123 cd", "XY999ZZ", "ÀB123CD"})
+            db->execute(QStringLiteral("INSERT INTO Chiavi (N, Targa) VALUES (?, ?)"),
+                        {++n, QString::fromUtf8(t)});
+        db->execute(QStringLiteral("INSERT INTO Chiavi (N, Targa) VALUES (9, NULL)"));
+    }
+    auto chiavi = [&](const char *cercata) {
+        QList<int> out;
+        for (const QVariant &v :
+             ricercaidentificativo::chiavi(*db, QStringLiteral("Chiavi"), QStringLiteral("N"),
+                                           QStringLiteral("Targa"), QString::fromUtf8(cercata)))
+            out << v.toInt();
+        return out;
+    };
+    // The statements of the connection that look a plate up.
+    auto lookUps = [&] {
+        std::vector<sqlite3_stmt *> out;
+        for (sqlite3_stmt *st = sqlite3_next_stmt(db->handle(), nullptr); st;
+             st = sqlite3_next_stmt(db->handle(), st))
+            if (const QString sql = QString::fromUtf8(sqlite3_sql(st));
+                sql.startsWith(QLatin1String("SELECT")) &&
+                sql.contains(QLatin1String("chiaveidentificativo_1(")))
+                out.push_back(st);
+        return out;
+    };
+    const struct {
+        const char *cercata;
+        QList<int> trovate;
+    } casi[] = {
+        {"AB123CD", {1, 2}}, {"XY999ZZ", {3}}, {"QQ000QQ", {}}, {"ÀB123CD", {4}}, {"AB123CD", {1, 2}}};
+    int volte = 0;
+    const auto plans = testsupport::everyPlanOf(db->handle(), QStringLiteral("Chiavi"), [&] {
+        for (const auto &c : casi) {
+            EXPECT_EQ(chiavi(c.cercata), c.trovate) << c.cercata;
+            ++volte;
+            const auto kept = lookUps();
+            ASSERT_EQ(kept.size(), 1u) << c.cercata;
+            EXPECT_EQ(sqlite3_stmt_status(kept[0], SQLITE_STMTSTATUS_RUN, 0), volte) << c.cercata;
+        }
+    });
+    ASSERT_EQ(plans.size(), qsizetype(std::size(casi)));
+    for (const auto &p : plans) {
+        EXPECT_EQ(p.sql, plans[0].sql);
+        EXPECT_FALSE(p.plan.contains(QStringLiteral("SCAN "))) << p.plan.toStdString();
+        EXPECT_TRUE(p.plan.contains(QStringLiteral("USING INDEX"))) << p.plan.toStdString();
+    }
+    // a plate stored since, here or by another connection, is found by the kept statement
+    db->execute(QStringLiteral("INSERT INTO Chiavi (N, Targa) VALUES (10, 'qq000qq')"));
+    {
+        sqlite3 *altra = nullptr;
+        ASSERT_EQ(sqlite3_open(db->path().toUtf8().constData(), &altra), SQLITE_OK);
+        sqlfn::registerAll(altra);
+        EXPECT_EQ(sqlite3_exec(altra, "INSERT INTO Chiavi (N, Targa) VALUES (11, 'XY 999 ZZ')", nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(altra);
+        sqlite3_close(altra);
+    }
+    EXPECT_EQ(chiavi("QQ000QQ"), QList<int>{10});
+    EXPECT_EQ(chiavi("XY999ZZ"), (QList<int>{3, 11}));
+    EXPECT_EQ(lookUps().size(), 1u);
 }

@@ -15,6 +15,7 @@
 #include "InvoicingTables.h"
 #include "Recordset.h"
 #include "TestSupport.h"
+#include "OperazioneDueFile.h"
 #include "VenditaPratica.h"
 
 using namespace registrifatture;
@@ -150,12 +151,20 @@ TEST_F(VenditaPratica, KilledBetweenTheCommitsBothOrNeitherAfterTheRestart)
     for (const auto &c : casi) {
         SCOPED_TRACE(c.punto);
         ASSERT_EQ(figlio(c.punto), c.uscita);
+        // What the crash left is no archive put back older than the other.
+        EXPECT_TRUE(legami::archiviPiuVecchi().isEmpty());
         // What the crash left: the dossier names invoice 9298 either way.
         EXPECT_EQ(riferimenti(), QStringList{"11:9298 2026"});
         EXPECT_EQ(completaVenditeInSospeso(), c.inSospeso);
         EXPECT_EQ(riferimenti(), c.riferimenti);
         EXPECT_EQ(fatture(), c.fatture);
         restanoSoloLeCoppie();
+        // The two files hold one generation again.
+        EXPECT_EQ(conta("Pratiche.mdb", "select [Generazione] from [GenerazioniCartella]"),
+                  conta("FattureIva.mdb", "select [Generazione] from [GenerazioniCartella]"));
+        EXPECT_EQ(conta("Pratiche.mdb", "select count(*) from [GenerazioniCartella] where [InSospeso]"), 0);
+        Database::closeAll();
+        EXPECT_TRUE(legami::archiviPiuVecchi().isEmpty());
         // A second start finds nothing more to do.
         EXPECT_EQ(completaVenditeInSospeso(), 0);
 

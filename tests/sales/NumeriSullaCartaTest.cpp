@@ -7,6 +7,7 @@
 
 #include "ContrattiTables.h"
 #include "MsgBox.h"
+#include "NumeroSuccessivo.h"
 #include "PraticaSnapshot.h"
 #include "PrintRecorder.h"
 #include "SalesTestUtil.h"
@@ -165,6 +166,74 @@ TEST_F(NumeriSullaCarta, ANumberedDocumentPrintsOnlyOnceStored)
         EXPECT_TRUE(messages().isEmpty()) << testi().toStdString();
         testsupport::closeAllForms();
     }
+}
+
+// A printed transport document given another consignee is another document:
+// No keeps everything; Sì keeps the printed one as it was and stores the
+// change as a new document under the next number, which is what its paper
+// carries. Neither number is given again.
+TEST_F(NumeriSullaCarta, APrintedTransportDocumentGivenAnotherConsigneeIsANewOne)
+{
+    const auto documenti = [] {
+        return testsupport::rowsOf(QStringLiteral("Trasporto.mdb"), QStringLiteral("Trasporto"));
+    };
+    frmTrasporto *w = form<frmTrasporto>();
+    w->show();
+    ASSERT_TRUE(w->aggiungi());
+    w->txtFields(4)->setText(QStringLiteral("ROSSI"));
+    answerNext({vb::Yes});
+    ASSERT_TRUE(w->stampa());
+    ASSERT_EQ(documenti().size(), 1);
+    const QVariantMap stampato = documenti()[0];
+    ASSERT_EQ(stampato[QStringLiteral("Numero")].toString(), QStringLiteral("1"));
+
+    ASSERT_TRUE(w->modifica());
+    w->txtFields(4)->setText(QStringLiteral("BIANCHI"));
+    const struct {
+        const char *nome;
+        int risposta;
+        bool salvato;
+    } casi[] = {{"No", vb::No, false}, {"Sì", vb::Yes, true}};
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        messages().clear();
+        answerNext({c.risposta});
+        EXPECT_EQ(w->salva(), c.salvato);
+        ASSERT_EQ(messages().size(), 1) << testi().toStdString();
+        EXPECT_EQ(
+            messages()[0].text,
+            QStringLiteral("Il documento di trasporto n° 1 è già stato stampato: con un altro destinatario "
+                           "è un altro documento.\nCon Sì il documento di trasporto n° 1 resta com'è, con "
+                           "il suo numero e il primo destinatario, e le modifiche si salvano come un nuovo "
+                           "documento di trasporto con il prossimo numero; quanto ha ricevuto il primo "
+                           "destinatario si corregge con una nota di credito.\nSalvare le modifiche come "
+                           "un nuovo documento di trasporto ???"));
+        EXPECT_TRUE(messages()[0].style & vb::DefaultButton2);
+        const QList<QVariantMap> righe = documenti();
+        ASSERT_EQ(righe.size(), c.salvato ? 2 : 1);
+        EXPECT_EQ(righe[0], stampato);
+    }
+    const QVariantMap nuovo = documenti().value(1);
+    EXPECT_EQ(nuovo[QStringLiteral("Numero")].toString(), QStringLiteral("2"));
+    EXPECT_EQ(nuovo[QStringLiteral("Cliente")].toString(), QStringLiteral("BIANCHI"));
+    EXPECT_NE(nuovo[QStringLiteral("IdTrasporto")], stampato[QStringLiteral("IdTrasporto")]);
+    EXPECT_EQ(w->txtFields(0)->text(), QStringLiteral("2"));
+
+    ScopedPrintRecorder rec;
+    messages().clear();
+    ASSERT_TRUE(w->stampa());
+    EXPECT_TRUE(messages().isEmpty()) << testi().toStdString();
+    const QString carta = rec.textStrings().join(QLatin1Char('\n'));
+    EXPECT_TRUE(carta.contains(QStringLiteral("BIANCHI"))) << carta.toStdString();
+    EXPECT_FALSE(carta.contains(QStringLiteral("ROSSI"))) << carta.toStdString();
+    NumeriTabella numeri;
+    numeri.tabella = QStringLiteral("Trasporto");
+    numeri.campo = QStringLiteral("Numero");
+    auto db = Database::open(QStringLiteral("Trasporto.mdb"));
+    EXPECT_TRUE(numeroTenuto(*db, numeri, 1));
+    EXPECT_TRUE(numeroTenuto(*db, numeri, 2));
+    ASSERT_TRUE(w->aggiungi());
+    EXPECT_EQ(w->txtFields(0)->text(), QStringLiteral("3"));
 }
 
 // A number typed over a new transport document's or contract's proposal is

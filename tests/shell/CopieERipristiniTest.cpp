@@ -32,6 +32,7 @@
 #include "PasswordFile.h"
 #include "Schema.h"
 #include "ShellTestUtil.h"
+#include "VenditaPratica.h"
 
 using namespace shelltest;
 using testsupport::messages;
@@ -69,6 +70,28 @@ void copiaSopra(const QString &da, const QString &a, bool soloArchivi)
         ASSERT_TRUE(scriviFile(QDir(a).filePath(f.fileName()), leggi(f.filePath())))
             << f.fileName().toStdString();
     }
+}
+
+// A dossier sold by invoice `numero` of the vehicle register: the
+// dossier's archive and the invoice's, stored as one.
+void vendi(int numRif, int numero)
+{
+    const QString targa = QStringLiteral("GH%1JK").arg(numRif, 3, 10, QLatin1Char('0'));
+    const QVariant id = addRow(QStringLiteral("Pratiche.mdb"), QStringLiteral("Pratica"),
+                               {{"NumRif", numRif}, {"Targa", targa}}, "IdPratica");
+    auto registro = Database::open(QStringLiteral("FattureIva.mdb"));
+    fatture::salvaFatturaEPratiche(
+        *registro, {id},
+        [numero](const fatture::MarchiPratica &) {
+            return fatture::MarchiPratica{1, QStringLiteral("%1 2026").arg(numero), QDate(2026, 5, 6),
+                                          QStringLiteral("06/05/2026"), true};
+        },
+        [&] {
+            registro->execute(
+                QStringLiteral("insert into [FattureIva] ([NumeroFattura], [TipoFattura], "
+                               "[DataFattura], [Riferimento Pratica], [Targa]) values (?, '2026', ?, ?, ?)"),
+                {numero, QDate(2026, 5, 6), QString::number(numRif), targa});
+        });
 }
 
 // The logs put aside in `dir`.
@@ -147,7 +170,10 @@ TEST_F(CopieERipristini, ACrashCopyKeepsEverySaveAndAnOlderCopyPutBackIsNeverFed
             addRow(QStringLiteral("Clienti.mdb"), QStringLiteral("Clienti"),
                    {{"Cognome", QStringLiteral("D'Annunzio %1").arg(i)}, {"Nome", "Nicolò"}});
         addRow(QStringLiteral("FattureIva.mdb"), QStringLiteral("FattureIva"),
-               {{"NumeroFattura", numero}, {"TipoFattura", "2026"}, {"DataFattura", QDate(2026, 5, 6)}});
+               {{"NumeroFattura", numero},
+                {"TipoFattura", "2026"},
+                {"DataFattura", QDate(2026, 5, 6)},
+                {"Totale", "1.000,00"}});
         for (const int mese : {6, 7})
             addRow(QStringLiteral("scadenze.mdb"), QStringLiteral("Crediti"),
                    {{"Numero Registrazione", numero * 100 + mese},
@@ -253,6 +279,99 @@ TEST_F(CopieERipristini, ACrashCopyKeepsEverySaveAndAnOlderCopyPutBackIsNeverFed
         ASSERT_TRUE(avvia(dir, &errore)) << errore.toStdString();
         EXPECT_TRUE(messages().isEmpty());
         EXPECT_EQ(registriDaParte(dir), daParte);
+    }
+    Database::setFolder(dataDir());
+}
+
+// A sale stored before the backup and one after it, the day ended in
+// order. One archive of a sale put back alone from the backup, no log
+// beside it, is told at the start, and the links after the log-in name
+// what disagrees; the whole folder put back, or an archive that took part
+// in no such save, says nothing. Told once: the start after says nothing.
+TEST_F(CopieERipristini, AnArchivePutBackAloneFromAnOlderCopyIsTold)
+{
+    testsupport::archivioLegato();
+    vendi(30, 501);
+    Database::closeAll();
+    chiudiArchiviAllaFine();
+    QTemporaryDir tmp;
+    const QString copia = tmp.filePath(QStringLiteral("copia"));
+    copiaCartella(dataDir(), copia);
+    Database::setFolder(dataDir());
+    vendi(31, 502);
+    addRow(QStringLiteral("Clienti.mdb"), QStringLiteral("Clienti"),
+           {{"Cognome", "Dell'Orto"}, {"Nome", "Nicolò"}});
+    Database::closeAll();
+    chiudiArchiviAllaFine();
+    const QString dopo = tmp.filePath(QStringLiteral("dopo"));
+    copiaCartella(dataDir(), dopo);
+
+    const auto rimetti = [&copia](const QStringList &archivi) {
+        return [&copia, archivi](const QString &dir) {
+            for (const QString &a : archivi)
+                ASSERT_TRUE(scriviFile(QDir(dir).filePath(a), leggi(QDir(copia).filePath(a))));
+        };
+    };
+    const struct {
+        const char *nome;
+        std::function<void(const QString &dir)> fai;
+        QStringList vecchi; // told, each with the one it is older than
+        QStringList avanti;
+        bool rotture;
+    } casi[] = {
+        {"the invoice archive alone",
+         rimetti({QStringLiteral("FattureIva.db")}),
+         {QStringLiteral("FattureIva.db")},
+         {QStringLiteral("Pratiche.db")},
+         true},
+        {"the dossier archive alone",
+         rimetti({QStringLiteral("Pratiche.db")}),
+         {QStringLiteral("Pratiche.db")},
+         {QStringLiteral("FattureIva.db")},
+         true},
+        {"the whole folder", [&copia](const QString &dir) { copiaSopra(copia, dir, false); }, {}, {}, false},
+        {"the customers alone", rimetti({QStringLiteral("Clienti.db")}), {}, {}, false},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        const QString dir =
+            tmp.filePath(QString::fromUtf8(c.nome).replace(QLatin1Char(' '), QLatin1Char('_')));
+        copiaCartella(dopo, dir);
+        c.fai(dir);
+        if (HasFatalFailure())
+            return;
+        QString errore;
+        ASSERT_TRUE(avvia(dir, &errore)) << errore.toStdString();
+        EXPECT_TRUE(registriDaParte(dir).isEmpty());
+        if (c.vecchi.isEmpty()) {
+            EXPECT_TRUE(messages().isEmpty()) << messages().value(0).text.toStdString();
+            EXPECT_FALSE(programma::verificaLegamiDopoLAvvio());
+        } else {
+            ASSERT_EQ(messages().size(), 1);
+            const QString &testo = messages().first().text;
+            for (const QString &a : c.vecchi + c.avanti)
+                EXPECT_TRUE(testo.contains(QDir::toNativeSeparators(QDir(dir).filePath(a))))
+                    << testo.toStdString();
+            for (const QString &a : {QStringLiteral("Clienti.db"), QStringLiteral("scadenze.db")})
+                EXPECT_FALSE(testo.contains(a)) << testo.toStdString();
+            EXPECT_TRUE(testo.contains(QStringLiteral("più vecchi degli altri")));
+            EXPECT_TRUE(testo.contains(QStringLiteral("NON sono in")));
+            EXPECT_TRUE(testo.contains(QStringLiteral("ripristinare tutti gli archivi dalla stessa copia")));
+            EXPECT_TRUE(programma::verificaLegamiDopoLAvvio());
+        }
+        integri(dir);
+        // The links: the sale after the backup is half there (a dossier
+        // naming an invoice not there, or an invoice naming a dossier).
+        const QStringList rotture = rottureDopoLAccesso(dir);
+        if (c.rotture) {
+            EXPECT_FALSE(rotture.isEmpty());
+        } else {
+            EXPECT_TRUE(rotture.isEmpty()) << rotture.join(QLatin1Char('\n')).toStdString();
+        }
+        // The start goes on; the next one says nothing more.
+        fatture::completaOperazioniInSospeso();
+        ASSERT_TRUE(avvia(dir, &errore)) << errore.toStdString();
+        EXPECT_TRUE(messages().isEmpty()) << messages().value(0).text.toStdString();
     }
     Database::setFolder(dataDir());
 }
