@@ -894,7 +894,7 @@ int Database::haRecord(const QString &path, const QStringList &escluse)
 
 namespace letturasenzaaprire {
 
-QList<QVariantMap> leggiRighe(const QString &path, const QString &tabella)
+QList<QVariantMap> righeDellaTabella(const QString &path, const QString &tabella)
 {
     QList<QVariantMap> out;
     sqlite3 *db = apriPerLeggere(path);

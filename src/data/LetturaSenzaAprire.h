@@ -10,6 +10,6 @@ namespace letturasenzaaprire {
 // The rows of `tabella` in the archive at `path` (no connection of this
 // process holding it), each column by its name; none when the table or the
 // file cannot be read.
-QList<QVariantMap> leggiRighe(const QString &path, const QString &tabella);
+QList<QVariantMap> righeDellaTabella(const QString &path, const QString &tabella);
 
 } // namespace letturasenzaaprire

@@ -271,7 +271,7 @@ QList<ArchivioPiuVecchio> archiviPiuVecchi()
             continue;
         const QString chiave = QFileInfo(path).fileName().toLower();
         percorsi.insert(chiave, path);
-        for (const QVariantMap &r : letturasenzaaprire::leggiRighe(path, kGenerazioni))
+        for (const QVariantMap &r : letturasenzaaprire::righeDellaTabella(path, kGenerazioni))
             righe[chiave].insert(QFileInfo(Database::filePath(r.value(QStringLiteral("Archivio")).toString()))
                                      .fileName()
                                      .toLower(),
