@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "ChiaveIdentificativo.h"
 #include "DataTestUtil.h"
 #include "RicercaIdentificativo.h"
 #include "SqlFunctions.h"
@@ -722,7 +723,7 @@ TEST_F(PlateTest, APlateLookUpRunsTheOneStatementPreparedOnce)
              st = sqlite3_next_stmt(db->handle(), st))
             if (const QString sql = QString::fromUtf8(sqlite3_sql(st));
                 sql.startsWith(QLatin1String("SELECT")) &&
-                sql.contains(QLatin1String("chiaveidentificativo_1(")))
+                sql.contains(QLatin1String(chiaveid::kFunzione) + QLatin1Char('(')))
                 out.push_back(st);
         return out;
     };
