@@ -247,7 +247,7 @@ std::optional<verificacaselle::DichiarazioneCasella> dichiarazioneDi(const Casel
     const FieldDef *campo = tabella ? tabella->field(c.field) : nullptr;
     // The supplier's VAT number is an Italian one, as the supplier register
     // keeps it: eleven characters, though its field would hold a fiscal code.
-    const int caratteri = c.box == tf(C::PiFornitore) ? kPartitaIvaFornitore
+    const int caratteri = c.box == tf(C::PiFornitore)               ? kPartitaIvaFornitore
                           : campo && campo->type == FieldType::Text ? campo->size
                                                                     : 0;
     if (c.genere == Genere::Memo)

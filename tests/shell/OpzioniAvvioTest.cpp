@@ -24,7 +24,8 @@ Esito avviaSenzaSchermo(const QStringList &argomenti)
     if (!p.waitForFinished(60000))
         p.kill();
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromLocal8Bit(p.readAllStandardOutput()), QString::fromLocal8Bit(p.readAllStandardError())};
+            QString::fromLocal8Bit(p.readAllStandardOutput()),
+            QString::fromLocal8Bit(p.readAllStandardError())};
 }
 
 TEST(OpzioniAvvio, AWrongOptionIsSaidInItalianWithoutADisplay)
@@ -44,7 +45,8 @@ TEST(OpzioniAvvio, AWrongOptionIsSaidInItalianWithoutADisplay)
         const Esito e = avviaSenzaSchermo(c.argomenti);
         EXPECT_EQ(e.codice, 2) << c.motivo << e.errori.toStdString();
         EXPECT_TRUE(e.errori.startsWith(QString::fromUtf8(c.motivo))) << e.errori.toStdString();
-        EXPECT_TRUE(e.errori.contains(QStringLiteral("Uso: ruk [--data CARTELLA]"))) << e.errori.toStdString();
+        EXPECT_TRUE(e.errori.contains(QStringLiteral("Uso: ruk [--data CARTELLA]")))
+            << e.errori.toStdString();
     }
 }
 
