@@ -120,7 +120,7 @@ TEST_F(AltroAcquirente, APrintedInvoiceGivenAnotherCustomerIsANewInvoice)
         w->Command1->click();
         lascia(w->txtFields(10));
         digita(w->txtFields(fatture::casellafattura::Cliente), QStringLiteral("Bianchi Anna"));
-        w->txtCodiceCliente->setText(
+        w->Text11->setText(
             testsupport::rowsOf("Clienti.mdb", "select IdCliente from Clienti where Cognome = 'Bianchi'")
                 .value(0)
                 .value("IdCliente")
