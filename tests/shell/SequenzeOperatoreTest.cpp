@@ -791,7 +791,31 @@ struct Tralasciata {
     const char *perche;
 };
 const Tralasciata tralasciate[] = {
-    {"", ""},
+    {"frmElenco", "a list's filter: its rows are kept by the windows it opens"},
+    {"frmElenco1", "a list's filter: its rows are kept by the windows it opens"},
+    {"frmElenchi", "a list: its rows are kept by the windows it opens"},
+    {"frmListInc", "the dossier list: each dossier is kept by the dossier window it opens"},
+    {"frmListIncGiac", "the stock list: each dossier is kept by the dossier window it opens"},
+    {"frmElencoPratiche", "the rental letters' list: each kept by the letter window"},
+    {"frmElContratti", "the contracts' list: each kept by the contract window"},
+    {"frmElencoClienti", "the customers' list: each kept by CLIENTI"},
+    {"frmTabPostit", "the notes' list: a note keeps itself as it changes, with no question by design"},
+    {"frmSceltaAnno", "a period chooser: the suspension windows open only once a year is chosen"},
+    {"frmSceltaScadenze", "a chooser of the deadlines to work on: its books open only once they are chosen"},
+    {"frmscadenzascelta", "a chooser of the book: its books open only once one is chosen"},
+    {"frmAllegato2", "a form filled in to be printed: nothing stored"},
+    {"frmAllegatoD", "a form filled in to be printed: nothing stored"},
+    {"frmTargaProva", "a form filled in to be printed: nothing stored"},
+    {"frmModTT", "a form filled in to be printed: nothing stored"},
+    {"frmEsenzioneIpt", "a form filled in to be printed: nothing stored"},
+    {"frmResidenza", "a form filled in to be printed: nothing stored"},
+    {"frmRappresentante", "a form filled in to be printed: nothing stored"},
+    {"frmCodiceFiscale", "works out a fiscal code: nothing stored of its own"},
+    {"frmGestPass", "the passwords are kept in the password file, not in a table"},
+    {"frmAbout", "shows the program's name: nothing stored"},
+    {"frmStampante", "the printer's choice is a setting, not a record"},
+    {"frmContratto", "the contract is kept by the window's own code: its one data control reads the company"},
+    {"frmAutoNoleggio", "enters the dossier's vehicle into the fleet by its own code, no data control"},
 };
 
 const char *perCheTralasciata(const QString &classe)
