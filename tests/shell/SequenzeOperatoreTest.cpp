@@ -273,6 +273,29 @@ Differenza differenza(const Righe &prima, const Righe &dopo)
     return d;
 }
 
+// The columns a changed row differs in, for the message: the first row of
+// `prima` gone from `dopo` beside the first of `dopo` new to it.
+QString colonneCambiate(const Righe &prima, const Righe &dopo)
+{
+    QVariantMap tolta, nuova;
+    for (const QVariantMap &r : prima)
+        if (!dopo.contains(r)) {
+            tolta = r;
+            break;
+        }
+    for (const QVariantMap &r : dopo)
+        if (!prima.contains(r)) {
+            nuova = r;
+            break;
+        }
+    QStringList out;
+    for (auto it = nuova.cbegin(); it != nuova.cend(); ++it)
+        if (tolta.value(it.key()) != it.value())
+            out << QStringLiteral("%1 \"%2\" → \"%3\"")
+                       .arg(it.key(), tolta.value(it.key()).toString(), it.value().toString());
+    return out.join(QStringLiteral(", "));
+}
+
 // Rows written in the archives of `tabelle` so far, even with the values they had.
 qint64 scritture(const QList<Tabella> &tabelle)
 {
@@ -571,10 +594,11 @@ protected:
                     // Salva may store a new record as it stands, where the window's own rule says so.
                     if (!qualcosa && !(p.azione == Azione::Salva && nuovo))
                         return QStringLiteral(
-                                   "%1: %2 changed though nothing was typed (%3 added, %4 changed)")
+                                   "%1: %2 changed though nothing was typed (%3 added, %4 changed: %5)")
                             .arg(dove, tab)
                             .arg(d.aggiunte)
-                            .arg(d.cambiate);
+                            .arg(d.cambiate)
+                            .arg(colonneCambiate(modello[t], ora));
                     if (d.tolte || d.aggiunte + d.cambiate > 1)
                         return QStringLiteral("%1: one record stored changed %2 rows of %3")
                             .arg(dove)
