@@ -247,7 +247,7 @@ std::optional<verificacaselle::DichiarazioneCasella> dichiarazioneDi(const Casel
     const FieldDef *campo = tabella ? tabella->field(c.field) : nullptr;
     // The supplier's VAT number is an Italian one, as the supplier register
     // keeps it: eleven characters, though its field would hold a fiscal code.
-    const int caratteri = c.box == tf(C::PiFornitore) ? kPartitaIvaFornitore
+    const int caratteri = c.box == tf(C::PiFornitore)               ? kPartitaIvaFornitore
                           : campo && campo->type == FieldType::Text ? campo->size
                                                                     : 0;
     if (c.genere == Genere::Memo)
@@ -454,8 +454,10 @@ const QList<casellapratica::Numero> &caselleProvincia()
 
 // --- Sold flag --------------------------------------------------------------
 
-bool vendutaDaCognome(const QString &cognome)
+std::optional<bool> vendutaAlSalvataggio(const QString &cognome, bool qualcosaDigitato)
 {
+    if (!qualcosaDigitato)
+        return std::nullopt;
     return !vuota(cognome);
 }
 
@@ -526,6 +528,15 @@ DatiPermuta datiPermuta(const PraticaSnapshot &p)
     return {p.marcaPermuta,        p.modelloPermuta,      p.targaPermuta,     p.dataScadenzaBolloPermuta,
             p.dataConsegnaPermuta, p.intestatarioPermuta, p.indirizzoPermuta, p.cittaPermuta,
             p.capPermuta,          p.provinciaPermuta,    p.importoPermuta};
+}
+
+bool senzaPermuta(const DatiPermuta &dati)
+{
+    for (const QString *t : {&dati.marca, &dati.modello, &dati.targa, &dati.intestatario, &dati.indirizzo,
+                             &dati.citta, &dati.cap, &dati.provincia, &dati.importo})
+        if (!vuota(*t))
+            return false;
+    return !parseDate(dati.scadenzaBollo.trimmed()) && !parseDate(dati.consegna.trimmed());
 }
 
 QList<CampoValore> campiPermuta(const DatiPermuta &dati, int numRif, const QDate &oggi)
