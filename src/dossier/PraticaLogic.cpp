@@ -454,8 +454,10 @@ const QList<casellapratica::Numero> &caselleProvincia()
 
 // --- Sold flag --------------------------------------------------------------
 
-bool vendutaDaCognome(const QString &cognome)
+std::optional<bool> vendutaAlSalvataggio(const QString &cognome, bool qualcosaDigitato)
 {
+    if (!qualcosaDigitato)
+        return std::nullopt;
     return !vuota(cognome);
 }
 
@@ -526,6 +528,15 @@ DatiPermuta datiPermuta(const PraticaSnapshot &p)
     return {p.marcaPermuta,        p.modelloPermuta,      p.targaPermuta,     p.dataScadenzaBolloPermuta,
             p.dataConsegnaPermuta, p.intestatarioPermuta, p.indirizzoPermuta, p.cittaPermuta,
             p.capPermuta,          p.provinciaPermuta,    p.importoPermuta};
+}
+
+bool senzaPermuta(const DatiPermuta &dati)
+{
+    for (const QString *t : {&dati.marca, &dati.modello, &dati.targa, &dati.intestatario, &dati.indirizzo,
+                             &dati.citta, &dati.cap, &dati.provincia, &dati.importo})
+        if (!vuota(*t))
+            return false;
+    return !parseDate(dati.scadenzaBollo.trimmed()) && !parseDate(dati.consegna.trimmed());
 }
 
 QList<CampoValore> campiPermuta(const DatiPermuta &dati, int numRif, const QDate &oggi)

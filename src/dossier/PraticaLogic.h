@@ -114,8 +114,11 @@ const QList<casellapratica::Numero> &caselleProvincia();
 
 // --- Sold flag --------------------------------------------------------------
 
-// A dossier counts as sold when its buyer surname is filled.
-bool vendutaDaCognome(const QString &cognome);
+// The sold flag a save stores: set when the buyer surname is filled, cleared
+// when it is empty. Only when the operator typed something (or the dossier is
+// new): a save of a dossier as shown changes nothing stored, so a stock
+// dossier with a buyer noted ahead of the sale stays unsold. Empty: leave it.
+std::optional<bool> vendutaAlSalvataggio(const QString &cognome, bool qualcosaDigitato);
 
 // --- Cost sums --------------------------------------------------------------
 
@@ -153,6 +156,8 @@ struct DatiPermuta {
 };
 // The trade-in boxes of the dossier on screen.
 DatiPermuta datiPermuta(const PraticaSnapshot &p);
+// No trade-in written: every text blank and no date that reads.
+bool senzaPermuta(const DatiPermuta &dati);
 // The fields of the new dossier, in the order they are written. A date or
 // amount that cannot be read is left out (the field stays empty).
 QList<CampoValore> campiPermuta(const DatiPermuta &dati, int numRif, const QDate &oggi);

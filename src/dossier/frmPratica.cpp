@@ -582,11 +582,12 @@ bool frmPratica::controlla()
     return false;
 }
 
-void frmPratica::scriviPratica(Database &db, bool nuova)
+void frmPratica::scriviPratica(Database &db, bool nuova, bool digitato)
 {
     Recordset *rs = m_datPrimaryRS->recordset();
-    control<QCheckBox>(casellapratica::Venduta)
-        ->setCheckState(pratica::vendutaDaCognome(txtCognome()->text()) ? Qt::Checked : Qt::Unchecked);
+    if (const std::optional<bool> venduta =
+            pratica::vendutaAlSalvataggio(txtCognome()->text(), nuova || digitato))
+        control<QCheckBox>(casellapratica::Venduta)->setCheckState(*venduta ? Qt::Checked : Qt::Unchecked);
     if (nuova) {
         // The number is taken where the record is stored: one above
         // the last of the whole table.
@@ -609,6 +610,7 @@ bool frmPratica::salva()
     }
     Recordset *rs = m_datPrimaryRS->recordset();
     const bool nuova = rs->editMode() == EditMode::Add;
+    const bool digitato = m_datPrimaryRS->qualcosaDigitato();
     const DatabasePtr db = m_datPrimaryRS->database();
     if (!db)
         return false;
@@ -621,7 +623,7 @@ bool frmPratica::salva()
             if (!nuova)
                 vecchia = pratica::targaSalvata(
                     *db, m_datPrimaryRS->recordset()->value(QStringLiteral("IdPratica")));
-            scriviPratica(*db, nuova);
+            scriviPratica(*db, nuova, digitato);
             store();
             transaction.commit();
         });

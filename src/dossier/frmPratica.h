@@ -158,7 +158,7 @@ protected:
 private:
     // What Salva writes besides the bound boxes, inside its transaction of
     // `db`: the sold mark, a new dossier's number, the dates.
-    void scriviPratica(Database &db, bool nuova);
+    void scriviPratica(Database &db, bool nuova, bool digitato);
     void createControls();
     void createDataControls();
     void createBindings();

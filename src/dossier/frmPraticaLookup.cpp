@@ -142,6 +142,10 @@ void frmPratica::trovaCodiceFiscale()
 
 void frmPratica::aggiungiComeNuovaPratica()
 {
+    // No trade-in on the dossier (a new one nobody typed into among them):
+    // nothing to add, and nothing is asked.
+    if (pratica::senzaPermuta(pratica::datiPermuta(snapshot())))
+        return;
     // What the new dossier would leave out is refused first, as the dossier's own save refuses it.
     const pratica::EsitoCaselle controllo = pratica::controllaPermuta(
         [this](const QString &box) { return casellapratica::testoCasella(this, box); });

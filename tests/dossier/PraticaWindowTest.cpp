@@ -621,7 +621,8 @@ TEST_F(PraticaWindow, LeavingWithoutChangesWritesNothing)
 
 TEST_F(PraticaWindow, SoldFlagFollowsTheBuyerSurname)
 {
-    const QVariant id = addPratica({{"NumRif", 1}, {"Venduta", true}, {"NumFatturaVendita", "12 2024"}});
+    const QVariant id = addPratica(
+        {{"NumRif", 1}, {"IntCognome", "ROSSI"}, {"Venduta", true}, {"NumFatturaVendita", "12 2024"}});
     frmPratica *w = apri(id);
     struct Caso {
         const char *cognome;

@@ -23,6 +23,7 @@
 #include <QSet>
 #include <QTest>
 #include <QToolButton>
+#include <iostream>
 #include <random>
 #include <sqlite3.h>
 
@@ -43,6 +44,7 @@ enum class Azione {
     Digita,
     DigitaRifiutato,
     Incolla,
+    IncollaRifiutato,
     Primo,
     Precedente,
     Successivo,
@@ -59,10 +61,23 @@ constexpr int kAzioni = int(Azione::CancellataDallElenco) + 1;
 
 const char *nomeAzione(Azione a)
 {
-    static const char *const nomi[] = {"Aggiungi", "Modifica", "typed",     "typed refused",
-                                       "pasted",   "|<",       "<",         ">",
-                                       ">|",       "grid row", "Salva",     "Elimina",
-                                       "Chiudi",   "Escape",   "close box", "deleted from its list"};
+    static const char *const nomi[] = {"Aggiungi",
+                                       "Modifica",
+                                       "typed",
+                                       "typed refused",
+                                       "pasted",
+                                       "pasted refused",
+                                       "|<",
+                                       "<",
+                                       ">",
+                                       ">|",
+                                       "grid row",
+                                       "Salva",
+                                       "Elimina",
+                                       "Chiudi",
+                                       "Escape",
+                                       "close box",
+                                       "deleted from its list"};
     return nomi[int(a)];
 }
 
@@ -104,14 +119,14 @@ QList<Passo> sequenza(quint32 seme, int lunghezza)
             Azione::Ultimo,   Azione::RigaGriglia,     Azione::Salva,
             Azione::Salva,    Azione::Elimina,         Azione::Chiudi,
             Azione::Escape,   Azione::CloseBox,        Azione::CancellataDallElenco,
-            Azione::Digita,   Azione::Salva,           Azione::Primo};
+            Azione::Digita,   Azione::Salva,           Azione::IncollaRifiutato};
         p.azione = pesi[tiro];
         p.scelta = rng();
         for (int k = 0; k < 4; ++k)
             p.risposte << int(rng() % 3);
         out << p;
     }
-    static_assert(kAzioni == 16);
+    static_assert(kAzioni == 17);
     return out;
 }
 
@@ -192,6 +207,20 @@ QString rifiutato(const QLineEdit *b)
     }
 }
 
+// A paste `b` refuses whole: a value its kind refuses, or one character
+// more than it holds; empty for a box that takes any paste.
+QString incollaturaRifiutata(const QLineEdit *b)
+{
+    const auto d = verificacaselle::dichiarazione(b);
+    if (!b->inputMask().isEmpty())
+        return d && d->tipo == verificacaselle::Tipo::Data ? QStringLiteral("32/13/1980") : QString();
+    if (const QString r = rifiutato(b); !r.isEmpty())
+        return r;
+    if (b->maxLength() >= 32767)
+        return {};
+    return QStringLiteral("ZRIF").leftJustified(b->maxLength() + 1, QLatin1Char('Z'));
+}
+
 // The data controls that keep the window's records: on a table of their own,
 // writable, shown in bound boxes.
 QList<QPointer<DataControl>> controlliDelRecord(QWidget *f)
@@ -244,6 +273,29 @@ Differenza differenza(const Righe &prima, const Righe &dopo)
     return d;
 }
 
+// The columns a changed row differs in, for the message: the first row of
+// `prima` gone from `dopo` beside the first of `dopo` new to it.
+QString colonneCambiate(const Righe &prima, const Righe &dopo)
+{
+    QVariantMap tolta, nuova;
+    for (const QVariantMap &r : prima)
+        if (!dopo.contains(r)) {
+            tolta = r;
+            break;
+        }
+    for (const QVariantMap &r : dopo)
+        if (!prima.contains(r)) {
+            nuova = r;
+            break;
+        }
+    QStringList out;
+    for (auto it = nuova.cbegin(); it != nuova.cend(); ++it)
+        if (tolta.value(it.key()) != it.value())
+            out << QStringLiteral("%1 \"%2\" → \"%3\"")
+                       .arg(it.key(), tolta.value(it.key()).toString(), it.value().toString());
+    return out.join(QStringLiteral(", "));
+}
+
 // Rows written in the archives of `tabelle` so far, even with the values they had.
 qint64 scritture(const QList<Tabella> &tabelle)
 {
@@ -260,6 +312,94 @@ qint64 scritture(const QList<Tabella> &tabelle)
 bool haModifica(QWidget *f)
 {
     return pulsanteModifica(f) != nullptr;
+}
+
+// A window reached from the launcher's by clicking `via` in turn.
+struct Raggiunta {
+    QStringList via;
+    QString classe;
+    bool guidabile = false;
+};
+
+constexpr int kProfondita = 2;
+constexpr int kMassimoRaggiunte = 12;
+
+QString testoDi(const QAbstractButton *b)
+{
+    return b->text().remove(QLatin1Char('&')).simplified().toLower();
+}
+
+QString idDi(const QAbstractButton *b)
+{
+    return b->objectName().isEmpty() ? testoDi(b) : b->objectName();
+}
+
+// A button that acts on the window's own record, prints, writes a file or
+// leaves: never the way into another window.
+bool azioneDelRecord(const QString &t)
+{
+    for (const char *e : {"aggiungi", "nuovo", "nuova", "inserisci", "modifica"})
+        if (t == QLatin1String(e))
+            return true;
+    for (const char *i : {"salva", "registra", "aggiorna", "elimina", "cancella", "chiudi", "esci", "uscita",
+                          "annulla", "stampa", "crea", "anteprima", "invia"})
+        if (t.startsWith(QLatin1String(i)))
+            return true;
+    return false;
+}
+
+QList<QAbstractButton *> pulsantiDi(Form *f)
+{
+    QList<QAbstractButton *> out;
+    for (QAbstractButton *b : f->findChildren<QAbstractButton *>()) {
+        if (!qobject_cast<QPushButton *>(b) && !qobject_cast<QToolButton *>(b))
+            continue;
+        if (qobject_cast<DataControl *>(b->parentWidget()) || b->window() != f)
+            continue;
+        if (b->isEnabled() && inVistaGirandoSchede(b, f) && !testoDi(b).isEmpty())
+            out << b;
+    }
+    return out;
+}
+
+// The buttons of `f` that may open another window, by name (else caption).
+QStringList vieDaProvare(Form *f)
+{
+    QStringList out;
+    for (QAbstractButton *b : pulsantiDi(f))
+        if (!azioneDelRecord(testoDi(b)) && !out.contains(idDi(b)))
+            out << idDi(b);
+    return out;
+}
+
+QAbstractButton *viaDi(Form *f, const QString &id)
+{
+    for (QAbstractButton *b : pulsantiDi(f))
+        if (idDi(b) == id)
+            return b;
+    return nullptr;
+}
+
+// Clicks `b`; the window it opened, brought in front, else nullptr.
+Form *clicca(QAbstractButton *b, const Form *tranne)
+{
+    QSet<QWidget *> prima;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            prima.insert(w);
+    b->click();
+    testsupport::pump();
+    Form *out = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *f = qobject_cast<Form *>(w);
+        if (f && f != tranne && f->isVisible() && !prima.contains(f) && (!out || f->isActiveWindow()))
+            out = f;
+    }
+    if (out) {
+        out->activateWindow();
+        (void)QTest::qWaitForWindowActive(out, 1000);
+    }
+    return out;
 }
 
 class SequenzeOperatore : public ProgrammaTest, public ::testing::WithParamInterface<Lanciatore>
@@ -311,8 +451,63 @@ protected:
             return nullptr;
         m->show();
         Form *nuova = apriDaLanciatore(*m, GetParam());
+        // A window reached through others: its way followed, questions on the way answered Annulla.
+        setMsgAnswerer([](const MsgRecord &r) { return rispostaA(2, r.style); });
+        for (const QString &id : m_via) {
+            QAbstractButton *b = nuova ? viaDi(nuova, id) : nullptr;
+            nuova = b ? clicca(b, m) : nullptr;
+        }
+        setMsgAnswerer({});
         messages().clear();
         return nuova;
+    }
+
+    // Every window the launcher's reaches within two clicks, each kind once,
+    // the launcher's own first; whether a data control keeps its record.
+    QList<Raggiunta> raggiungibili()
+    {
+        QList<Raggiunta> out;
+        QSet<QString> classi{QStringLiteral("MDIForm1"), QStringLiteral("frmPost")};
+        m_via.clear();
+        if (Form *f = apri()) {
+            const QString classe = QString::fromLatin1(f->metaObject()->className());
+            classi << classe;
+            out << Raggiunta{{}, classe, !controlliDelRecord(f).isEmpty()};
+        }
+        for (int i = 0; i < out.size() && out.size() < kMassimoRaggiunte; ++i) {
+            if (out[i].via.size() >= kProfondita)
+                continue;
+            m_via = out[i].via;
+            daCapo();
+            QPointer<Form> f = apri();
+            const QStringList ids = f ? vieDaProvare(f) : QStringList();
+            for (const QString &id : ids) {
+                if (!f || !f->isVisible()) {
+                    daCapo();
+                    f = apri();
+                    if (!f)
+                        break;
+                }
+                QAbstractButton *b = viaDi(f, id);
+                if (!b)
+                    continue;
+                setMsgAnswerer([](const MsgRecord &r) { return rispostaA(2, r.style); });
+                Form *g = clicca(b, form<MDIForm1>());
+                setMsgAnswerer({});
+                if (!g || g == f)
+                    continue;
+                const QString classe = QString::fromLatin1(g->metaObject()->className());
+                if (!classi.contains(classe)) {
+                    classi << classe;
+                    out << Raggiunta{out[i].via + QStringList{id}, classe, !controlliDelRecord(g).isEmpty()};
+                }
+                // Back to the window alone, as it was opened.
+                daCapo();
+                f = apri();
+            }
+        }
+        m_via.clear();
+        return out;
     }
 
     // Runs `passi` on a window just opened; the first broken rule, with the
@@ -364,8 +559,11 @@ protected:
             });
             messages().clear();
             const qint64 scrittePrima = scritture(tabelle);
+            m_guasto.clear();
             agisci(f, controlli, p);
             testsupport::pump();
+            if (!m_guasto.isEmpty())
+                return QStringLiteral("%1: %2").arg(dove, m_guasto);
 
             // The stored rows against the model.
             const bool viaDiSalvataggio = p.azione == Azione::Salva || p.azione == Azione::Aggiungi ||
@@ -396,10 +594,11 @@ protected:
                     // Salva may store a new record as it stands, where the window's own rule says so.
                     if (!qualcosa && !(p.azione == Azione::Salva && nuovo))
                         return QStringLiteral(
-                                   "%1: %2 changed though nothing was typed (%3 added, %4 changed)")
+                                   "%1: %2 changed though nothing was typed (%3 added, %4 changed: %5)")
                             .arg(dove, tab)
                             .arg(d.aggiunte)
-                            .arg(d.cambiate);
+                            .arg(d.cambiate)
+                            .arg(colonneCambiate(modello[t], ora));
                     if (d.tolte || d.aggiunte + d.cambiate > 1)
                         return QStringLiteral("%1: one record stored changed %2 rows of %3")
                             .arg(dove)
@@ -408,7 +607,8 @@ protected:
                     for (const QVariantMap &r : ora)
                         for (const QVariant &v : r)
                             if (v.toString().contains(QLatin1String("12mila")) ||
-                                v.toString().contains(QLatin1String("32/13/1980")))
+                                v.toString().contains(QLatin1String("32/13/1980")) ||
+                                v.toString().contains(QLatin1String("ZRIF")))
                                 return QStringLiteral("%1: a refused value stored in %2").arg(dove, tab);
                 }
                 modello[t] = ora;
@@ -466,17 +666,30 @@ protected:
             return;
         case Azione::Digita:
         case Azione::DigitaRifiutato:
-        case Azione::Incolla: {
+        case Azione::Incolla:
+        case Azione::IncollaRifiutato: {
             QList<QLineEdit *> caselle = caselleLegate(dc);
             // A refused value goes where the box's kind refuses it: a day or a number.
             if (p.azione == Azione::DigitaRifiutato)
                 caselle.removeIf([](QLineEdit *b) { return rifiutato(b).isEmpty(); });
+            if (p.azione == Azione::IncollaRifiutato)
+                caselle.removeIf([](QLineEdit *b) { return incollaturaRifiutata(b).isEmpty(); });
             if (caselle.isEmpty())
                 return;
             QLineEdit *b = caselle.at(int((p.scelta / 7) % quint32(caselle.size())));
             b->setFocus(Qt::OtherFocusReason);
             b->selectAll();
             const bool maschera = !b->inputMask().isEmpty();
+            if (p.azione == Azione::IncollaRifiutato) {
+                // Refused whole: the box keeps what it showed.
+                const QString prima = b->text();
+                QApplication::clipboard()->setText(incollaturaRifiutata(b));
+                b->paste();
+                if (b->text() != prima)
+                    m_guasto = QStringLiteral("a refused paste into %1 left \"%2\" where \"%3\" was")
+                                   .arg(b->objectName(), b->text(), prima);
+                return;
+            }
             if (p.azione == Azione::Incolla) {
                 QApplication::clipboard()->setText(maschera ? QStringLiteral("15/03/2026")
                                                             : QStringLiteral("Sant'Agata"));
@@ -590,7 +803,52 @@ protected:
     }
 
     std::optional<DialoghiAnnullati> m_guardia;
+    // The buttons clicked from the launcher's window to the one driven.
+    QStringList m_via;
+    // What a step itself found broken.
+    QString m_guasto;
 };
+
+// The windows reached that keep no record of their own, and why.
+struct Tralasciata {
+    const char *classe;
+    const char *perche;
+};
+const Tralasciata tralasciate[] = {
+    {"frmElenco", "a list's filter: its rows are kept by the windows it opens"},
+    {"frmElenco1", "a list's filter: its rows are kept by the windows it opens"},
+    {"frmElenchi", "a list: its rows are kept by the windows it opens"},
+    {"frmListInc", "the dossier list: each dossier is kept by the dossier window it opens"},
+    {"frmListIncGiac", "the stock list: each dossier is kept by the dossier window it opens"},
+    {"frmElencoPratiche", "the rental letters' list: each kept by the letter window"},
+    {"frmElContratti", "the contracts' list: each kept by the contract window"},
+    {"frmElencoClienti", "the customers' list: each kept by CLIENTI"},
+    {"frmTabPostit", "the notes' list: a note keeps itself as it changes, with no question by design"},
+    {"frmSceltaAnno", "a period chooser: the suspension windows open only once a year is chosen"},
+    {"frmSceltaScadenze", "a chooser of the deadlines to work on: its books open only once they are chosen"},
+    {"frmscadenzascelta", "a chooser of the book: its books open only once one is chosen"},
+    {"frmAllegato2", "a form filled in to be printed: nothing stored"},
+    {"frmAllegatoD", "a form filled in to be printed: nothing stored"},
+    {"frmTargaProva", "a form filled in to be printed: nothing stored"},
+    {"frmModTT", "a form filled in to be printed: nothing stored"},
+    {"frmEsenzioneIpt", "a form filled in to be printed: nothing stored"},
+    {"frmResidenza", "a form filled in to be printed: nothing stored"},
+    {"frmRappresentante", "a form filled in to be printed: nothing stored"},
+    {"frmCodiceFiscale", "works out a fiscal code: nothing stored of its own"},
+    {"frmGestPass", "the passwords are kept in the password file, not in a table"},
+    {"frmAbout", "shows the program's name: nothing stored"},
+    {"frmStampante", "the printer's choice is a setting, not a record"},
+    {"frmContratto", "the contract is kept by the window's own code: its one data control reads the company"},
+    {"frmAutoNoleggio", "enters the dossier's vehicle into the fleet by its own code, no data control"},
+};
+
+const char *perCheTralasciata(const QString &classe)
+{
+    for (const Tralasciata &t : tralasciate)
+        if (classe == QLatin1String(t.classe))
+            return t.perche;
+    return nullptr;
+}
 
 int semiPerFinestra()
 {
@@ -600,36 +858,58 @@ int semiPerFinestra()
 
 } // namespace
 
+// Every window the launcher's own reaches is walked, those opened from
+// another window too (the deadline book from an invoice): a window added
+// later is walked without a line here. One that keeps no record of its own
+// is named in `tralasciate` with the reason, else the test fails.
 TEST_P(SequenzeOperatore, OgniPassoTieneIlModello)
 {
     const int semi = semiPerFinestra();
     const int lunghezza = qEnvironmentVariableIntValue("RUK_SEQUENZE_PASSI") > 0
                               ? qEnvironmentVariableIntValue("RUK_SEQUENZE_PASSI")
                               : 14;
-    // The same seeds at every run: Qt's own hash is seeded afresh each time.
-    quint32 base = 2166136261u;
-    for (const QChar c : GetParam().nome)
-        base = (base ^ c.unicode()) * 16777619u;
-    for (int k = 0; k < semi; ++k) {
-        const quint32 seme = base + quint32(k) * 7919u;
-        if (k > 0)
-            daCapo();
-        const QList<Passo> passi = sequenza(seme, lunghezza);
-        bool guidabile = false;
-        QString errore = esegui(passi, &guidabile);
-        if (!guidabile)
-            GTEST_SKIP() << "no record of the window is kept by a data control with boxes";
-        if (errore.isEmpty())
+    const QList<Raggiunta> finestre = raggiungibili();
+    QStringList saltate;
+    int guidate = 0;
+    for (const Raggiunta &r : finestre) {
+        const QString dove = (QStringList{GetParam().nome} + r.via).join(QStringLiteral(" > "));
+        if (!r.guidabile) {
+            const char *perche = perCheTralasciata(r.classe);
+            if (!perche)
+                ADD_FAILURE() << dove.toStdString() << " opens " << r.classe.toStdString()
+                              << ", whose record no data control with boxes keeps: name it in tralasciate";
+            else
+                saltate << QStringLiteral("%1 (%2): %3").arg(dove, r.classe, QString::fromUtf8(perche));
             continue;
-        // The failing prefix, then its shortest form.
-        QList<Passo> corta = passi;
-        const QString primo = errore;
-        corta = accorcia(corta, &errore);
-        ADD_FAILURE() << "seed " << seme << " (" << GetParam().nome.toStdString()
-                      << "): " << primo.toStdString() << "\nshortest: " << descrivi(corta).toStdString()
-                      << "\n  → " << errore.toStdString();
-        return;
+        }
+        ++guidate;
+        m_via = r.via;
+        // The same seeds at every run: Qt's own hash is seeded afresh each time.
+        quint32 base = 2166136261u;
+        for (const QChar c : dove)
+            base = (base ^ c.unicode()) * 16777619u;
+        for (int k = 0; k < semi; ++k) {
+            const quint32 seme = base + quint32(k) * 7919u;
+            daCapo();
+            const QList<Passo> passi = sequenza(seme, lunghezza);
+            QString errore = esegui(passi);
+            if (errore.isEmpty())
+                continue;
+            // The failing prefix, then its shortest form.
+            const QString primo = errore;
+            const QList<Passo> corta = accorcia(passi, &errore);
+            ADD_FAILURE() << "seed " << seme << " (" << dove.toStdString() << ", " << r.classe.toStdString()
+                          << "): " << primo.toStdString() << "\nshortest: " << descrivi(corta).toStdString()
+                          << "\n  → " << errore.toStdString();
+            break;
+        }
     }
+    m_via.clear();
+    if (!saltate.isEmpty())
+        std::cout << "not walked: " << saltate.join(QStringLiteral("; ")).toStdString() << "\n";
+    if (guidate == 0 && !HasFailure())
+        GTEST_SKIP() << "no window it reaches keeps a record: "
+                     << saltate.join(QStringLiteral("; ")).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Programma, SequenzeOperatore, ::testing::ValuesIn(lanciatoriDelProgramma()),

@@ -203,6 +203,8 @@ inline void archivioConcessionario()
                                             {"PrezzoAcquisto", 12500},
                                             {"PrezzoVendita", 15900},
                                             {"DataCarico", QDate(2026, 3, 2)},
+                                            // Its written form, as every save of the dossier stores it.
+                                            {"DataCarico1", "02/03/2026"},
                                             {"Venduta", venduta}});
 }
 
