@@ -10,6 +10,7 @@
 #include "Importo.h"
 #include "MsgBox.h"
 #include "Scadenze.h"
+#include "VerificaCaselle.h"
 
 namespace {
 constexpr int righe = 7;
@@ -69,11 +70,20 @@ void frmScadenzeAttive::createControls()
             m_text.insert(n, t);
             return t;
         };
-        casella(scadenze::casellarate::dataRata(r + 1), 330, topData[r], 1245, 10);
+        TextBox *data = casella(scadenze::casellarate::dataRata(r + 1), 330, topData[r], 1245, 10);
         TextBox *importo = casella(scadenze::casellarate::importoRata(r + 1), 1980, topData[r], 2000, 11);
         importo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         importo->setText(QStringLiteral("0"));
-        casella(scadenze::casellarate::notaRata(r + 1), 4200, topNote[r], 3225, 50);
+        TextBox *nota = casella(scadenze::casellarate::notaRata(r + 1), 4200, topNote[r], 3225, 50);
+        // A due date: its two-digit year ahead, shown written out once left,
+        // as the amount is.
+        const QString riga = QStringLiteral(" della riga %1").arg(r + 1);
+        verificacaselle::dichiara(
+            data, {QStringLiteral("DATA") + riga, verificacaselle::Tipo::Data, verificacaselle::kScadenza});
+        verificacaselle::dichiara(importo,
+                                  {QStringLiteral("IMPORTO") + riga, verificacaselle::Tipo::Importo});
+        verificacaselle::dichiara(nota,
+                                  {QStringLiteral("NOTE") + riga, verificacaselle::Tipo::Testo, {0, 50}});
     }
 
     Command1 = new QPushButton(QStringLiteral("SALVA"), picture1);
@@ -184,9 +194,11 @@ bool frmScadenzeAttive::salva()
 bool frmScadenzeAttive::scritte() const
 {
     for (int r = 1; r <= righe; ++r) {
+        // An amount left at nought, however written ("0", "0,00"), is none.
         const QString importo = Text(scadenze::casellarate::importoRata(r))->text().trimmed();
         if (!Text(scadenze::casellarate::dataRata(r))->text().isEmpty() ||
-            !Text(scadenze::casellarate::notaRata(r))->text().isEmpty() || importo != QLatin1String("0"))
+            !Text(scadenze::casellarate::notaRata(r))->text().isEmpty() ||
+            importo::leggi(importo) != std::optional<Currency>(Currency()))
             return true;
     }
     return false;

@@ -231,7 +231,9 @@ void DBGrid::rebind()
 
 // The width a column of whole numbers takes: the largest number its field
 // holds, written in the column's format, fits the cell, so that no number
-// stored shows as "#####". 0 for another column.
+// stored shows as "#####"; a column of amounts likewise for the largest
+// amount it names (GridColumn::massimo), none when it names none. 0 for
+// another column.
 int DBGrid::larghezzaNumeri(const GridColumn &c) const
 {
     const DataControl *dc = d->model->dc;
@@ -249,6 +251,10 @@ int DBGrid::larghezzaNumeri(const GridColumn &c) const
     case FieldType::Long:
     case FieldType::Counter:
         massimo = massimo > 0 ? massimo : std::numeric_limits<qint32>::max();
+        break;
+    case FieldType::Currency:
+        if (massimo <= 0)
+            return 0;
         break;
     default:
         return 0;

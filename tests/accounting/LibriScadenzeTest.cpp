@@ -2,6 +2,7 @@
 // typed, bad values are refused naming the box, Tab leaves the notes, and
 // amounts show formatted.
 #include <QApplication>
+#include <QStyle>
 #include <QTest>
 
 #include "ContabilitaTestUtil.h"
@@ -366,6 +367,41 @@ TEST_F(Contabilita, BookAmountsShowTheirFormatAndKeepTheirValue)
         w->MaskEdBox3->setText("abc");
         EXPECT_EQ(testoMostrato(w->MaskEdBox3), "abc");
         w->elimina();
+        w->unload();
+        testsupport::pump();
+    }
+}
+
+// Every amount the IMPORTO PAGAMENTO box takes reads whole in the book's
+// list, however wide: none shows as "#####".
+TEST_F(Contabilita, BookListsShowTheLargestAmountWhole)
+{
+    const Currency importi[] = {Currency::fromCents(12345678900), Currency::fromCents(99999999999999)};
+    for (const char *tabella : {"Crediti", "Debiti"})
+        for (int i = 0; i < 2; ++i)
+            addRow("scadenze.mdb", tabella,
+                   {{"Numero Registrazione", i + 1},
+                    {"Debitore", "CONCESSIONARIA DELL'ARDÈCHE"},
+                    {"Importo", QVariant::fromValue(importi[i])},
+                    {"Scadenza", g(1, 4, 2024)}});
+    for (const bool passive : {false, true}) {
+        SCOPED_TRACE(passive ? "payables" : "receivables");
+        Scadenziario *w = passive ? static_cast<Scadenziario *>(form<frmScadenziarioPass>())
+                                  : static_cast<Scadenziario *>(form<frmScadenziarioAtt>());
+        w->show();
+        DBGrid *g = w->DBGrid1;
+        const int colonna = g->columnCount() - 1;
+        const int margine = g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1;
+        for (int riga = 0; riga < 2; ++riga) {
+            const QString testo = g->cellText(riga, colonna);
+            EXPECT_EQ(testo, riga ? QStringLiteral("999.999.999.999,99") : QStringLiteral("123.456.789,00"));
+            EXPECT_EQ(testoMostratoInCella(testo, g->font(), g->columnWidth(colonna) - 2 * margine), testo);
+        }
+        // Within the list: no column goes out of sight.
+        int larghezza = 0;
+        for (int c = 0; c < g->columnCount(); ++c)
+            larghezza += g->isColumnHidden(c) ? 0 : g->columnWidth(c);
+        EXPECT_LE(larghezza, g->viewport()->width());
         w->unload();
         testsupport::pump();
     }

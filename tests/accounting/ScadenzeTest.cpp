@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include "AnniDueCifre.h"
 #include "LegamiSani.h"
 #include "ContabilitaTestUtil.h"
 #include "DBGrid.h"
@@ -328,6 +329,69 @@ TEST_F(Contabilita, EnterAndTabWalkDateAmountNoteRowByRow)
         EXPECT_FALSE(formLoaded<frmScadenzeAttive>());
     }
     EXPECT_TRUE(rowsOf("scadenze.mdb", "Crediti").isEmpty());
+}
+
+// A due date and an amount are shown as SALVA reads them once their box is
+// left by Tab: the date written out, its two-digit year ahead, the amount
+// with its cents. A value SALVA refuses stays as typed for the row's
+// message, a note as it is; an amount left at nought is nothing written.
+TEST_F(Contabilita, InstalmentBoxesShowTheValueSalvaReadsOnceLeft)
+{
+    using testsupport::annoDiScadenza;
+    fatturaMemorizzata();
+    frmScadenzeAttive *w = frmScadenzeAttive::apri(fattura12);
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    const struct {
+        int casella;
+        const char *digitato;
+        QString mostrato;
+    } casi[] = {
+        {1, "310326", QStringLiteral("31/03/%1").arg(annoDiScadenza(26))},
+        {2, "5/4/99", QStringLiteral("05/04/%1").arg(annoDiScadenza(99))},
+        {3, "31/02/2026", QStringLiteral("31/02/2026")},
+        {8, "5000", QStringLiteral("5.000,00")},
+        {9, "1234,5", QStringLiteral("1.234,50")},
+        {10, "dieci", QStringLiteral("dieci")},
+        {15, "saldo 30/4", QStringLiteral("saldo 30/4")},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.digitato);
+        TextBox *b = w->Text(c.casella);
+        b->setFocus(Qt::TabFocusReason);
+        b->selectAll();
+        QTest::keyClicks(b, QString::fromUtf8(c.digitato));
+        QTest::keyClick(b, Qt::Key_Tab);
+        EXPECT_NE(w->focusWidget(), b);
+        EXPECT_EQ(b->text(), c.mostrato);
+    }
+    // What is shown is what SALVA stores.
+    w->Text(3)->clear();
+    w->Text(10)->setText(QStringLiteral("0"));
+    ASSERT_TRUE(w->salva()) << messageTexts().join("|").toStdString();
+    const QList<QVariantMap> crediti = rowsOf("scadenze.mdb", "Crediti");
+    ASSERT_EQ(crediti.size(), 2);
+    EXPECT_EQ(crediti[0]["Scadenza"].toDate(), QDate(annoDiScadenza(26), 3, 31));
+    EXPECT_EQ(crediti[0]["Importo"].value<Currency>(), Currency::fromCents(500000));
+    EXPECT_EQ(crediti[0]["Note"].toString(), "saldo 30/4");
+    EXPECT_EQ(crediti[1]["Scadenza"].toDate(), QDate(annoDiScadenza(99), 4, 5));
+    EXPECT_EQ(crediti[1]["Importo"].value<Currency>(), Currency::fromCents(123450));
+    testsupport::pump();
+
+    // Walked through by Tab alone, every amount shown as nought: closed
+    // asking nothing.
+    w = frmScadenzeAttive::apri(fattura12);
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->Text(1)->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 21; ++i)
+        QTest::keyClick(w->focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(w->Text(8)->text(), "0,00");
+    testsupport::messages().clear();
+    QTest::keyClick(w->focusWidget(), Qt::Key_Escape);
+    testsupport::pump();
+    EXPECT_TRUE(testsupport::messages().isEmpty()) << messageTexts().join("|").toStdString();
+    EXPECT_FALSE(formLoaded<frmScadenzeAttive>());
 }
 
 TEST_F(Contabilita, FilterCases)

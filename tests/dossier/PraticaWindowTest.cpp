@@ -11,6 +11,7 @@
 #include <QTest>
 #include <functional>
 
+#include "AnniDueCifre.h"
 #include "DataControl.h"
 #include "Form.h"
 #include "Format.h"
@@ -250,19 +251,8 @@ TEST_F(PraticaWindow, ABoxThatHoldsNoDateStopsTheSaveAndNamesTheBox)
 // record alike.
 TEST_F(PraticaWindow, TwoDigitYearsReadAsTheDateKindSays)
 {
-    const int anno = QDate::currentDate().year();
-    const auto scadenza = [anno](int yy) {
-        int y = anno - 20;
-        while (y % 100 != yy)
-            ++y;
-        return y;
-    };
-    const auto nascita = [anno](int yy) {
-        int y = anno;
-        while (y % 100 != yy)
-            --y;
-        return y;
-    };
+    using testsupport::annoDiNascita;
+    using testsupport::annoDiScadenza;
     const QVariant id = addPratica({{"NumRif", 1}});
     frmPratica *w = apri(id);
     struct Caso {
@@ -272,11 +262,11 @@ TEST_F(PraticaWindow, TwoDigitYearsReadAsTheDateKindSays)
         QDate atteso;
     };
     const Caso casi[] = {
-        {"txtFields(69)", "311230", "DataScadenzaGaranzia", QDate(scadenza(30), 12, 31)},
-        {"txtFields(70)", "1/6/99", "DataScadenzaRevisione", QDate(scadenza(99), 6, 1)},
-        {"txtFields(71)", "010145", "DataScadenzaBollo", QDate(scadenza(45), 1, 1)},
-        {"txtFields(88)", "31/8/40", "DataScadenzaComunicazione", QDate(scadenza(40), 8, 31)},
-        {"txtDataNascita", "020228", "NascitaIntestatario", QDate(nascita(28), 2, 2)},
+        {"txtFields(69)", "311230", "DataScadenzaGaranzia", QDate(annoDiScadenza(30), 12, 31)},
+        {"txtFields(70)", "1/6/99", "DataScadenzaRevisione", QDate(annoDiScadenza(99), 6, 1)},
+        {"txtFields(71)", "010145", "DataScadenzaBollo", QDate(annoDiScadenza(45), 1, 1)},
+        {"txtFields(88)", "31/8/40", "DataScadenzaComunicazione", QDate(annoDiScadenza(40), 8, 31)},
+        {"txtDataNascita", "020228", "NascitaIntestatario", QDate(annoDiNascita(28), 2, 2)},
         {"txtFields(33)", "311230", "DataPratica", QDate(1930, 12, 31)},
     };
     for (const Caso &c : casi) {

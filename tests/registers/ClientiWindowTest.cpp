@@ -7,6 +7,7 @@
 #include <QTabBar>
 #include <QTest>
 
+#include "AnniDueCifre.h"
 #include "DBGrid.h"
 #include "DataControl.h"
 #include "EvidenziaCampo.h"
@@ -626,18 +627,8 @@ TEST_F(ClientiWindow, ATwoDigitYearIsReadAsTheDateKindSays)
     cliente({{"Cognome", "DE' CONTI"}, {"DataNascita", QDate(1970, 1, 1)}});
     frmClienti *w = showForm<frmClienti>();
     const int anno = QDate::currentDate().year();
-    const auto scadenza = [anno](int yy) {
-        int y = anno - 20;
-        while (y % 100 != yy)
-            ++y;
-        return y;
-    };
-    const auto nascita = [anno](int yy) {
-        int y = anno;
-        while (y % 100 != yy)
-            --y;
-        return y;
-    };
+    using testsupport::annoDiNascita;
+    using testsupport::annoDiScadenza;
     // A birth on New Year's Day of next year's two digits: a century ago.
     const QByteArray annoProssimo = QDate(anno + 1, 1, 1).toString("ddMMyy").toLatin1();
     const struct {
@@ -646,10 +637,10 @@ TEST_F(ClientiWindow, ATwoDigitYearIsReadAsTheDateKindSays)
         const char *digitato;
         QDate giorno;
     } casi[] = {
-        {14, "ScadenzaDocumento", "311230", QDate(scadenza(30), 12, 31)},
-        {16, "ScadenzaCarta", "31/12/45", QDate(scadenza(45), 12, 31)},
-        {3, "DataNascita", "010199", QDate(nascita(99), 1, 1)},
-        {3, "DataNascita", annoProssimo.constData(), QDate(nascita((anno + 1) % 100), 1, 1)},
+        {14, "ScadenzaDocumento", "311230", QDate(annoDiScadenza(30), 12, 31)},
+        {16, "ScadenzaCarta", "31/12/45", QDate(annoDiScadenza(45), 12, 31)},
+        {3, "DataNascita", "010199", QDate(annoDiNascita(99), 1, 1)},
+        {3, "DataNascita", annoProssimo.constData(), QDate(annoDiNascita((anno + 1) % 100), 1, 1)},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.digitato);
