@@ -134,10 +134,16 @@ std::optional<DatiStampaFatturaPratica> FormFattura::datiStampaPratica() const
 void FormFattura::stampa()
 {
     // Only a stored invoice reaches paper, and from its first printout its
-    // number is its own for good.
+    // number is its own for good: with changes on screen the operator is
+    // asked as on a way out (Sì stores it first, No prints it as stored).
     if (m_stato != Stato::Consultazione) {
-        MsgBox(QStringLiteral("Salvare la fattura prima di stamparla !!!"), vb::OKOnly | vb::Exclamation);
-        return;
+        const bool memorizzata = datPrimaryRS->storedForPrint();
+        // What was typed went with No: the stored invoice is shown, locked.
+        const Recordset *rs = datPrimaryRS->openedRecordset();
+        if (m_stato != Stato::Consultazione && (!rs || rs->editMode() == EditMode::None))
+            consultazione();
+        if (!memorizzata)
+            return;
     }
     if (!currentRecord()) {
         MsgBox(QStringLiteral("Nessuna fattura da stampare !!!"), vb::OKOnly | vb::Exclamation);

@@ -871,6 +871,72 @@ TEST_F(FatturaVeicoliTest, PrintsTheInvoiceShown)
     EXPECT_EQ(w->datiStampa().ditta.ragioneSociale, "Autosalone Sant'Anna S.r.l.");
 }
 
+// Stampa with changes on screen asks as a way out does: Sì stores them and
+// prints the stored invoice, No drops them and prints it as stored, Annulla
+// prints nothing and keeps what was typed. Opened for a change and left
+// untouched, it prints at once; a new invoice dropped prints nothing.
+TEST_F(FatturaVeicoliTest, StampaWithChangesOnScreenAsksAsAWayOutDoes)
+{
+    frmFatturaVeicoli *w = apri();
+    nuova(w, 2, "AB123CD");
+    w->Text6->setPlainText("Vendita veicolo usato");
+    ASSERT_TRUE(w->salva());
+    const struct {
+        const char *nome;
+        const char *digitato; // into DESCRIZIONE, nullptr: nothing
+        int risposta;
+        bool stampata;
+        const char *descrizione; // stored after the click, and printed
+        bool aperta;             // the boxes still open for typing
+    } casi[] = {
+        {"untouched", nullptr, 0, true, "Vendita veicolo usato", true},
+        {"Annulla", "Permuta di Nicolò", vb::Cancel, false, "Vendita veicolo usato", true},
+        {"No", "Permuta di Nicolò", vb::No, true, "Vendita veicolo usato", false},
+        {"Sì", "Permuta dell'Ardèche", vb::Yes, true, "Permuta dell'Ardèche", false},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        if (!w->Picture2->isEnabled())
+            w->Command1->click();
+        if (c.digitato) {
+            w->Text6->selectAll();
+            QTest::keyClicks(w->Text6, QString::fromUtf8(c.digitato));
+        }
+        messages().clear();
+        if (c.risposta)
+            answerNext({c.risposta});
+        ScopedPrintRecorder rec;
+        w->Command2->click();
+        testsupport::pump();
+        ASSERT_EQ(messages().size(), c.risposta ? 1 : 0)
+            << testsupport::messageTexts().join('|').toStdString();
+        if (c.risposta) {
+            EXPECT_EQ(messages().first().text, "Salvare ???");
+        }
+        ASSERT_EQ(rec.jobs().size(), c.stampata ? 1 : 0);
+        if (c.stampata) {
+            EXPECT_TRUE(testsupport::printLines(rec).join('\n').contains(QString::fromUtf8(c.descrizione)));
+        }
+        ASSERT_EQ(registro().size(), 1);
+        EXPECT_EQ(registro()[0]["Descrizione1"].toString(), QString::fromUtf8(c.descrizione));
+        EXPECT_EQ(w->Picture2->isEnabled(), c.aperta);
+        EXPECT_EQ(w->Text6->toPlainText(),
+                  QString::fromUtf8(c.risposta == vb::Cancel ? c.digitato : c.descrizione));
+    }
+    // A new invoice dropped at the question: nothing stored, nothing printed.
+    w->cmdInserisci->click();
+    digita(w->txtFields(fatture::casellafattura::Cliente), "BIANCHI ANNA");
+    messages().clear();
+    answerNext({vb::No});
+    ScopedPrintRecorder rec;
+    w->Command2->click();
+    testsupport::pump();
+    EXPECT_EQ(messages().size(), 1);
+    EXPECT_TRUE(rec.jobs().isEmpty());
+    EXPECT_EQ(registro().size(), 1);
+    EXPECT_FALSE(w->Picture2->isEnabled());
+}
+
 // An invoice made on a dossier's invoice tab, shown in this window, prints
 // as the tab prints it: every one of its lines with its own price, on the
 // tab's page; never one line with the summed amount.
