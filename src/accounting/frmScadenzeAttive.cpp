@@ -70,7 +70,7 @@ void frmScadenzeAttive::createControls()
             m_text.insert(n, t);
             return t;
         };
-        TextBox *data = casella(scadenze::casellarate::dataRata(r + 1), 330, topData[r], 1245, 10);
+        TextBox *scadenza = casella(scadenze::casellarate::dataRata(r + 1), 330, topData[r], 1245, 10);
         TextBox *importo = casella(scadenze::casellarate::importoRata(r + 1), 1980, topData[r], 2000, 11);
         importo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         importo->setText(QStringLiteral("0"));
@@ -78,8 +78,8 @@ void frmScadenzeAttive::createControls()
         // A due date: its two-digit year ahead, shown written out once left,
         // as the amount is.
         const QString riga = QStringLiteral(" della riga %1").arg(r + 1);
-        verificacaselle::dichiara(
-            data, {QStringLiteral("DATA") + riga, verificacaselle::Tipo::Data, verificacaselle::kScadenza});
+        verificacaselle::dichiara(scadenza, {QStringLiteral("DATA") + riga, verificacaselle::Tipo::Data,
+                                             verificacaselle::kScadenza});
         verificacaselle::dichiara(importo,
                                   {QStringLiteral("IMPORTO") + riga, verificacaselle::Tipo::Importo});
         verificacaselle::dichiara(nota,

@@ -333,7 +333,7 @@ TEST_F(Contabilita, EnterAndTabWalkDateAmountNoteRowByRow)
 
 // A due date and an amount are shown as SALVA reads them once their box is
 // left by Tab: the date written out, its two-digit year ahead, the amount
-// with its cents. A value SALVA refuses stays as typed for the row's
+// with its cents. A date SALVA refuses stays as typed for the row's
 // message, a note as it is; an amount left at nought is nothing written.
 TEST_F(Contabilita, InstalmentBoxesShowTheValueSalvaReadsOnceLeft)
 {
@@ -352,7 +352,8 @@ TEST_F(Contabilita, InstalmentBoxesShowTheValueSalvaReadsOnceLeft)
         {3, "31/02/2026", QStringLiteral("31/02/2026")},
         {8, "5000", QStringLiteral("5.000,00")},
         {9, "1234,5", QStringLiteral("1.234,50")},
-        {10, "dieci", QStringLiteral("dieci")},
+        // An amount box takes no letters: it keeps its nought.
+        {10, "dieci", QStringLiteral("0,00")},
         {15, "saldo 30/4", QStringLiteral("saldo 30/4")},
     };
     for (const auto &c : casi) {
@@ -367,7 +368,6 @@ TEST_F(Contabilita, InstalmentBoxesShowTheValueSalvaReadsOnceLeft)
     }
     // What is shown is what SALVA stores.
     w->Text(3)->clear();
-    w->Text(10)->setText(QStringLiteral("0"));
     ASSERT_TRUE(w->salva()) << messageTexts().join("|").toStdString();
     const QList<QVariantMap> crediti = rowsOf("scadenze.mdb", "Crediti");
     ASSERT_EQ(crediti.size(), 2);

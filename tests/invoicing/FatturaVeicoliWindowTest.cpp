@@ -890,9 +890,9 @@ TEST_F(FatturaVeicoliTest, StampaWithChangesOnScreenAsksAsAWayOutDoes)
         bool aperta;             // the boxes still open for typing
     } casi[] = {
         {"untouched", nullptr, 0, true, "Vendita veicolo usato", true},
-        {"Annulla", "Permuta di Nicolò", vb::Cancel, false, "Vendita veicolo usato", true},
-        {"No", "Permuta di Nicolò", vb::No, true, "Vendita veicolo usato", false},
-        {"Sì", "Permuta dell'Ardèche", vb::Yes, true, "Permuta dell'Ardèche", false},
+        {"Annulla", "Permuta di Nicola", vb::Cancel, false, "Vendita veicolo usato", true},
+        {"No", "Permuta di Nicola", vb::No, true, "Vendita veicolo usato", false},
+        {"Sì", "Permuta dell'Ardeche", vb::Yes, true, "Permuta dell'Ardeche", false},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.nome);
