@@ -346,6 +346,40 @@ struct Database::Impl : public SqlNames {
     };
     CountsAcross countsBefore(const QString &sql);
     void countsAfter(const CountsAcross &c);
+    // The rows an UPDATE changes, as they were before it (SQLite's
+    // pre-update hook), taken while a count under a condition it reaches is
+    // kept: the count then moves by the rows that leave or join it instead
+    // of being taken again. `lost`: more rows than are taken, or a row
+    // added, deleted or given another rowid.
+    struct RowsBefore {
+        struct Row {
+            QString table; // case folded
+            qint64 rowid = 0;
+            std::vector<sqlite3_value *> values;
+        };
+        bool taking = false;
+        bool lost = false;
+        std::vector<Row> rows;
+        RowsBefore() = default;
+        RowsBefore(const RowsBefore &) = delete;
+        RowsBefore &operator=(const RowsBefore &) = delete;
+        ~RowsBefore() { clear(); }
+        void clear();
+    };
+    RowsBefore rowsBefore;
+    void takeRowsBefore(bool on);
+    // A connection of its own in memory, each table of the file declared
+    // there as it is: a condition is tried on a row as it was before a write.
+    struct Twin {
+        sqlite3 *db = nullptr;
+        quint64 generation = 0;
+        QHash<QString, QString> tables; // as declared, by their case-folded names
+        Twin() = default;
+        Twin(const Twin &) = delete;
+        Twin &operator=(const Twin &) = delete;
+        ~Twin();
+    };
+    Twin twin;
     // The tables and "table.column"s (case folded) a count's condition reads,
     // as SQLite's authorizer tells them, by the count's key; null when its
     // statement does not compile.
@@ -355,6 +389,9 @@ struct Database::Impl : public SqlNames {
     };
     QHash<QString, std::shared_ptr<const ConditionReads>> conditionReads;
     std::shared_ptr<const ConditionReads> readsOfCount(const QString &countKey); // (RecordsetWrites.cpp)
+    // How many rows the UPDATE just made moved into the count of
+    // `countKey`, less those it moved out; nothing when not told apart.
+    std::optional<qint64> countMovedBy(const QString &countKey, const ConditionReads &reads);
     qint64 replaceSchema = -1; // PRAGMA schema_version when asked
     bool schemaReplaces = true;
     // The version of the file as of this connection's last read (moved by

@@ -44,6 +44,8 @@
 #include "TypeAhead.h"
 #include "VitaRecord.h"
 #include "frmClientiListe.h"
+#include "frmListInc.h"
+#include "frmListIncGiac.h"
 
 using namespace registrifatture;
 
@@ -666,10 +668,18 @@ void frmPratica::aggiornaListe(bool nuoveRighe)
         liste = {tutte};
     else if (modo == QLatin1String("3"))
         liste = {giacenza};
-    // A list closed meanwhile is not opened again.
+    // The list that opened the dossier, closed meanwhile, is loaded again,
+    // hidden, with its load query: its first page read, nothing counted.
+    ElencoRicerca *ricaricata = nullptr;
+    if (!nuoveRighe && modo == QLatin1String("2") && !formLoaded<frmListInc>())
+        ricaricata = form<frmListInc>();
+    else if (!nuoveRighe && modo == QLatin1String("3") && !formLoaded<frmListIncGiac>())
+        ricaricata = form<frmListIncGiac>();
+    if (ricaricata)
+        ricaricata->DataList->refresh();
     for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (!liste.contains(w->objectName()) &&
-            !liste.contains(QString::fromLatin1(w->metaObject()->className())))
+        if (w == ricaricata || (!liste.contains(w->objectName()) &&
+                                !liste.contains(QString::fromLatin1(w->metaObject()->className()))))
             continue;
         if (nuoveRighe) {
             if (auto *elenco = qobject_cast<ElencoRicerca *>(w))

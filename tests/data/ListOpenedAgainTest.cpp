@@ -210,11 +210,94 @@ TEST_F(ListOpenedAgainTest, TheCountIsTakenAgainOnlyAfterAWrite)
     }
     EXPECT_EQ(counts("after a write rolled back"), 1);
     db->execute(QStringLiteral("UPDATE Usato SET Venduta = true WHERE N = 3"));
-    EXPECT_EQ(counts("after a sale"), 1);
+    EXPECT_EQ(counts("after a sale"), 0) << "one row out of the unsold: moved, not counted again";
     EXPECT_EQ(counts("opened again after the sale"), 0);
     datatest::writeFromAnotherConnection(*db, "UPDATE Usato SET Venduta = 0 WHERE N = 3");
     EXPECT_EQ(counts("after another connection's write"), 1);
     EXPECT_EQ(counts("opened again after it"), 0);
+}
+
+// A count under a condition kept across this program's writes that move
+// rows into or out of it: moved by the rows that left and joined, row by
+// row, as each was before the write and is after it, not taken again; taken
+// again past the rows followed one by one, and after another program's
+// write. Each open shows what a count of what is stored now gives.
+TEST_F(ListOpenedAgainTest, ACountFollowsTheRowsThisProgramMovesInAndOutOfItsCondition)
+{
+    struct Lista {
+        const char *what, *source, *plain;
+        QVariantList params;
+    };
+    const Lista liste[] = {
+        {"the unsold", kVersi[0].source, "SELECT count(*) FROM Usato WHERE Venduta = 0", {}},
+        // (the make compared in the program's order: "fìat" is "FIAT")
+        {"a make's unsold",
+         "select * from Usato where Venduta = false and Marca = ? order by Modello",
+         "SELECT count(*) FROM Usato WHERE Venduta = 0 AND Marca = 'FIAT' COLLATE ITALIANO_2",
+         {QStringLiteral("Fiat")}},
+        {"a prefix of the make",
+         "select * from Usato where Marca like ? order by Marca",
+         "SELECT count(*) FROM Usato WHERE Marca >= 'ALF' COLLATE ITALIANO_2 AND Marca < 'ALG' COLLATE "
+         "ITALIANO_2",
+         {QStringLiteral("àlf*")}},
+    };
+    const auto sql = [this](const char *text) {
+        return [this, text] { db->execute(QString::fromUtf8(text)); };
+    };
+    struct Scrittura {
+        const char *what;
+        std::function<void()> write;
+        int taken; // counts taken again by the next open
+    };
+    const Scrittura scritture[] = {
+        {"a sale", sql("UPDATE Usato SET Venduta = true WHERE N = 4"), 0},
+        {"back on sale", sql("UPDATE Usato SET Venduta = false WHERE N = 5"), 0},
+        {"a sold one sold again", sql("UPDATE Usato SET Venduta = true WHERE N IN (6, 4)"), 0},
+        {"three sold in one statement", sql("UPDATE Usato SET Venduta = true WHERE N IN (7, 8, 9)"), 0},
+        {"a make written in the program's order", sql("UPDATE Usato SET Marca = 'FÌAT' WHERE N = 12"), 0},
+        {"a make into the prefix and one out of it",
+         sql("UPDATE Usato SET Marca = CASE WHEN N = 13 THEN 'Alfa' ELSE 'ZETA' END WHERE N IN (13, 14)"), 0},
+        {"a sale through a recordset",
+         [this] {
+             auto rs = db->openRecordset(QStringLiteral("select * from Usato where N = 17"));
+             rs->edit();
+             rs->setValue(QStringLiteral("Venduta"), true);
+             rs->setValue(QStringLiteral("Marca"), QStringLiteral("ÀLFA ROMÈO"));
+             rs->update();
+         },
+         0},
+        {"a write that changes no row", sql("UPDATE Usato SET Venduta = false WHERE N = -1"), 0},
+        {"more rows than are followed one by one",
+         sql("UPDATE Usato SET Venduta = NOT Venduta, Marca = 'FIAT' WHERE N BETWEEN 100 AND 200"), 1},
+        {"a sale, or back on sale, by another program",
+         [this] {
+             datatest::writeFromAnotherConnection(*db, "UPDATE Usato SET Venduta = 1 - Venduta WHERE N = 20");
+         },
+         1},
+    };
+    for (const Lista &l : liste) {
+        SCOPED_TRACE(l.what);
+        const auto open = [&](const char *when) {
+            SCOPED_TRACE(when);
+            int taken = 0;
+            int shown = -1;
+            const auto plans = testsupport::everyPlanOf(db->handle(), QStringLiteral("Usato"), [&] {
+                auto rs = db->openRecordset(QString::fromUtf8(l.source), RecordsetType::Dynaset, l.params);
+                rs->moveLast();
+                shown = rs->recordCount();
+            });
+            for (const auto &p : plans)
+                taken += p.sql.startsWith(QLatin1String("SELECT count(*)"));
+            EXPECT_EQ(shown, datatest::plainInts(*db, l.plain).front());
+            return taken;
+        };
+        EXPECT_EQ(open("first open"), 1);
+        for (const Scrittura &w : scritture) {
+            w.write();
+            EXPECT_EQ(open(w.what), w.taken) << w.what;
+            EXPECT_EQ(open("opened again"), 0);
+        }
+    }
 }
 
 } // namespace

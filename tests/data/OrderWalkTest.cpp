@@ -1516,8 +1516,8 @@ TEST_F(OrderWalkTest, AWholeTableCountOutlivesAnUpdateThatAddsNoRow)
 }
 
 // A count under a condition is kept across an update of this program that
-// writes none of the columns the condition reads, and counted again after
-// one that writes any (a row then leaves or joins the rows kept), after a
+// writes none of the columns the condition reads, and moved by the rows that
+// leave or join it across one that writes any; counted again after a
 // trigger's write, a rollback, a statement behind the program's back and
 // another connection's commit. Every count is plain SQLite's.
 TEST_F(OrderWalkTest, ACountUnderAConditionOutlivesAnUpdateOfColumnsItDoesNotRead)
@@ -1550,14 +1550,14 @@ TEST_F(OrderWalkTest, ACountUnderAConditionOutlivesAnUpdateOfColumnsItDoesNotRea
     } scritture[] = {
         {"un testo salvato, il gruppo no",
          [&] { salva(11, "Testo", QStringLiteral("NICOLÒ D'ANNUNZIO")); },
-         {true, false, true}},
+         {true, true, true}},
         {"un testo entra fra i v1",
          [&] { salva(12, "Testo", QStringLiteral("v1ÀNCORA")); },
-         {true, false, true}},
-        {"un gruppo salvato: la voce esce dall'elenco", [&] { salva(8, "Gruppo", 2); }, {false, true, true}},
+         {true, true, true}},
+        {"un gruppo salvato: la voce esce dall'elenco", [&] { salva(8, "Gruppo", 2); }, {true, true, true}},
         {"un gruppo cambiato da un'istruzione del programma: la voce rientra",
          [this] { db->execute(QStringLiteral("UPDATE Voci SET Gruppo = 4 WHERE N = ?"), {8}); },
-         {false, true, true}},
+         {true, true, true}},
         {"un giorno cambiato, annotato dal trigger",
          [this] {
              db->execute(QStringLiteral("UPDATE Voci SET Giorno = ? WHERE N = ?"), {QDate(2026, 12, 18), 21});

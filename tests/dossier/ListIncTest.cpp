@@ -661,6 +661,82 @@ TEST_F(ListInc, TheUnsoldListOpenedAgainAfterASaveShowsTheUnsoldAsStored)
     EXPECT_TRUE(messages().isEmpty()) << messaggi();
 }
 
+// A dossier opened from a list, the list closed, another dossier added, the
+// first saved: the list is loaded again, hidden, with its load query, at the
+// cost of its first page (nothing counted, no order read without a limit);
+// opened from the main window it then shows every dossier its query finds now.
+TEST_F(ListInc, AListClosedBeforeTheSaveIsLoadedAgainHiddenOnItsFirstPage)
+{
+    const char *marche[] = {"FIAT", "ŠKODA", "ALFA ROMEO", "CITROËN", "LANCIA", "ÀBARTH", "D'ANGELO"};
+    for (int i = 1; i <= 300; ++i)
+        addPratica({{"NumRif", i}, {"Marca", QString::fromUtf8(marche[i % 7])}, {"Venduta", i % 3 == 0}});
+    const auto dellaLista = [](const char *dove) {
+        QList<int> out;
+        auto rs =
+            Database::open(pratiche())
+                ->openRecordset(QStringLiteral("select NumRif from Pratica %1").arg(QString::fromUtf8(dove)),
+                                RecordsetType::Snapshot);
+        for (; !rs->eof(); rs->moveNext())
+            out << rs->value(QStringLiteral("NumRif")).toInt();
+        return out;
+    };
+    struct Caso {
+        const char *lista;
+        std::function<ListaPratiche *()> apri;
+        std::function<bool()> caricata;
+        const char *ordine; // its load query's rows, in its order
+    };
+    const Caso casi[] = {
+        {"frmListInc", [this] { return apriLista<frmListInc>(); }, [] { return formLoaded<frmListInc>(); },
+         "order by rowid"},
+        {"frmListIncGiac", [this] { return apriLista<frmListIncGiac>(); },
+         [] { return formLoaded<frmListIncGiac>(); }, "where Venduta = false order by Marca, Modello, rowid"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.lista);
+        ListaPratiche *w = c.apri();
+        ASSERT_TRUE(w->DataList->setAbsolutePosition(10));
+        w->Command(12)->click();
+        frmPratica *p = form<frmPratica>();
+        w->Command(0)->click();
+        testsupport::pump();
+        ASSERT_FALSE(c.caricata());
+        // (a dossier added meanwhile: no count of the list is known any more)
+        addPratica(
+            {{"NumRif", 1000 + int(&c - casi)}, {"Marca", QStringLiteral("FIAT")}, {"Venduta", false}});
+        p->txtCognome()->setText(QStringLiteral("ROSSI")); // sold now
+        const auto piani =
+            testsupport::everyPlanOf(Database::open(pratiche())->handle(), QStringLiteral("Pratica"),
+                                     [&] { ASSERT_TRUE(p->salva()) << messaggi(); });
+        ASSERT_TRUE(c.caricata());
+        w = nullptr;
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (t->objectName() == QLatin1String(c.lista))
+                w = qobject_cast<ListaPratiche *>(t);
+        ASSERT_TRUE(w);
+        EXPECT_FALSE(w->isVisible());
+        for (const auto &piano : piani) {
+            EXPECT_FALSE(piano.sql.startsWith(QLatin1String("SELECT count(*)")) &&
+                         piano.plan.contains(QLatin1String("SCAN")))
+                << "counted: " << piano.sql.toStdString() << " (" << piano.plan.toStdString() << ")";
+            EXPECT_FALSE(piano.sql.contains(QLatin1String("ORDER BY")) &&
+                         !piano.sql.contains(QLatin1String("LIMIT")))
+                << "the whole list read: " << piano.sql.toStdString();
+        }
+        const QList<int> ora = dellaLista(c.ordine);
+        EXPECT_EQ(w->DBGrid1->cellText(0, 0).toInt(), ora.first());
+        EXPECT_EQ(corrente(w, "NumRif").toInt(), ora.first());
+
+        // "ELABORA TOTALI" / "ELABORA GIACENZA": the list as stored now, on its last row
+        w = c.apri();
+        EXPECT_EQ(numeri(w), ora);
+        EXPECT_EQ(corrente(w, "NumRif").toInt(), ora.last());
+        w->Command(0)->click();
+        testsupport::pump();
+    }
+    EXPECT_TRUE(messages().isEmpty()) << messaggi();
+}
+
 TEST_F(ListInc, SavingTheMakeMovesTheDossierToItsPlaceInTheWholeListsOrder)
 {
     const char *marche[] = {"FIAT", "ŠKODA", "ALFA ROMEO", "CITROËN", "LANCIA", "ÀBARTH"};
