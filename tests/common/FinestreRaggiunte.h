@@ -225,6 +225,7 @@ inline Form *clicca(QAbstractButton *b, const Form *tranne)
     return out;
 }
 
+// Inside a grid, a record bar or a list's own box: no choice of its own.
 inline bool inUnaGriglia(const QWidget *w, const QWidget *f)
 {
     for (const QWidget *p = w->parentWidget(); p && p != f; p = p->parentWidget())
