@@ -41,6 +41,7 @@
 #include "EvidenziaCampo.h"
 #include "Parse.h"
 #include "PictureButton.h"
+#include "Risposte.h"
 #include "Schema.h"
 #include "ShellTestUtil.h"
 #include "TutteLeTabelle.h"
@@ -48,6 +49,8 @@
 
 using namespace shelltest;
 using testsupport::messages;
+using testsupport::rispondi;
+using testsupport::Risposta;
 
 namespace {
 
@@ -72,28 +75,6 @@ struct GuastoNoto {
     const char *perche;
 };
 const std::vector<GuastoNoto> guastiNoti = {};
-
-// The answer a question gets in a step.
-enum class Risposta { Si, No, Annulla };
-
-int rispondi(Risposta r, int style)
-{
-    const int buttons = style & 7;
-    switch (buttons) {
-    case vb::YesNoCancel:
-        return r == Risposta::Si ? vb::Yes : r == Risposta::No ? vb::No : vb::Cancel;
-    case vb::YesNo:
-        return r == Risposta::Si ? vb::Yes : vb::No;
-    case vb::OKCancel:
-        return r == Risposta::Si ? vb::OK : vb::Cancel;
-    case vb::RetryCancel:
-        return vb::Cancel;
-    case vb::AbortRetryIgnore:
-        return vb::Abort;
-    default:
-        return vb::OK;
-    }
-}
 
 bool domanda(const MsgRecord &m)
 {

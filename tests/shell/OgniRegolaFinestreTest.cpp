@@ -1,7 +1,8 @@
 // Every rule of the stored data through every window of the program: each
 // data control on a table a rule reads, whose record its grid, its boxes and
 // every way out store, writes a row that breaks the rule and is refused,
-// the folder as it was. The windows come from the program's own list.
+// the folder as it was. The windows are those the walk over the program's
+// own list reaches (FinestreRaggiunte.h).
 #include <QApplication>
 #include <QRegularExpression>
 #include <QSet>
@@ -48,14 +49,13 @@ QString tabellaDi(const QString &sorgente)
     return m.hasMatch() ? m.captured(1) : sorgente.trimmed();
 }
 
-class OgniRegolaInOgniFinestra : public ProgrammaTest, public ::testing::WithParamInterface<Lanciatore>
+class OgniRegolaInOgniFinestra : public CamminoTest
 {
 protected:
-    void SetUp() override
+    // The walk's archive and an invoice with two instalments in each book.
+    void archivio() override
     {
-        ProgrammaTest::SetUp();
-        testsupport::parametriConcessionario();
-        testsupport::intestazioneConcessionario();
+        archivioDelCammino();
         addRow("FattureIva.mdb", "FattureIva",
                {{"NumeroFattura", 12},
                 {"TipoFattura", "2026"},
@@ -72,68 +72,77 @@ protected:
                     r.insert("TipoFattura", "2026");
                 addRow("scadenze.mdb", tabella, r);
             }
-        m = form<MDIForm1>();
-        ASSERT_TRUE(m->avvia());
-        m->show();
-        m_guardia.emplace();
     }
 
     void TearDown() override
     {
-        m_guardia.reset();
         EXPECT_EQ(testsupport::regoleInfrante(), QString());
-        testsupport::initHeadless();
-        ShellTest::TearDown();
+        CamminoTest::TearDown();
     }
 
-    MDIForm1 *m = nullptr;
-    std::optional<DialoghiAnnullati> m_guardia;
-};
-
-TEST_P(OgniRegolaInOgniFinestra, OgniControlloDeiDatiRifiutaQuelloCheUnaRegolaNonTiene)
-{
-    QSet<QWidget *> prima;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        prima.insert(w);
-    testsupport::lancia(*m, GetParam());
-    testsupport::pump();
-    int rifiutate = 0;
-    for (QWidget *finestra : QApplication::topLevelWidgets()) {
-        if (prima.contains(finestra) || !finestra->isVisible())
-            continue;
-        for (DataControl *dc : finestra->findChildren<DataControl *>()) {
-            Recordset *rs = dc->recordset();
-            if (!rs || rs->editMode() != EditMode::None)
+    // Each data control of the open windows on a table a rule reads, once a
+    // control: a row that breaks the rule refused, the table as it was.
+    void rifiutaLeRotture(QSet<QString> &provati, int &rifiutate)
+    {
+        for (QWidget *finestra : QApplication::topLevelWidgets()) {
+            if (!finestra->isVisible() || qobject_cast<MDIForm1 *>(finestra))
                 continue;
-            const QString archivio = rs->database()->name();
-            const QString tabella = tabellaDi(rs->source());
-            for (const Rottura &r : rotture()) {
-                if (tabella.compare(QString::fromLatin1(r.tabella), Qt::CaseInsensitive) != 0)
+            for (DataControl *dc : finestra->findChildren<DataControl *>()) {
+                // A list only read (a book's picker) writes nothing a rule could refuse.
+                Recordset *rs = dc->recordset();
+                if (!rs || !rs->updatable() || rs->editMode() != EditMode::None)
                     continue;
-                bool letta = false;
-                for (const legami::Regola &regola : legami::tutteLeRegole())
-                    letta = letta || legami::leggeLaTabella(regola, archivio, tabella);
-                ASSERT_TRUE(letta) << r.tabella;
-                SCOPED_TRACE(QString(dc->objectName() + QStringLiteral(" / ") + r.valori.keys().join(','))
-                                 .toStdString());
-                if (!rs->findFirst(QString::fromLatin1(r.dove)))
-                    continue; // the window's list holds no such row
-                const auto righe = testsupport::rowsOf(archivio, tabella);
-                rs->edit();
-                for (auto it = r.valori.cbegin(); it != r.valori.cend(); ++it)
-                    rs->setValue(it.key(), it.value());
-                EXPECT_THROW(scriviRecord(*rs), DbError);
-                ++rifiutate;
-                rs->cancelUpdate();
-                EXPECT_EQ(testsupport::rowsOf(archivio, tabella), righe);
+                const QString archivio = rs->database()->name();
+                const QString tabella = tabellaDi(rs->source());
+                for (const Rottura &r : rotture()) {
+                    if (tabella.compare(QString::fromLatin1(r.tabella), Qt::CaseInsensitive) != 0)
+                        continue;
+                    const QString chiave =
+                        QStringLiteral("%1/%2/%3/%4")
+                            .arg(QString::fromLatin1(finestra->metaObject()->className()), dc->objectName(),
+                                 QString::fromLatin1(r.tabella), r.valori.keys().join(QLatin1Char(',')));
+                    if (provati.contains(chiave))
+                        continue;
+                    provati << chiave;
+                    bool letta = false;
+                    for (const legami::Regola &regola : legami::tutteLeRegole())
+                        letta = letta || legami::leggeLaTabella(regola, archivio, tabella);
+                    ASSERT_TRUE(letta) << r.tabella;
+                    SCOPED_TRACE(chiave.toStdString());
+                    if (!rs->findFirst(QString::fromLatin1(r.dove)))
+                        continue; // the window's list holds no such row
+                    const auto righe = testsupport::rowsOf(archivio, tabella);
+                    rs->edit();
+                    for (auto it = r.valori.cbegin(); it != r.valori.cend(); ++it)
+                        rs->setValue(it.key(), it.value());
+                    EXPECT_THROW(scriviRecord(*rs), DbError);
+                    ++rifiutate;
+                    rs->cancelUpdate();
+                    EXPECT_EQ(testsupport::rowsOf(archivio, tabella), righe);
+                }
             }
         }
     }
+};
+
+// Every window the way in reaches, through other windows and choosers too
+// (the deadline books from an invoice), as the operator's walk reaches them.
+TEST_P(OgniRegolaInOgniFinestra, OgniControlloDeiDatiRifiutaQuelloCheUnaRegolaNonTiene)
+{
+    QSet<QString> provati;
+    int rifiutate = 0;
+    QStringList raggiunte;
+    cammino().raggiungibili([&](Form *, const testsupport::Raggiunta &r) {
+        raggiunte << testsupport::percorso(GetParam().nome, r.via);
+        rifiutaLeRotture(provati, rifiutate);
+        // What the check left is judged before the walk starts again.
+        EXPECT_EQ(testsupport::regoleInfrante(), QString()) << raggiunte.last().toStdString();
+    });
     RecordProperty("rifiutate", rifiutate);
+    RecordProperty("raggiunte", raggiunte.join(QStringLiteral("; ")).toStdString());
 }
 
-INSTANTIATE_TEST_SUITE_P(Programma, OgniRegolaInOgniFinestra,
-                         ::testing::ValuesIn(testsupport::lanciatoriDelProgramma()),
+INSTANTIATE_TEST_SUITE_P(Programma, OgniRegolaInOgniFinestra, ::testing::ValuesIn(lanciatoriDelProgramma()),
                          [](const ::testing::TestParamInfo<Lanciatore> &i) {
                              return i.param.nome.toStdString();
                          });

@@ -30,10 +30,14 @@
 #include "DBGrid.h"
 #include "DataControl.h"
 #include "RecordAltrove.h"
+#include "Risposte.h"
 #include "VerificaCaselle.h"
 #include "ShellTestUtil.h"
 
 using namespace shelltest;
+using testsupport::caselleLegate;
+using testsupport::controlliDelRecord;
+using testsupport::legate;
 using testsupport::messages;
 
 namespace {
@@ -132,20 +136,7 @@ QList<Passo> sequenza(quint32 seme, int lunghezza)
 
 int rispostaA(int scelta, int style)
 {
-    switch (style & 7) {
-    case vb::YesNoCancel:
-        return scelta == 0 ? vb::Yes : scelta == 1 ? vb::No : vb::Cancel;
-    case vb::YesNo:
-        return scelta == 0 ? vb::Yes : vb::No;
-    case vb::OKCancel:
-        return scelta == 0 ? vb::OK : vb::Cancel;
-    case vb::RetryCancel:
-        return vb::Cancel;
-    case vb::AbortRetryIgnore:
-        return vb::Abort;
-    default:
-        return vb::OK;
-    }
+    return testsupport::rispondi(testsupport::Risposta(scelta), style);
 }
 
 // A box bound to `dc`, on screen, that the operator could type into.
@@ -158,29 +149,6 @@ bool aperta(const QWidget *w)
     if (auto *p = qobject_cast<const QPlainTextEdit *>(w))
         return !p->isReadOnly();
     return qobject_cast<const QCheckBox *>(w) || qobject_cast<const QComboBox *>(w);
-}
-
-// The boxes bound to `dc` that `quale` takes.
-QList<QWidget *> legate(DataControl *dc, const std::function<bool(const QWidget *)> &quale)
-{
-    QList<QWidget *> out;
-    Recordset *rs = dc->openedRecordset();
-    if (!rs)
-        return out;
-    for (const QString &campo : rs->fieldNames())
-        for (QWidget *w : dc->boundTo(campo))
-            if (quale(w))
-                out << w;
-    return out;
-}
-
-QList<QLineEdit *> caselleLegate(DataControl *dc)
-{
-    QList<QLineEdit *> out;
-    for (QWidget *w :
-         legate(dc, [](const QWidget *b) { return qobject_cast<const QLineEdit *>(b) && b->isVisible(); }))
-        out << static_cast<QLineEdit *>(w);
-    return out;
 }
 
 QList<QWidget *> legateAperte(DataControl *dc)
@@ -219,23 +187,6 @@ QString incollaturaRifiutata(const QLineEdit *b)
     if (b->maxLength() >= 32767)
         return {};
     return QStringLiteral("ZRIF").leftJustified(b->maxLength() + 1, QLatin1Char('Z'));
-}
-
-// The data controls that keep the window's records: on a table of their own,
-// writable, shown in bound boxes.
-QList<QPointer<DataControl>> controlliDelRecord(QWidget *f)
-{
-    QList<QPointer<DataControl>> out;
-    for (DataControl *dc : f->findChildren<DataControl *>()) {
-        if (dc->readOnly() || dc->window() != f)
-            continue;
-        Recordset *rs = dc->recordset();
-        if (!rs || !rs->updatable() || recordaltrove::tabellaScritta(*rs).isEmpty() ||
-            caselleLegate(dc).isEmpty())
-            continue;
-        out << dc;
-    }
-    return out;
 }
 
 using Righe = QList<QVariantMap>;
@@ -314,95 +265,7 @@ bool haModifica(QWidget *f)
     return pulsanteModifica(f) != nullptr;
 }
 
-// A window reached from the launcher's by clicking `via` in turn.
-struct Raggiunta {
-    QStringList via;
-    QString classe;
-    bool guidabile = false;
-};
-
-constexpr int kProfondita = 2;
-constexpr int kMassimoRaggiunte = 12;
-
-QString testoDi(const QAbstractButton *b)
-{
-    return b->text().remove(QLatin1Char('&')).simplified().toLower();
-}
-
-QString idDi(const QAbstractButton *b)
-{
-    return b->objectName().isEmpty() ? testoDi(b) : b->objectName();
-}
-
-// A button that acts on the window's own record, prints, writes a file or
-// leaves: never the way into another window.
-bool azioneDelRecord(const QString &t)
-{
-    for (const char *e : {"aggiungi", "nuovo", "nuova", "inserisci", "modifica"})
-        if (t == QLatin1String(e))
-            return true;
-    for (const char *i : {"salva", "registra", "aggiorna", "elimina", "cancella", "chiudi", "esci", "uscita",
-                          "annulla", "stampa", "crea", "anteprima", "invia"})
-        if (t.startsWith(QLatin1String(i)))
-            return true;
-    return false;
-}
-
-QList<QAbstractButton *> pulsantiDi(Form *f)
-{
-    QList<QAbstractButton *> out;
-    for (QAbstractButton *b : f->findChildren<QAbstractButton *>()) {
-        if (!qobject_cast<QPushButton *>(b) && !qobject_cast<QToolButton *>(b))
-            continue;
-        if (qobject_cast<DataControl *>(b->parentWidget()) || b->window() != f)
-            continue;
-        if (b->isEnabled() && inVistaGirandoSchede(b, f) && !testoDi(b).isEmpty())
-            out << b;
-    }
-    return out;
-}
-
-// The buttons of `f` that may open another window, by name (else caption).
-QStringList vieDaProvare(Form *f)
-{
-    QStringList out;
-    for (QAbstractButton *b : pulsantiDi(f))
-        if (!azioneDelRecord(testoDi(b)) && !out.contains(idDi(b)))
-            out << idDi(b);
-    return out;
-}
-
-QAbstractButton *viaDi(Form *f, const QString &id)
-{
-    for (QAbstractButton *b : pulsantiDi(f))
-        if (idDi(b) == id)
-            return b;
-    return nullptr;
-}
-
-// Clicks `b`; the window it opened, brought in front, else nullptr.
-Form *clicca(QAbstractButton *b, const Form *tranne)
-{
-    QSet<QWidget *> prima;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible())
-            prima.insert(w);
-    b->click();
-    testsupport::pump();
-    Form *out = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        auto *f = qobject_cast<Form *>(w);
-        if (f && f != tranne && f->isVisible() && !prima.contains(f) && (!out || f->isActiveWindow()))
-            out = f;
-    }
-    if (out) {
-        out->activateWindow();
-        (void)QTest::qWaitForWindowActive(out, 1000);
-    }
-    return out;
-}
-
-class SequenzeOperatore : public ProgrammaTest, public ::testing::WithParamInterface<Lanciatore>
+class SequenzeOperatore : public CamminoTest
 {
 protected:
     void SetUp() override
@@ -411,104 +274,11 @@ protected:
             GTEST_SKIP() << "the program's end: tried as a way out of every other window";
         if (GetParam().nome == QLatin1String("Command21"))
             GTEST_SKIP() << "a note keeps itself as it changes, with no question by design";
-        inizia();
+        CamminoTest::SetUp();
     }
 
-    void TearDown() override
-    {
-        finisci();
-        ShellTest::TearDown();
-    }
-
-    void inizia()
-    {
-        ProgrammaTest::SetUp();
-        archivioConcessionario();
-        m_guardia.emplace();
-    }
-
-    void finisci()
-    {
-        m_guardia.reset();
-        setMsgAnswerer({});
-        testsupport::closeAllForms();
-    }
-
-    // A fresh data folder and the window opened again: for a sequence replayed.
-    void daCapo()
-    {
-        finisci();
-        ShellTest::TearDown();
-        testsupport::initHeadless();
-        inizia();
-    }
-
-    // Opens the window of the way in; nullptr when none came up.
-    Form *apri()
-    {
-        auto *m = form<MDIForm1>();
-        if (!m->avvia())
-            return nullptr;
-        m->show();
-        Form *nuova = apriDaLanciatore(*m, GetParam());
-        // A window reached through others: its way followed, questions on the way answered Annulla.
-        setMsgAnswerer([](const MsgRecord &r) { return rispostaA(2, r.style); });
-        for (const QString &id : m_via) {
-            QAbstractButton *b = nuova ? viaDi(nuova, id) : nullptr;
-            nuova = b ? clicca(b, m) : nullptr;
-        }
-        setMsgAnswerer({});
-        messages().clear();
-        return nuova;
-    }
-
-    // Every window the launcher's reaches within two clicks, each kind once,
-    // the launcher's own first; whether a data control keeps its record.
-    QList<Raggiunta> raggiungibili()
-    {
-        QList<Raggiunta> out;
-        QSet<QString> classi{QStringLiteral("MDIForm1"), QStringLiteral("frmPost")};
-        m_via.clear();
-        if (Form *f = apri()) {
-            const QString classe = QString::fromLatin1(f->metaObject()->className());
-            classi << classe;
-            out << Raggiunta{{}, classe, !controlliDelRecord(f).isEmpty()};
-        }
-        for (int i = 0; i < out.size() && out.size() < kMassimoRaggiunte; ++i) {
-            if (out[i].via.size() >= kProfondita)
-                continue;
-            m_via = out[i].via;
-            daCapo();
-            QPointer<Form> f = apri();
-            const QStringList ids = f ? vieDaProvare(f) : QStringList();
-            for (const QString &id : ids) {
-                if (!f || !f->isVisible()) {
-                    daCapo();
-                    f = apri();
-                    if (!f)
-                        break;
-                }
-                QAbstractButton *b = viaDi(f, id);
-                if (!b)
-                    continue;
-                setMsgAnswerer([](const MsgRecord &r) { return rispostaA(2, r.style); });
-                Form *g = clicca(b, form<MDIForm1>());
-                setMsgAnswerer({});
-                if (!g || g == f)
-                    continue;
-                const QString classe = QString::fromLatin1(g->metaObject()->className());
-                if (!classi.contains(classe)) {
-                    classi << classe;
-                    out << Raggiunta{out[i].via + QStringList{id}, classe, !controlliDelRecord(g).isEmpty()};
-                }
-                // Back to the window alone, as it was opened.
-                daCapo();
-                f = apri();
-            }
-        }
-        m_via.clear();
-        return out;
-    }
+    // Opens the window the sequence drives; nullptr when none came up.
+    Form *apri() { return cammino().apri(m_via); }
 
     // Runs `passi` on a window just opened; the first broken rule, with the
     // step it broke at, or empty.
@@ -802,9 +572,8 @@ protected:
         return passi;
     }
 
-    std::optional<DialoghiAnnullati> m_guardia;
-    // The buttons clicked from the launcher's window to the one driven.
-    QStringList m_via;
+    // The clicks from the launcher's window to the one driven.
+    QList<testsupport::Passaggio> m_via;
     // What a step itself found broken.
     QString m_guasto;
 };
@@ -824,9 +593,7 @@ const Tralasciata tralasciate[] = {
     {"frmElContratti", "the contracts' list: each kept by the contract window"},
     {"frmElencoClienti", "the customers' list: each kept by CLIENTI"},
     {"frmTabPostit", "the notes' list: a note keeps itself as it changes, with no question by design"},
-    {"frmSceltaAnno", "a period chooser: the suspension windows open only once a year is chosen"},
-    {"frmSceltaScadenze", "a chooser of the deadlines to work on: its books open only once they are chosen"},
-    {"frmscadenzascelta", "a chooser of the book: its books open only once one is chosen"},
+    {"FrmElencoScadenze", "the deadlines filtered: each deadline is kept by its book"},
     {"frmAllegato2", "a form filled in to be printed: nothing stored"},
     {"frmAllegatoD", "a form filled in to be printed: nothing stored"},
     {"frmTargaProva", "a form filled in to be printed: nothing stored"},
@@ -859,21 +626,27 @@ int semiPerFinestra()
 } // namespace
 
 // Every window the launcher's own reaches is walked, those opened from
-// another window too (the deadline book from an invoice): a window added
-// later is walked without a line here. One that keeps no record of its own
-// is named in `tralasciate` with the reason, else the test fails.
+// another window too (the deadline book from an invoice, the suspension
+// list through its period chooser): a window added later is walked without
+// a line here. One that keeps no record of its own and leads nowhere is
+// named in `tralasciate` with the reason, else the test fails.
 TEST_P(SequenzeOperatore, OgniPassoTieneIlModello)
 {
     const int semi = semiPerFinestra();
     const int lunghezza = qEnvironmentVariableIntValue("RUK_SEQUENZE_PASSI") > 0
                               ? qEnvironmentVariableIntValue("RUK_SEQUENZE_PASSI")
                               : 14;
-    const QList<Raggiunta> finestre = raggiungibili();
+    const QList<testsupport::Raggiunta> finestre = cammino().raggiungibili();
     QStringList saltate;
     int guidate = 0;
-    for (const Raggiunta &r : finestre) {
-        const QString dove = (QStringList{GetParam().nome} + r.via).join(QStringLiteral(" > "));
+    for (const testsupport::Raggiunta &r : finestre) {
+        const QString dove = testsupport::percorso(GetParam().nome, r.via);
         if (!r.guidabile) {
+            // A chooser passed: the windows behind it are walked.
+            if (r.passata) {
+                saltate << QStringLiteral("%1 (%2): passed to the windows it opens").arg(dove, r.classe);
+                continue;
+            }
             const char *perche = perCheTralasciata(r.classe);
             if (!perche)
                 ADD_FAILURE() << dove.toStdString() << " opens " << r.classe.toStdString()
@@ -883,6 +656,7 @@ TEST_P(SequenzeOperatore, OgniPassoTieneIlModello)
             continue;
         }
         ++guidate;
+        std::cout << "walked: " << dove.toStdString() << " (" << r.classe.toStdString() << ")\n";
         m_via = r.via;
         // The same seeds at every run: Qt's own hash is seeded afresh each time.
         quint32 base = 2166136261u;

@@ -31,6 +31,7 @@
 #include "SalesTables.h"
 #include "Form.h"
 #include "FinestreDelProgramma.h"
+#include "FinestreRaggiunte.h"
 #include "MDIForm1.h"
 #include "PictureButton.h"
 #include "Postit.h"
@@ -46,6 +47,8 @@
 
 namespace shelltest {
 
+using testsupport::apriDaLanciatore;
+using testsupport::inVistaGirandoSchede;
 using testsupport::lancia;
 using testsupport::Lanciatore;
 using testsupport::lanciatoriDelProgramma;
@@ -208,29 +211,6 @@ inline void archivioConcessionario()
                                             {"Venduta", venduta}});
 }
 
-// Opens the window `l` opens from `m`, as the operator's click does, and
-// brings it in front; nullptr when none came up.
-inline Form *apriDaLanciatore(MDIForm1 &m, const Lanciatore &l)
-{
-    QSet<QWidget *> prima;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible())
-            prima.insert(w);
-    lancia(m, l);
-    testsupport::pump();
-    Form *nuova = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        auto *f = qobject_cast<Form *>(w);
-        if (f && f != &m && f->isVisible() && !prima.contains(f) && (!nuova || f->isActiveWindow()))
-            nuova = f;
-    }
-    if (nuova) {
-        nuova->activateWindow();
-        (void)QTest::qWaitForWindowActive(nuova, 1000);
-    }
-    return nuova;
-}
-
 // While it lives, every dialog of its own a window opens (a file or folder
 // chooser) is closed as Annulla, so a walk over every window never waits on one.
 class DialoghiAnnullati
@@ -250,17 +230,85 @@ private:
     QTimer m_timer;
 };
 
-// Whether `b` is in view in `w` once the tabs that hold it are turned to it.
-inline bool inVistaGirandoSchede(const QWidget *b, const QWidget *w)
+// The archive the walks over every window start from: the dealer's, a
+// suspension period with its header and one entry, and a deadline in each
+// book naming no invoice, all of the year the choosers are given first.
+inline void archivioDelCammino()
 {
-    for (const QWidget *p = b; p && p != w; p = p->parentWidget()) {
-        const QWidget *pila = p->parentWidget();
-        const bool pagina = pila && qobject_cast<const QTabWidget *>(pila->parentWidget());
-        if (p->isHidden() && !pagina)
-            return false;
-    }
-    return true;
+    archivioConcessionario();
+    const QString anno = QString::number(testsupport::kAnnoConDati);
+    addRow("Esenzione.mdb", "Intese",
+           {{"Anno", anno},
+            {"Quadrimestre", "1"},
+            {"Denominazione", "Autosalone Sant'Anna di Nicolò Fabbri & C. S.a.s."},
+            {"Provincia", "FC"},
+            {"Comune", "Forlì"},
+            {"Cf", "01234567897"},
+            {"NRecords", "0001"},
+            {"Importo", "170"},
+            {"DataEsenzione", QDate(testsupport::kAnnoConDati, 2, 2)}});
+    addRow("Esenzione.mdb", "Esenzione",
+           {{"Operazione", "A"},
+            {"Targa", "EE201EE"},
+            {"Anno", anno},
+            {"Quadrimestre", "1"},
+            {"Categoria", "AV"},
+            {"DataCarico", QDate(testsupport::kAnnoConDati, 3, 2)},
+            {"CfFornitore", "DNNNCL70A01L219V"},
+            {"Provincia", "TO"}});
+    for (const char *tabella : {"Crediti", "Debiti"})
+        addRow("scadenze.mdb", tabella,
+               {{"Numero Registrazione", 1},
+                {"Debitore", "Autoricambi Città di Castello S.r.l."},
+                {"Scadenza", QDate(testsupport::kAnnoConDati, 4, 30)},
+                {"Importo", 350}});
 }
+
+// A walk over the windows a way in reaches (testsupport::Cammino), each
+// reached from a fresh data folder holding `archivio()`.
+class CamminoTest : public ProgrammaTest, public ::testing::WithParamInterface<Lanciatore>
+{
+protected:
+    void SetUp() override { inizia(); }
+
+    void TearDown() override
+    {
+        finisci();
+        ShellTest::TearDown();
+    }
+
+    virtual void archivio() { archivioDelCammino(); }
+
+    void inizia()
+    {
+        ProgrammaTest::SetUp();
+        archivio();
+        m_guardia.emplace();
+    }
+
+    void finisci()
+    {
+        m_guardia.reset();
+        setMsgAnswerer({});
+        testsupport::closeAllForms();
+    }
+
+    // A fresh data folder, every window closed.
+    void daCapo()
+    {
+        finisci();
+        ShellTest::TearDown();
+        testsupport::initHeadless();
+        inizia();
+    }
+
+    testsupport::Cammino cammino()
+    {
+        return testsupport::Cammino(GetParam(), [this] { daCapo(); });
+    }
+
+    std::optional<DialoghiAnnullati> m_guardia;
+};
 
 // The first enabled button whose caption is one of `inizi`, else the
 // first whose caption starts with one ("Aggiungi" before "Aggiungi Scadenze").
