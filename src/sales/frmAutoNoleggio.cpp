@@ -8,7 +8,9 @@
 #include "Recordset.h"
 #include "Importo.h"
 #include "MsgBox.h"
+#include "RecordAltrove.h"
 #include "VerificaCaselle.h"
+#include "VitaRecord.h"
 #include "frmPratica.h"
 
 namespace vendite {
@@ -38,7 +40,7 @@ QString chilometriNonValidi(const VeicoloFlotta &v)
     return verificacaselle::messaggio(Tipo::Chilometri, QStringLiteral("KM"), v.km);
 }
 
-QVariant inserisciVeicolo(const VeicoloFlotta &v)
+void scriviVeicolo(Recordset &rs, const VeicoloFlotta &v)
 {
     // The fleet takes kilometres only as its own register would store them.
     if (const QString rifiuto = chilometriNonValidi(v); !rifiuto.isEmpty())
@@ -49,20 +51,25 @@ QVariant inserisciVeicolo(const VeicoloFlotta &v)
         if (!importo)
             throw DbError(QStringLiteral("Importo giornaliero non valido: ") + v.importoGiornaliero);
     }
+    rs.setValue(QStringLiteral("Marca"), v.marca);
+    rs.setValue(QStringLiteral("Modello"), v.modello);
+    rs.setValue(QStringLiteral("Targa"), v.targa);
+    rs.setValue(QStringLiteral("Colore"), v.colore);
+    rs.setValue(QStringLiteral("Telaio"), v.telaio);
+    rs.setValue(QStringLiteral("Alimentazione"), v.alimentazione);
+    rs.setValue(QStringLiteral("Km"), v.km.trimmed());
+    if (importo)
+        rs.setValue(QStringLiteral("ImportoGiornaliero"), QVariant::fromValue(*importo));
+    rs.setValue(QStringLiteral("Categoria"), v.categoria);
+}
+
+QVariant inserisciVeicolo(const VeicoloFlotta &v)
+{
     auto db = Database::open(QStringLiteral("Veicoli.mdb"));
     Database::Transaction transazione(*db);
     auto rs = db->openRecordset(QStringLiteral("Veicoli"), RecordsetType::Table);
     rs->addNew();
-    rs->setValue(QStringLiteral("Marca"), v.marca);
-    rs->setValue(QStringLiteral("Modello"), v.modello);
-    rs->setValue(QStringLiteral("Targa"), v.targa);
-    rs->setValue(QStringLiteral("Colore"), v.colore);
-    rs->setValue(QStringLiteral("Telaio"), v.telaio);
-    rs->setValue(QStringLiteral("Alimentazione"), v.alimentazione);
-    rs->setValue(QStringLiteral("Km"), v.km.trimmed());
-    if (importo)
-        rs->setValue(QStringLiteral("ImportoGiornaliero"), QVariant::fromValue(*importo));
-    rs->setValue(QStringLiteral("Categoria"), v.categoria);
+    scriviVeicolo(*rs, v);
     rs->update();
     transazione.commit();
     rs->setBookmark(rs->lastModified());
@@ -82,11 +89,19 @@ void collegaFlotta()
 
 } // namespace vendite
 
+namespace {
+
+// A set that holds no stored vehicle: the window only adds.
+const QString kNessunVeicolo = QStringLiteral("select * from [Veicoli] where [IdVeicolo] is null");
+
+} // namespace
+
 frmAutoNoleggio::frmAutoNoleggio()
 {
     createControls();
+    createDataControls();
     createConnections();
-    m_memorizzato = CaselleDigitate(this);
+    nuovoVeicolo();
 }
 
 void frmAutoNoleggio::createControls()
@@ -128,27 +143,43 @@ void frmAutoNoleggio::createControls()
     setBordoFisso(true);
 }
 
+void frmAutoNoleggio::createDataControls()
+{
+    Data1 = new DataControl(this);
+    Data1->setObjectName(QStringLiteral("Data1"));
+    Data1->setDatabaseName(QStringLiteral("Veicoli.mdb"));
+    Data1->setRecordSource(kNessunVeicolo);
+    Data1->setVisible(false);
+    Data1->bind(txtFields(vendite::casellaflotta::ImportoGiornaliero), QStringLiteral("ImportoGiornaliero"));
+    Data1->bind(txtFields(vendite::casellaflotta::Categoria), QStringLiteral("Categoria"));
+    // Every way out asks about what was typed; Sì stores it as Inserisci does.
+    Data1->setQuestion(QStringLiteral("Salvare ???"));
+    Data1->setSave([this] { return inserisci(false); });
+    // Its Part opens it on a new record: after No, a fresh one.
+    recordaltrove::setNuovo(*Data1, [this] { return nuovoVeicolo(); });
+}
+
 void frmAutoNoleggio::createConnections()
 {
     connect(Command1, &QPushButton::clicked, this, [this] { inserisci(); });
     connect(Command2, &QPushButton::clicked, this, [this] { unload(); });
 }
 
-bool frmAutoNoleggio::queryUnload()
+bool frmAutoNoleggio::nuovoVeicolo(const QString &categoria, const QString &importo)
 {
-    if (!m_memorizzato.cambiate())
-        return true;
-    if (!chiediSeSalvare([this] { return inserisci(false); }))
+    if (!iniziaNuovo(*Data1))
         return false;
-    // Stored or given up: the window opens empty next time.
-    for (int i : txtFields.indexes())
-        txtFields(i)->clear();
-    m_memorizzato = CaselleDigitate(this);
+    txtFields(vendite::casellaflotta::Categoria)->setText(categoria);
+    txtFields(vendite::casellaflotta::ImportoGiornaliero)->setText(importo);
+    Data1->markClean();
     return true;
 }
 
 bool frmAutoNoleggio::inserisci(bool conferma)
 {
+    // Its archive could not be read when the window opened: tried again.
+    if (Data1->stato() == StatoRecord::Nessuno && !nuovoVeicolo())
+        return false;
     if (!verificacaselle::controllaFinestra(this))
         return false;
     if (conferma && MsgBox(QStringLiteral("Memorizzare il veicolo in archivio ???"), vb::YesNo | vb::Question,
@@ -161,8 +192,6 @@ bool frmAutoNoleggio::inserisci(bool conferma)
         MsgBox(QStringLiteral("Nessuna pratica aperta: aprire la pratica del veicolo !!!"), vb::Exclamation);
         return false;
     }
-    v.importoGiornaliero = txtFields(vendite::casellaflotta::ImportoGiornaliero)->text();
-    v.categoria = txtFields(vendite::casellaflotta::Categoria)->text();
     // The dossier's KM is any text there; the fleet counts with it.
     if (const QString rifiuto = vendite::chilometriNonValidi(v); !rifiuto.isEmpty()) {
         MsgBox(rifiuto, vb::Exclamation);
@@ -181,18 +210,25 @@ bool frmAutoNoleggio::inserisci(bool conferma)
                 return false;
             if (!pratica->salva())
                 return false;
-            const vendite::VeicoloFlotta letto = v;
             v = vendite::veicoloDaPratica(*pratica);
-            v.importoGiornaliero = letto.importoGiornaliero;
-            v.categoria = letto.categoria;
         }
     }
-    try {
-        vendite::inserisciVeicolo(v);
-    } catch (const DbError &e) {
-        MsgBox(QStringLiteral("Veicolo non memorizzato: ") + e.message(), vb::Critical);
+    const QString categoria = txtFields(vendite::casellaflotta::Categoria)->text();
+    const QString importo = txtFields(vendite::casellaflotta::ImportoGiornaliero)->text();
+    v.importoGiornaliero = importo;
+    v.categoria = categoria;
+    const bool salvato = Data1->saveThrough(QStringLiteral("Veicolo non memorizzato: %1"),
+                                            [&](const std::function<void()> &store) {
+                                                Recordset *rs = Data1->recordset();
+                                                Database::Transaction transazione(*rs->database());
+                                                vendite::scriviVeicolo(*rs, v);
+                                                store();
+                                                transazione.commit();
+                                            });
+    if (!salvato)
         return false;
-    }
-    m_memorizzato = CaselleDigitate(this);
+    // Nothing is cleared: the next Inserisci stores the same vehicle again.
+    Data1->refresh();
+    nuovoVeicolo(categoria, importo);
     return true;
 }

@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "DBGrid.h"
+#include "DataControl.h"
 #include "SalesTestUtil.h"
 #include "frmAutoNoleggio.h"
 #include "frmPratica.h"
@@ -276,6 +277,59 @@ TEST_F(Flotta, TheDossierButtonOpensTheEntryOnTheDossierShown)
     b->click();
     EXPECT_EQ(form<frmAutoNoleggio>(), a);
     EXPECT_FALSE(a->isMinimized());
+}
+
+} // namespace
+
+namespace {
+
+// The entry's record is a new fleet record on its data control, read by
+// every way out as Inserisci reads it: untouched it goes without a word,
+// typed it is asked about (Escape included); stored, the next record starts
+// with the same values, untouched, so leaving asks nothing and a second
+// Inserisci stores the vehicle again.
+TEST_F(Flotta, TheEntryIsANewRecordOfTheSharedControlOnEveryWayOut)
+{
+    frmAutoNoleggio *a = form<frmAutoNoleggio>();
+    a->show();
+    EXPECT_EQ(a->Data1->stato(), StatoRecord::Nuovo);
+    EXPECT_FALSE(a->Data1->qualcosaDigitato());
+    testsupport::messages().clear();
+    QTest::keyClick(a->txtFields(14), Qt::Key_Escape);
+    testsupport::pump();
+    EXPECT_TRUE(testsupport::messages().isEmpty());
+    EXPECT_FALSE(formLoaded<frmAutoNoleggio>());
+
+    a = form<frmAutoNoleggio>();
+    a->show();
+    QTest::keyClicks(a->txtFields(14), QStringLiteral("Cabrio"));
+    EXPECT_TRUE(a->Data1->qualcosaDigitato());
+    testsupport::answerNext({vb::Cancel});
+    QTest::keyClick(a->txtFields(14), Qt::Key_Escape);
+    testsupport::pump();
+    ASSERT_TRUE(formLoaded<frmAutoNoleggio>());
+    EXPECT_EQ(testsupport::messageTexts(), QStringList{QStringLiteral("Salvare ???")});
+
+    frmPratica *p = form<frmPratica>();
+    ASSERT_TRUE(p->nuovaPratica());
+    p->Combo(5)->setEditText(QStringLiteral("FIAT"));
+    p->txtFields(27)->setText(QStringLiteral("AB123CD"));
+    a->txtFields(0)->setText(QStringLiteral("45"));
+    testsupport::answerNext({vb::Yes, vb::Yes});
+    ASSERT_TRUE(a->inserisci()) << testsupport::messageTexts().join('|').toStdString();
+    EXPECT_EQ(conta(), 1);
+    EXPECT_EQ(a->Data1->stato(), StatoRecord::Nuovo);
+    EXPECT_FALSE(a->Data1->qualcosaDigitato());
+    EXPECT_EQ(a->txtFields(14)->text(), QStringLiteral("Cabrio"));
+    EXPECT_EQ(a->txtFields(0)->text(), QStringLiteral("45,00"));
+    testsupport::answerNext({vb::Yes});
+    ASSERT_TRUE(a->inserisci());
+    EXPECT_EQ(conta(), 2);
+    testsupport::messages().clear();
+    a->close();
+    testsupport::pump();
+    EXPECT_TRUE(testsupport::messages().isEmpty()) << testsupport::messageTexts().join('|').toStdString();
+    EXPECT_FALSE(formLoaded<frmAutoNoleggio>());
 }
 
 } // namespace
