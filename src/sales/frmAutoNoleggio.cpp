@@ -76,6 +76,16 @@ QVariant inserisciVeicolo(const VeicoloFlotta &v)
     return rs->value(QStringLiteral("IdVeicolo"));
 }
 
+bool stessoVeicolo(const VeicoloFlotta &a, const VeicoloFlotta &b)
+{
+    const auto uguali = [](const QString &x, const QString &y) {
+        return x.trimmed().compare(y.trimmed(), Qt::CaseInsensitive) == 0;
+    };
+    return uguali(a.targa, b.targa) && uguali(a.telaio, b.telaio) && uguali(a.marca, b.marca) &&
+           uguali(a.modello, b.modello) && uguali(a.colore, b.colore) &&
+           uguali(a.alimentazione, b.alimentazione) && uguali(a.km, b.km);
+}
+
 void collegaFlotta()
 {
     frmPratica::apriFlotta() = [] {
@@ -182,12 +192,21 @@ bool frmAutoNoleggio::inserisci(bool conferma)
         return false;
     if (!verificacaselle::controllaFinestra(this))
         return false;
+    frmPratica *pratica = formLoaded<frmPratica>() ? form<frmPratica>() : nullptr;
+    vendite::VeicoloFlotta v = pratica ? vendite::veicoloDaPratica(*pratica) : vendite::VeicoloFlotta{};
+    // Nothing typed into the entry stores nothing: a fresh one holds no
+    // vehicle's values yet, and the one left by Inserisci would store the
+    // vehicle just entered a second time.
+    if (!Data1->qualcosaDigitato() && (!m_inserito || vendite::stessoVeicolo(*m_inserito, v))) {
+        MsgBox(m_inserito ? QStringLiteral("Il veicolo della pratica è già stato inserito nella flotta !!!")
+                          : QStringLiteral("Digitare la categoria o l'importo giornaliero del veicolo !!!"),
+               vb::Exclamation);
+        return false;
+    }
     if (conferma && MsgBox(QStringLiteral("Memorizzare il veicolo in archivio ???"), vb::YesNo | vb::Question,
                            QStringLiteral("Conferma")) != vb::Yes)
         return false;
     // A fleet record is made from a dossier on screen, never from an empty window.
-    frmPratica *pratica = formLoaded<frmPratica>() ? form<frmPratica>() : nullptr;
-    vendite::VeicoloFlotta v = pratica ? vendite::veicoloDaPratica(*pratica) : vendite::VeicoloFlotta{};
     if (v.targa.trimmed().isEmpty() && v.marca.trimmed().isEmpty()) {
         MsgBox(QStringLiteral("Nessuna pratica aperta: aprire la pratica del veicolo !!!"), vb::Exclamation);
         return false;
@@ -227,7 +246,8 @@ bool frmAutoNoleggio::inserisci(bool conferma)
                                             });
     if (!salvato)
         return false;
-    // Nothing is cleared: the next Inserisci stores the same vehicle again.
+    m_inserito = v;
+    // Nothing is cleared: the values are proposed for the next vehicle.
     Data1->refresh();
     nuovoVeicolo(categoria, importo);
     return true;

@@ -4,8 +4,9 @@
 // dossier's button of the same caption opens it. The window always holds a
 // new fleet record on its data control: what is typed there is asked about
 // on every way out, and each confirmed "Inserisci" stores one record, the
-// next one starting with the same values.
+// next one proposing the same values; nothing typed, nothing is stored.
 #include <QPushButton>
+#include <optional>
 
 #include "Form.h"
 #include "TextBox.h"
@@ -41,6 +42,9 @@ void scriviVeicolo(Recordset &rs, const VeicoloFlotta &v);
 // it cannot be stored.
 QVariant inserisciVeicolo(const VeicoloFlotta &v);
 
+// The dossier's vehicle as it was: every value the fleet takes from the dossier alike.
+bool stessoVeicolo(const VeicoloFlotta &a, const VeicoloFlotta &b);
+
 // Makes the dossier's "FLOTTA NOLEGGIO" open this window. Called once at start-up.
 void collegaFlotta();
 
@@ -69,4 +73,7 @@ private:
     // A new fleet record, its boxes proposing `categoria` and `importo`,
     // untouched; false when it could not start.
     bool nuovoVeicolo(const QString &categoria = {}, const QString &importo = {});
+
+    // The vehicle entered last by this window.
+    std::optional<vendite::VeicoloFlotta> m_inserito;
 };
