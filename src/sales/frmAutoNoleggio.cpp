@@ -165,7 +165,7 @@ void frmAutoNoleggio::createDataControls()
     // Every way out asks about what was typed; Sì stores it as Inserisci does.
     Data1->setQuestion(QStringLiteral("Salvare ???"));
     Data1->setSave([this] { return inserisci(false); });
-    // Its Part opens it on a new record: after No, a fresh one.
+    // The window opens on a new record: after No, a fresh one.
     recordaltrove::setNuovo(*Data1, [this] { return nuovoVeicolo(); });
 }
 

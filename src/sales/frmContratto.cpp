@@ -264,8 +264,7 @@ void frmContratto::createDataControls()
     Data1->setReadOnly(true);
     Data1->setVisible(false);
 
-    // One contract at a time, as the list hands it over; none until one is
-    // opened or made from a dossier.
+    // One contract at a time: the one the list hands over, or a new one.
     datPrimaryRS = new DataControl(this);
     datPrimaryRS->setObjectName(QStringLiteral("datPrimaryRS"));
     datPrimaryRS->setDatabaseName(QStringLiteral("Contratti.mdb"));
