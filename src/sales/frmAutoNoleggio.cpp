@@ -111,7 +111,12 @@ frmAutoNoleggio::frmAutoNoleggio()
     createControls();
     createDataControls();
     createConnections();
-    nuovoVeicolo();
+    // An archive that cannot be read is told, and the window closes.
+    try {
+        nuovoVeicolo();
+    } catch (const DbError &e) {
+        Data1->raiseReadError(e);
+    }
 }
 
 void frmAutoNoleggio::createControls()

@@ -54,8 +54,13 @@ frmContratto::frmContratto(QWidget *parent) : Form(parent)
     createDataControls();
     createConnections();
     caricaImmagini();
-    // Made afresh, the window holds a new contract with its proposals.
-    nuovoContratto({});
+    // Made afresh, the window holds a new contract with its proposals; an
+    // archive that cannot be read is told, and the window closes.
+    try {
+        nuovoContratto({});
+    } catch (const DbError &e) {
+        datPrimaryRS->raiseReadError(e);
+    }
 }
 
 void frmContratto::createControls()
