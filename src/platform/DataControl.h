@@ -247,6 +247,11 @@ public:
     // print) for Annulla, a failed save, and No on a new record.
     bool storedForPrint();
 
+    // What was typed goes, as No to the control's question drops it: a
+    // stored record is shown as stored, a new one is dropped and the window
+    // browses the record shown before it (RecordAltrove.h).
+    void scartaDigitato();
+
     // Its archive cannot be read any more: the recordset goes with whatever
     // was pending in it, and a close has nothing left to write.
     void abbandona();

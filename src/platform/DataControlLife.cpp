@@ -382,9 +382,19 @@ bool DataControl::storedForPrint()
     if (answer != vb::No)
         return false;
     // What was typed goes; a new record has nothing stored to print.
+    scartaDigitato();
+    return !nuovo && recordOnScreen();
+}
+
+void DataControl::scartaDigitato()
+{
+    Recordset *rs = d->rs.get();
+    bool nuovo = false;
     try {
-        if (rs = recordset(); rs && rs->editMode() != EditMode::None)
+        if (rs && rs->editMode() != EditMode::None) {
+            nuovo = rs->editMode() == EditMode::Add;
             rs->cancelUpdate();
+        }
     } catch (const DbError &) {
         // Nothing pending to drop.
     }
@@ -395,7 +405,6 @@ bool DataControl::storedForPrint()
         recordaltrove::segnaAzione(*this, DataAction::Cancel);
         recordaltrove::tornaDopoNuovo(*this);
     }
-    return !nuovo && recordOnScreen();
 }
 
 bool DataControl::save(const QString &notSaved, const std::function<void(Database &)> &inside)

@@ -8,7 +8,6 @@
 #include "Database.h"
 #include "Format.h"
 #include "Generale.h"
-#include "GuardiaEliminazione.h"
 #include "Importo.h"
 #include "NumeroSuccessivo.h"
 #include "PraticaSnapshot.h"
@@ -328,64 +327,29 @@ bool numeroDigitatoSopraProposta(const DatiContratto &d, const std::optional<QSt
     return d.idAcquisto <= 0 && proposto && !scritto.isEmpty() && scritto != proposto->trimmed();
 }
 
-void salvaContratto(Database &db, DatiContratto &d, const std::optional<QString> &proposto)
+QString numeroDelNuovoContratto(Database &db, const DatiContratto &d, const std::optional<QString> &proposto)
 {
-    Database::Transaction transazione(db);
-    std::unique_ptr<Recordset> rs;
-    QString documentoPrima;
-    if (d.idAcquisto > 0) {
-        if (const std::optional<DatiContratto> stored = leggiContratto(db, d.idAcquisto))
-            documentoPrima = nomeDocumentoContratto(*stored);
-        rs = db.openRecordset(QStringLiteral("select * from [Contratti] where [IdAcquisto] = ?"),
-                              RecordsetType::Dynaset, {d.idAcquisto});
-        if (rs->eof())
-            throw DbError(QStringLiteral("Il contratto non è più in archivio."), 3021);
-        rs->edit();
-    } else {
-        rs = db.openRecordset(QStringLiteral("Contratti"));
-        if (numeroDigitatoSopraProposta(d, proposto)) {
-            // The operator's number stays, checked inside the transaction.
-            if (const std::optional<QString> rifiuto = rifiutoNumeroContratto(db, d))
-                throw DbError(*rifiuto);
-            d[NContratto] = d[NContratto].trimmed();
-        } else {
-            // The proposal left as it was is given again now: another
-            // contract may have taken it meanwhile.
-            d[NContratto] = QString::number(prossimoNumeroContratto(db));
-        }
-        rs->addNew();
-    }
-    try {
-        for (const CampoContratto &c : campiContratto()) {
-            const QString testo = d[c.casella];
-            if (c.casella == NContratto)
-                rs->setValue(c.campo, testo.trimmed().isEmpty() ? QVariant() : QVariant(testo.trimmed()));
-            else
-                rs->setValue(c.campo, testo);
-        }
-        const bool nuovo = d.idAcquisto <= 0;
-        // An edit goes through the one write that carries a changed number
-        // or plate to the contract's document.
-        scriviRecord(*rs);
-        if (nuovo) {
-            rs->setBookmark(rs->lastModified());
-            d.idAcquisto = int(rs->value(QStringLiteral("IdAcquisto")).toLongLong());
-        }
-    } catch (...) {
-        rs->cancelUpdate();
-        throw;
-    }
-    // The document is named by the number and the plate: a stored contract
-    // with another one of them takes its document along, once written.
-    const QString documentoDopo = nomeDocumentoContratto(d);
-    if (!documentoPrima.isEmpty() && documentoPrima != documentoDopo)
-        db.allaFineDellaTransazione([documentoPrima, documentoDopo](bool scritta) {
-            const QString da = modelli::percorsoDocumento(documentoPrima);
-            const QString a = modelli::percorsoDocumento(documentoDopo);
-            if (scritta && QFile::exists(da) && !QFile::exists(a))
-                QFile::rename(da, a);
-        });
-    transazione.commit();
+    if (!numeroDigitatoSopraProposta(d, proposto))
+        return QString::number(prossimoNumeroContratto(db));
+    // The operator's number stays, checked inside the transaction.
+    if (const std::optional<QString> rifiuto = rifiutoNumeroContratto(db, d))
+        throw DbError(*rifiuto);
+    return d[NContratto].trimmed();
+}
+
+void portaDocumentoContratto(Database &db, const DatiContratto &prima, const DatiContratto &dopo)
+{
+    // The document is named by the number and the plate.
+    const QString documentoPrima = nomeDocumentoContratto(prima);
+    const QString documentoDopo = nomeDocumentoContratto(dopo);
+    if (documentoPrima == documentoDopo)
+        return;
+    db.allaFineDellaTransazione([documentoPrima, documentoDopo](bool scritta) {
+        const QString da = modelli::percorsoDocumento(documentoPrima);
+        const QString a = modelli::percorsoDocumento(documentoDopo);
+        if (scritta && QFile::exists(da) && !QFile::exists(a))
+            QFile::rename(da, a);
+    });
 }
 
 std::optional<DatiContratto> leggiContratto(Database &db, int idAcquisto)

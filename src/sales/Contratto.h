@@ -5,10 +5,10 @@
 // dossier, the total, the keys note, the document's replacements, its file
 // name) and the storing of `Contratti` live here, without a widget.
 //
-// Storing: nothing reaches `Contratti` before salva(). A new contract gets
-// its number there, one above the highest of the whole table, read inside
-// the transaction that inserts it; a stored one keeps its number unless
-// the operator changed it. Failures throw DbError and leave the table as it was.
+// Storing is the contract window's, through its data control; what a save
+// works out here: a new contract's number, one above the highest of the
+// whole table, read inside the transaction that stores it, and a stored
+// contract's document following its number and plate.
 #include <QDate>
 #include <QList>
 #include <QMap>
@@ -137,16 +137,19 @@ std::optional<QString> verificaContratto(DatiContratto &d, int *casella = nullpt
 // declares them and verificaContratto checks them.
 const QList<verificacaselle::Controllo> &controlliContratto();
 
-// Stores the contract (insert when new, else update of its record) in one
-// transaction; `d` takes a new contract's number and key. A new contract
-// whose N° CONTRATTO still holds `proposto` (the number the window proposed;
-// none: whatever it holds), or nothing, gets the next number here, as
-// another contract may have taken the proposal meanwhile; a number typed
-// over the proposal is kept, and refused as rifiutoNumeroContratto()
-// refuses it. Throws DbError: nothing stored.
-void salvaContratto(Database &db, DatiContratto &d, const std::optional<QString> &proposto = std::nullopt);
+// The number a new contract is stored with, read inside the transaction that
+// stores it: when N° CONTRATTO still holds `proposto` (the number the window
+// proposed; none: whatever it holds), or nothing, the next number, as another
+// contract may have taken the proposal meanwhile; a number typed over the
+// proposal is kept, trimmed, and refused as rifiutoNumeroContratto() refuses
+// it. Throws DbError.
+QString numeroDelNuovoContratto(Database &db, const DatiContratto &d, const std::optional<QString> &proposto);
 // A new contract's N° CONTRATTO holds a number typed over `proposto`.
 bool numeroDigitatoSopraProposta(const DatiContratto &d, const std::optional<QString> &proposto);
+// A stored contract written, inside the transaction of `db`, as `dopo` from
+// `prima`: with another number or plate its document in Docs takes the new
+// name once the transaction ends written.
+void portaDocumentoContratto(Database &db, const DatiContratto &prima, const DatiContratto &dopo);
 // Reads a stored contract; nullopt when there is none with that key.
 std::optional<DatiContratto> leggiContratto(Database &db, int idAcquisto);
 

@@ -8,7 +8,9 @@
 #include "Recordset.h"
 #include "Importo.h"
 #include "MsgBox.h"
+#include "RecordAltrove.h"
 #include "VerificaCaselle.h"
+#include "VitaRecord.h"
 #include "frmPratica.h"
 
 namespace vendite {
@@ -38,7 +40,7 @@ QString chilometriNonValidi(const VeicoloFlotta &v)
     return verificacaselle::messaggio(Tipo::Chilometri, QStringLiteral("KM"), v.km);
 }
 
-QVariant inserisciVeicolo(const VeicoloFlotta &v)
+void scriviVeicolo(Recordset &rs, const VeicoloFlotta &v)
 {
     // The fleet takes kilometres only as its own register would store them.
     if (const QString rifiuto = chilometriNonValidi(v); !rifiuto.isEmpty())
@@ -49,24 +51,39 @@ QVariant inserisciVeicolo(const VeicoloFlotta &v)
         if (!importo)
             throw DbError(QStringLiteral("Importo giornaliero non valido: ") + v.importoGiornaliero);
     }
+    rs.setValue(QStringLiteral("Marca"), v.marca);
+    rs.setValue(QStringLiteral("Modello"), v.modello);
+    rs.setValue(QStringLiteral("Targa"), v.targa);
+    rs.setValue(QStringLiteral("Colore"), v.colore);
+    rs.setValue(QStringLiteral("Telaio"), v.telaio);
+    rs.setValue(QStringLiteral("Alimentazione"), v.alimentazione);
+    rs.setValue(QStringLiteral("Km"), v.km.trimmed());
+    if (importo)
+        rs.setValue(QStringLiteral("ImportoGiornaliero"), QVariant::fromValue(*importo));
+    rs.setValue(QStringLiteral("Categoria"), v.categoria);
+}
+
+QVariant inserisciVeicolo(const VeicoloFlotta &v)
+{
     auto db = Database::open(QStringLiteral("Veicoli.mdb"));
     Database::Transaction transazione(*db);
     auto rs = db->openRecordset(QStringLiteral("Veicoli"), RecordsetType::Table);
     rs->addNew();
-    rs->setValue(QStringLiteral("Marca"), v.marca);
-    rs->setValue(QStringLiteral("Modello"), v.modello);
-    rs->setValue(QStringLiteral("Targa"), v.targa);
-    rs->setValue(QStringLiteral("Colore"), v.colore);
-    rs->setValue(QStringLiteral("Telaio"), v.telaio);
-    rs->setValue(QStringLiteral("Alimentazione"), v.alimentazione);
-    rs->setValue(QStringLiteral("Km"), v.km.trimmed());
-    if (importo)
-        rs->setValue(QStringLiteral("ImportoGiornaliero"), QVariant::fromValue(*importo));
-    rs->setValue(QStringLiteral("Categoria"), v.categoria);
+    scriviVeicolo(*rs, v);
     rs->update();
     transazione.commit();
     rs->setBookmark(rs->lastModified());
     return rs->value(QStringLiteral("IdVeicolo"));
+}
+
+bool stessoVeicolo(const VeicoloFlotta &a, const VeicoloFlotta &b)
+{
+    const auto uguali = [](const QString &x, const QString &y) {
+        return x.trimmed().compare(y.trimmed(), Qt::CaseInsensitive) == 0;
+    };
+    return uguali(a.targa, b.targa) && uguali(a.telaio, b.telaio) && uguali(a.marca, b.marca) &&
+           uguali(a.modello, b.modello) && uguali(a.colore, b.colore) &&
+           uguali(a.alimentazione, b.alimentazione) && uguali(a.km, b.km);
 }
 
 void collegaFlotta()
@@ -82,11 +99,24 @@ void collegaFlotta()
 
 } // namespace vendite
 
+namespace {
+
+// A set that holds no stored vehicle: the window only adds.
+const QString kNessunVeicolo = QStringLiteral("select * from [Veicoli] where [IdVeicolo] is null");
+
+} // namespace
+
 frmAutoNoleggio::frmAutoNoleggio()
 {
     createControls();
+    createDataControls();
     createConnections();
-    m_memorizzato = CaselleDigitate(this);
+    // An archive that cannot be read is told, and the window closes.
+    try {
+        nuovoVeicolo();
+    } catch (const DbError &e) {
+        Data1->raiseReadError(e);
+    }
 }
 
 void frmAutoNoleggio::createControls()
@@ -128,41 +158,64 @@ void frmAutoNoleggio::createControls()
     setBordoFisso(true);
 }
 
+void frmAutoNoleggio::createDataControls()
+{
+    Data1 = new DataControl(this);
+    Data1->setObjectName(QStringLiteral("Data1"));
+    Data1->setDatabaseName(QStringLiteral("Veicoli.mdb"));
+    Data1->setRecordSource(kNessunVeicolo);
+    Data1->setVisible(false);
+    Data1->bind(txtFields(vendite::casellaflotta::ImportoGiornaliero), QStringLiteral("ImportoGiornaliero"));
+    Data1->bind(txtFields(vendite::casellaflotta::Categoria), QStringLiteral("Categoria"));
+    // Every way out asks about what was typed; Sì stores it as Inserisci does.
+    Data1->setQuestion(QStringLiteral("Salvare ???"));
+    Data1->setSave([this] { return inserisci(false); });
+    // The window opens on a new record: after No, a fresh one.
+    recordaltrove::setNuovo(*Data1, [this] { return nuovoVeicolo(); });
+}
+
 void frmAutoNoleggio::createConnections()
 {
     connect(Command1, &QPushButton::clicked, this, [this] { inserisci(); });
     connect(Command2, &QPushButton::clicked, this, [this] { unload(); });
 }
 
-bool frmAutoNoleggio::queryUnload()
+bool frmAutoNoleggio::nuovoVeicolo(const QString &categoria, const QString &importo)
 {
-    if (!m_memorizzato.cambiate())
-        return true;
-    if (!chiediSeSalvare([this] { return inserisci(false); }))
+    if (!iniziaNuovo(*Data1))
         return false;
-    // Stored or given up: the window opens empty next time.
-    for (int i : txtFields.indexes())
-        txtFields(i)->clear();
-    m_memorizzato = CaselleDigitate(this);
+    txtFields(vendite::casellaflotta::Categoria)->setText(categoria);
+    txtFields(vendite::casellaflotta::ImportoGiornaliero)->setText(importo);
+    Data1->markClean();
     return true;
 }
 
 bool frmAutoNoleggio::inserisci(bool conferma)
 {
+    // Its archive could not be read when the window opened: tried again.
+    if (Data1->stato() == StatoRecord::Nessuno && !nuovoVeicolo())
+        return false;
     if (!verificacaselle::controllaFinestra(this))
         return false;
+    frmPratica *pratica = formLoaded<frmPratica>() ? form<frmPratica>() : nullptr;
+    vendite::VeicoloFlotta v = pratica ? vendite::veicoloDaPratica(*pratica) : vendite::VeicoloFlotta{};
+    // Nothing typed into the entry stores nothing: a fresh one holds no
+    // vehicle's values yet, and the one left by Inserisci would store the
+    // vehicle just entered a second time.
+    if (!Data1->qualcosaDigitato() && (!m_inserito || vendite::stessoVeicolo(*m_inserito, v))) {
+        MsgBox(m_inserito ? QStringLiteral("Il veicolo della pratica è già stato inserito nella flotta !!!")
+                          : QStringLiteral("Digitare la categoria o l'importo giornaliero del veicolo !!!"),
+               vb::Exclamation);
+        return false;
+    }
     if (conferma && MsgBox(QStringLiteral("Memorizzare il veicolo in archivio ???"), vb::YesNo | vb::Question,
                            QStringLiteral("Conferma")) != vb::Yes)
         return false;
     // A fleet record is made from a dossier on screen, never from an empty window.
-    frmPratica *pratica = formLoaded<frmPratica>() ? form<frmPratica>() : nullptr;
-    vendite::VeicoloFlotta v = pratica ? vendite::veicoloDaPratica(*pratica) : vendite::VeicoloFlotta{};
     if (v.targa.trimmed().isEmpty() && v.marca.trimmed().isEmpty()) {
         MsgBox(QStringLiteral("Nessuna pratica aperta: aprire la pratica del veicolo !!!"), vb::Exclamation);
         return false;
     }
-    v.importoGiornaliero = txtFields(vendite::casellaflotta::ImportoGiornaliero)->text();
-    v.categoria = txtFields(vendite::casellaflotta::Categoria)->text();
     // The dossier's KM is any text there; the fleet counts with it.
     if (const QString rifiuto = vendite::chilometriNonValidi(v); !rifiuto.isEmpty()) {
         MsgBox(rifiuto, vb::Exclamation);
@@ -181,18 +234,26 @@ bool frmAutoNoleggio::inserisci(bool conferma)
                 return false;
             if (!pratica->salva())
                 return false;
-            const vendite::VeicoloFlotta letto = v;
             v = vendite::veicoloDaPratica(*pratica);
-            v.importoGiornaliero = letto.importoGiornaliero;
-            v.categoria = letto.categoria;
         }
     }
-    try {
-        vendite::inserisciVeicolo(v);
-    } catch (const DbError &e) {
-        MsgBox(QStringLiteral("Veicolo non memorizzato: ") + e.message(), vb::Critical);
+    const QString categoria = txtFields(vendite::casellaflotta::Categoria)->text();
+    const QString importo = txtFields(vendite::casellaflotta::ImportoGiornaliero)->text();
+    v.importoGiornaliero = importo;
+    v.categoria = categoria;
+    const bool salvato = Data1->saveThrough(QStringLiteral("Veicolo non memorizzato: %1"),
+                                            [&](const std::function<void()> &store) {
+                                                Recordset *rs = Data1->recordset();
+                                                Database::Transaction transazione(*rs->database());
+                                                vendite::scriviVeicolo(*rs, v);
+                                                store();
+                                                transazione.commit();
+                                            });
+    if (!salvato)
         return false;
-    }
-    m_memorizzato = CaselleDigitate(this);
+    m_inserito = v;
+    // Nothing is cleared: the values are proposed for the next vehicle.
+    Data1->refresh();
+    nuovoVeicolo(categoria, importo);
     return true;
 }

@@ -1,13 +1,18 @@
 #pragma once
 // "FLOTTA NOLEGGIO": enters the vehicle of the dossier shown in frmPratica
 // into the rental fleet, with a daily rate and a category typed here. The
-// dossier's button of the same caption opens it.
+// dossier's button of the same caption opens it. The window always holds a
+// new fleet record on its data control: what is typed there is asked about
+// on every way out, and each confirmed "Inserisci" stores one record, the
+// next one proposing the same values; nothing typed, nothing is stored.
 #include <QPushButton>
+#include <optional>
 
 #include "Form.h"
 #include "TextBox.h"
-#include "VitaRecord.h"
 
+class DataControl;
+class Recordset;
 class frmPratica;
 
 namespace vendite {
@@ -29,9 +34,16 @@ VeicoloFlotta veicoloDaPratica(const frmPratica &pratica);
 // The message refusing the dossier's kilometres, empty when the fleet takes
 // them (the one bound of VerificaCaselle.h).
 QString chilometriNonValidi(const VeicoloFlotta &v);
-// Stores one fleet record; the daily rate read the Italian way. Throws
-// DbError (with an Italian message) when it cannot be stored.
+// Puts the vehicle into the record being added on `rs` (not stored); the
+// daily rate read the Italian way. Throws DbError (with an Italian message)
+// for a value the fleet does not take.
+void scriviVeicolo(Recordset &rs, const VeicoloFlotta &v);
+// Stores one fleet record as scriviVeicolo() writes it. Throws DbError when
+// it cannot be stored.
 QVariant inserisciVeicolo(const VeicoloFlotta &v);
+
+// The dossier's vehicle as it was: every value the fleet takes from the dossier alike.
+bool stessoVeicolo(const VeicoloFlotta &a, const VeicoloFlotta &b);
 
 // Makes the dossier's "FLOTTA NOLEGGIO" open this window. Called once at start-up.
 void collegaFlotta();
@@ -52,14 +64,16 @@ public:
     QPushButton *Command1 = nullptr; // "Inserisci"
     QPushButton *&cmdInserisci = Command1;
     QPushButton *Command2 = nullptr; // "Chiudi"
-
-protected:
-    // Chiudi and the close box: what was typed and not stored is asked about.
-    bool queryUnload() override;
+    DataControl *Data1 = nullptr;    // the fleet record being entered (Veicoli.mdb, Veicoli)
 
 private:
     void createControls();
+    void createDataControls();
     void createConnections();
+    // A new fleet record, its boxes proposing `categoria` and `importo`,
+    // untouched; false when it could not start.
+    bool nuovoVeicolo(const QString &categoria = {}, const QString &importo = {});
 
-    CaselleDigitate m_memorizzato{nullptr}; // the boxes as stored or found last
+    // The vehicle entered last by this window.
+    std::optional<vendite::VeicoloFlotta> m_inserito;
 };

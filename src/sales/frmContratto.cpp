@@ -20,6 +20,7 @@
 #include "MsgBox.h"
 #include "OrdineAcquisto.h"
 #include "PraticaSnapshot.h"
+#include "Recordset.h"
 #include "RecordAltrove.h"
 #include "Settings.h"
 #include "Sfondo.h"
@@ -37,12 +38,12 @@ struct Posto {
     int riga, colonna, larghezza; // in the panel's grid
 };
 
-// A contract never stored is named in the question, as a new dossier is.
-QString domandaSalva(int idAcquisto)
-{
-    return idAcquisto <= 0 ? QStringLiteral("Il nuovo contratto non è stato salvato.\nSalvarlo ???")
-                           : QStringLiteral("Salvare ???");
-}
+// The descriptions of the three additional costs a new contract proposes.
+const std::pair<int, const char *> kSpeseProposte[] = {
+    {Opzione1, "Spese I.P.T (veicolo nuovo)"}, {Opzione2, "Spese finanziamento"}, {Opzione3, "Spese varie"}};
+
+// The record source of one contract, by its key.
+const QString kUnContratto = QStringLiteral("select * from [Contratti] where [IdAcquisto] = ?");
 
 } // namespace
 
@@ -53,27 +54,13 @@ frmContratto::frmContratto(QWidget *parent) : Form(parent)
     createDataControls();
     createConnections();
     caricaImmagini();
-    // The contract is kept in the window, not on a data control: it says
-    // itself when it shows a stored one, and empties when that is deleted.
-    recordaltrove::registraRecordAperto(
-        this, {[this](const QString &database, const QString &campo, const QVariant &chiave) {
-                   return m_idAcquisto > 0 &&
-                          database.compare(QStringLiteral("Contratti.mdb"), Qt::CaseInsensitive) == 0 &&
-                          campo.compare(QStringLiteral("IdAcquisto"), Qt::CaseInsensitive) == 0 &&
-                          chiave.toString() == QString::number(m_idAcquisto);
-               },
-               [this](const QString &dove) {
-                   // No contract on screen: nothing to store or print, nothing to type into.
-                   mostra(vendite::DatiContratto{});
-                   m_senzaContratto = true;
-                   bloccaCaselle(true);
-                   recordaltrove::mostraAvviso(this, dove);
-                   m_numeroProposto.reset();
-                   m_mostrato = CaselleDigitate(this);
-                   cmdUpdate->setEnabled(false);
-                   Command4->setEnabled(false);
-                   Command7->setEnabled(true);
-               }});
+    // Made afresh, the window holds a new contract with its proposals; an
+    // archive that cannot be read is told, and the window closes.
+    try {
+        nuovoContratto({});
+    } catch (const DbError &e) {
+        datPrimaryRS->raiseReadError(e);
+    }
 }
 
 void frmContratto::createControls()
@@ -208,9 +195,6 @@ void frmContratto::createControls()
     // Wide descriptions and notes, a narrower amount column.
     for (int colonna = 0; colonna < 4; ++colonna)
         grigliaImporti->setColumnStretch(colonna, 1);
-    txtFields(Opzione1)->setText(QStringLiteral("Spese I.P.T (veicolo nuovo)"));
-    txtFields(Opzione2)->setText(QStringLiteral("Spese finanziamento"));
-    txtFields(Opzione3)->setText(QStringLiteral("Spese varie"));
     txtFields(Chiavi)->setText(QStringLiteral("1"));
 
     // The payment terms take several lines: a TextBox shown over a memo.
@@ -249,8 +233,6 @@ void frmContratto::createControls()
     cmdUpdate = pulsante(QStringLiteral("cmdUpdate"), QStringLiteral("Salva"));
     Command4 = pulsante(QStringLiteral("Command4"), QStringLiteral("Stampa Contratto"));
     Command7 = pulsante(QStringLiteral("Command7"), QStringLiteral("Uscita"));
-    Command4->setEnabled(false);
-    Command7->setEnabled(false);
     // The window's own order: the amounts to the deposit, the payment terms,
     // the buttons (the order's first, as the deposit's neighbour), and last
     // the notes and the keys they count.
@@ -286,6 +268,25 @@ void frmContratto::createDataControls()
     Data1->setRecordSource(QStringLiteral("Intestazione"));
     Data1->setReadOnly(true);
     Data1->setVisible(false);
+
+    // One contract at a time: the one the list hands over, or a new one.
+    datPrimaryRS = new DataControl(this);
+    datPrimaryRS->setObjectName(QStringLiteral("datPrimaryRS"));
+    datPrimaryRS->setDatabaseName(QStringLiteral("Contratti.mdb"));
+    datPrimaryRS->setRecordSource(kUnContratto, {0});
+    datPrimaryRS->setVisible(false);
+    for (const vendite::CampoContratto &c : vendite::campiContratto()) {
+        if (c.casella == TipoPagamento)
+            datPrimaryRS->bind(m_pagamento, c.campo);
+        else if (c.casella == TipoDocumento)
+            datPrimaryRS->bind(Combo1, c.campo);
+        else
+            datPrimaryRS->bind(txtFields(c.casella), c.campo);
+    }
+    datPrimaryRS->bind(Text1, QStringLiteral("IdAcquisto"));
+    datPrimaryRS->setQuestion(QStringLiteral("Salvare ???"),
+                              QStringLiteral("Il nuovo contratto non è stato salvato.\nSalvarlo ???"));
+    datPrimaryRS->setSave([this] { return salva(); });
 }
 
 void frmContratto::caricaImmagini()
@@ -393,6 +394,21 @@ void frmContratto::createConnections()
     // The keys count lives only in the first note: typing it writes the sentence.
     connect(txtFields(Chiavi), &QLineEdit::textEdited, this,
             [this](const QString &chiavi) { txtFields(Nota1)->setText(vendite::notaChiavi(chiavi)); });
+    connect(datPrimaryRS, &DataControl::statoCambiato, this, &frmContratto::secondoLoStato);
+    secondoLoStato();
+}
+
+void frmContratto::secondoLoStato()
+{
+    const StatoRecord stato = datPrimaryRS->stato();
+    const bool memorizzato = stato == StatoRecord::Consultazione || stato == StatoRecord::InModifica;
+    // Salva stores what was typed; only a stored contract reaches its document;
+    // a new one is left by Salva or the close box, as it was made.
+    cmdUpdate->setEnabled(stato == StatoRecord::Nuovo || stato == StatoRecord::InModifica);
+    Command4->setEnabled(memorizzato);
+    Command7->setEnabled(stato != StatoRecord::Nuovo);
+    // No contract: the keys' count has no note to write.
+    txtFields(Chiavi)->setReadOnly(stato == StatoRecord::Nessuno);
 }
 
 bool frmContratto::eventFilter(QObject *watched, QEvent *event)
@@ -435,18 +451,32 @@ void frmContratto::invio(int casella)
 
 void frmContratto::lasciaCasella()
 {
-    // The box left shows its amount in its form already (its declaration).
+    // No contract on screen: nothing to work out.
+    if (datPrimaryRS->stato() == StatoRecord::Nessuno)
+        return;
+    // The box left shows its amount in its form already (its declaration);
+    // a total worked out on a contract nobody typed into is no change.
     if (const std::optional<QString> totale = totaleContratto(dati()))
-        txtFields(TotalePrezzo)->setText(*totale);
-    // Typed after a save: "Salva" stores it again.
-    if (m_mostrato.cambiate())
-        cmdUpdate->setEnabled(true);
+        datPrimaryRS->recompute([&] { txtFields(TotalePrezzo)->setText(*totale); });
+}
+
+int frmContratto::idAcquisto() const
+{
+    const Recordset *rs = datPrimaryRS->openedRecordset();
+    if (!rs || recordaltrove::senzaRecord(*datPrimaryRS) || rs->editMode() == EditMode::Add || rs->bof() ||
+        rs->eof())
+        return 0;
+    try {
+        return int(rs->value(QStringLiteral("IdAcquisto")).toLongLong());
+    } catch (const DbError &) {
+        return 0;
+    }
 }
 
 vendite::DatiContratto frmContratto::dati() const
 {
     vendite::DatiContratto d;
-    d.idAcquisto = m_idAcquisto;
+    d.idAcquisto = idAcquisto();
     for (int i : txtFields.indexes())
         d[i] = txtFields(i)->text();
     d[TipoPagamento] = m_pagamento->toPlainText();
@@ -454,66 +484,32 @@ vendite::DatiContratto frmContratto::dati() const
     return d;
 }
 
-void frmContratto::bloccaCaselle(bool blocca)
+void frmContratto::scrivi(const vendite::DatiContratto &d)
 {
-    for (TextBox *t : txtFields.items())
-        t->setReadOnly(blocca);
-    m_pagamento->setReadOnly(blocca);
-    Combo1->setEnabled(!blocca);
-}
-
-void frmContratto::mostra(const vendite::DatiContratto &d)
-{
-    m_idAcquisto = d.idAcquisto;
-    if (m_senzaContratto) {
-        bloccaCaselle(false);
-        recordaltrove::nascondiAvviso(this);
-    }
-    m_senzaContratto = false;
-    Text1->setText(d.idAcquisto > 0 ? QString::number(d.idAcquisto) : QString());
-    for (const vendite::CampoContratto &c : vendite::campiContratto()) {
-        if (c.casella == TipoPagamento)
-            m_pagamento->setPlainText(d[c.casella]);
-        else if (c.casella == TipoDocumento)
-            Combo1->setCurrentText(d[c.casella]);
-        else {
-            TextBox *box = txtFields(c.casella);
-            const QString testo = verificacaselle::mostrato(box, d[c.casella]);
+    for (auto it = d.caselle.cbegin(); it != d.caselle.cend(); ++it) {
+        if (it.key() == TipoPagamento) {
+            if (m_pagamento->toPlainText() != it.value())
+                m_pagamento->setPlainText(it.value());
+        } else if (it.key() == TipoDocumento) {
+            if (Combo1->currentText() != it.value())
+                Combo1->setCurrentText(it.value());
+        } else if (TextBox *box = txtFields(it.key())) {
+            const QString testo = verificacaselle::mostrato(box, it.value());
             if (testo == box->text())
                 mostraValore(box, testo);
             else
                 box->setText(testo);
         }
     }
-    if (d.caselle.contains(Chiavi))
-        txtFields(Chiavi)->setText(d[Chiavi]);
-}
-
-void frmContratto::statoModifica()
-{
-    cmdUpdate->setEnabled(true);
-    m_mostrato = CaselleDigitate(this);
 }
 
 bool frmContratto::lascia()
 {
-    // Its contract deleted from the list: what is typed there has nothing to go to.
-    if (m_senzaContratto)
-        return true;
-    // A contract typed and not stored, or changed after it was stored, is
-    // stored or dropped as the operator says, whichever way it is left.
-    if (!m_mostrato.cambiate())
-        return true;
     // Left from another window (a dossier, the list): the question comes
     // with the contract it is about.
-    if (isVisible())
+    if (isVisible() && datPrimaryRS->qualcosaDigitato())
         mostraPerChiedere();
-    return chiediSeSalvare(domandaSalva(m_idAcquisto), [this] { return salva(); });
-}
-
-bool frmContratto::queryUnload()
-{
-    return lascia();
+    return datPrimaryRS->leaveRecord(DataAction::Bookmark);
 }
 
 bool frmContratto::apriDaPratica(const PraticaSnapshot &pratica)
@@ -530,44 +526,51 @@ bool frmContratto::apriDaPratica(const PraticaSnapshot &pratica)
         vendite::contrattoDaPratica(pratica, titolare().citta, numero, QDate::currentDate());
     d[Chiavi] = txtFields(Chiavi)->text();
     d[Nota1] = vendite::notaChiavi(d[Chiavi]);
-    mostra(d);
+    if (!nuovoContratto(d))
+        return false;
     m_numeroProposto = d[NContratto];
-    statoModifica();
     return true;
 }
 
-bool frmContratto::conModifiche(const QString &database, const QString &campo, const QVariant &chiave) const
+bool frmContratto::nuovoContratto(vendite::DatiContratto d)
 {
-    return m_idAcquisto > 0 && database.compare(QStringLiteral("Contratti.mdb"), Qt::CaseInsensitive) == 0 &&
-           campo.compare(QStringLiteral("IdAcquisto"), Qt::CaseInsensitive) == 0 &&
-           chiave.toString() == QString::number(m_idAcquisto) && m_mostrato.cambiate();
+    for (const auto &[casella, testo] : kSpeseProposte)
+        if (d.caselle.value(casella).isEmpty())
+            d[casella] = QString::fromUtf8(testo);
+    // Every field the contract holds, the empty ones too.
+    for (const vendite::CampoContratto &c : vendite::campiContratto())
+        if (!d.caselle.contains(c.casella))
+            d[c.casella] = QString();
+    if (!iniziaNuovo(*datPrimaryRS))
+        return false;
+    scrivi(d);
+    m_numeroProposto.reset();
+    // The proposals are nobody's typing: untouched, a way out drops them.
+    datPrimaryRS->markClean();
+    return true;
 }
 
-bool frmContratto::apriContratto(int idAcquisto)
+bool frmContratto::apriContratto(int id)
 {
-    return lascia() && leggi(idAcquisto);
-}
-
-bool frmContratto::leggi(int idAcquisto)
-{
-    std::optional<vendite::DatiContratto> d;
+    if (!lascia())
+        return false;
+    QVariant trovato;
     try {
-        d = vendite::leggiContratto(*Database::open(QStringLiteral("Contratti.mdb")), idAcquisto);
+        trovato =
+            Database::open(QStringLiteral("Contratti.mdb"))
+                ->scalar(QStringLiteral("select count(*) from [Contratti] where [IdAcquisto] = ?"), {id});
     } catch (const DbError &e) {
         MsgBox(QStringLiteral("Impossibile leggere il contratto:\n") + e.message(), vb::Critical);
         return false;
     }
-    if (!d) {
+    if (trovato.toInt() == 0) {
         MsgBox(QStringLiteral("Contratto non trovato !!!"), vb::Exclamation);
         return false;
     }
-    mostra(*d);
+    datPrimaryRS->setRecordSource(kUnContratto, {id});
+    datPrimaryRS->refresh();
     m_numeroProposto.reset();
-    statoModifica();
-    // A stored contract prints and is left as one, whatever stood before it.
-    Command4->setEnabled(true);
-    Command7->setEnabled(true);
-    return true;
+    return datPrimaryRS->recordOnScreen();
 }
 
 bool frmContratto::verifica(vendite::DatiContratto *verificato)
@@ -584,7 +587,7 @@ bool frmContratto::verifica(vendite::DatiContratto *verificato)
     // A stored contract keeps a number no other contract holds; a new one
     // takes its number when it is stored, unless the operator typed one
     // over the proposal: that one is kept, and checked alike.
-    if (m_idAcquisto > 0 || vendite::numeroDigitatoSopraProposta(d, m_numeroProposto)) {
+    if (d.idAcquisto > 0 || vendite::numeroDigitatoSopraProposta(d, m_numeroProposto)) {
         std::optional<QString> rifiuto;
         try {
             rifiuto = vendite::rifiutoNumeroContratto(*Database::open(QStringLiteral("Contratti.mdb")), d);
@@ -604,11 +607,15 @@ bool frmContratto::verifica(vendite::DatiContratto *verificato)
 
 bool frmContratto::salva()
 {
-    if (m_senzaContratto) {
+    if (recordaltrove::senzaRecord(*datPrimaryRS)) {
         MsgBox(QStringLiteral("Il contratto è stato cancellato: non c'è nulla da salvare !!!"),
                vb::Exclamation);
         return false;
     }
+    const StatoRecord stato = datPrimaryRS->stato();
+    // A stored contract nobody changed has nothing to store.
+    if (stato != StatoRecord::Nuovo && stato != StatoRecord::InModifica)
+        return false;
     // Dates, amounts, the total and the number are checked before the
     // question: a wrong box is named and everything typed stays.
     vendite::DatiContratto verificato;
@@ -616,52 +623,60 @@ bool frmContratto::salva()
         return false;
     if (MsgBox(QStringLiteral("Posso effettuare il contratto definitivo ???"), vb::YesNo | vb::Question) !=
         vb::Yes) {
-        // The stored contract stays as it was; a new one is not stored.
-        if (m_idAcquisto > 0)
-            leggi(m_idAcquisto);
-        // What is shown now is what the operator chose to keep off the archive.
-        m_mostrato = CaselleDigitate(this);
-        cmdUpdate->setEnabled(false);
-        Command7->setEnabled(true);
+        // The stored contract stays as it was, shown as stored; a new one is
+        // given up, the window back on what it showed before it.
+        datPrimaryRS->scartaDigitato();
         return false;
     }
-    vendite::DatiContratto d = verificato;
-    try {
-        vendite::salvaContratto(*Database::open(QStringLiteral("Contratti.mdb")), d, m_numeroProposto);
-    } catch (const DbError &e) {
-        MsgBox(QStringLiteral("Il contratto non è stato salvato:\n") + e.message(), vb::Critical);
+    const bool nuovo = stato == StatoRecord::Nuovo;
+    const std::optional<QString> proposto = m_numeroProposto;
+    int id = verificato.idAcquisto;
+    // What is stored is what the checks read, in its stored form.
+    scrivi(verificato);
+    const bool salvato = datPrimaryRS->saveThrough(
+        QStringLiteral("Il contratto non è stato salvato:\n%1"), [&](const std::function<void()> &store) {
+            const DatabasePtr db = datPrimaryRS->recordset()->database();
+            Database::Transaction transazione(*db);
+            std::optional<vendite::DatiContratto> prima;
+            if (nuovo)
+                txtFields(NContratto)->setText(vendite::numeroDelNuovoContratto(*db, verificato, proposto));
+            else
+                prima = vendite::leggiContratto(*db, id);
+            store();
+            if (Recordset *rs = datPrimaryRS->recordset(); nuovo && rs) {
+                rs->setBookmark(rs->lastModified());
+                id = int(rs->value(QStringLiteral("IdAcquisto")).toLongLong());
+            }
+            if (prima)
+                if (const std::optional<vendite::DatiContratto> dopo = vendite::leggiContratto(*db, id))
+                    vendite::portaDocumentoContratto(*db, *prima, *dopo);
+            transazione.commit();
+        });
+    if (!salvato)
         return false;
-    }
-    // The boxes show what was stored.
-    mostra(d);
     m_numeroProposto.reset();
-    m_mostrato = CaselleDigitate(this);
-    cmdUpdate->setEnabled(false);
-    Command7->setEnabled(true);
-    Command4->setEnabled(true);
-    Command4->setFocus(Qt::OtherFocusReason);
+    // The stored contract is the one the window holds from now on.
+    if (nuovo) {
+        datPrimaryRS->setRecordSource(kUnContratto, {id});
+        datPrimaryRS->refresh();
+    }
+    if (Command4->isEnabled())
+        Command4->setFocus(Qt::OtherFocusReason);
     return true;
 }
 
 bool frmContratto::memorizzatoPerStampa()
 {
-    if (m_senzaContratto) {
+    if (recordaltrove::senzaRecord(*datPrimaryRS)) {
         MsgBox(QStringLiteral("Il contratto è stato cancellato: non c'è nulla da stampare !!!"),
                vb::Exclamation);
         return false;
     }
     // What was typed since is stored first or given up, as the operator
     // says, never printed unstored.
-    if (m_idAcquisto <= 0 || m_mostrato.cambiate()) {
-        if (isVisible())
-            mostraPerChiedere();
-        bool salvato = false;
-        if (!chiediSeSalvare(domandaSalva(m_idAcquisto), [&] { return salvato = salva(); }))
-            return false;
-        if (!salvato && (m_idAcquisto <= 0 || !leggi(m_idAcquisto)))
-            return false;
-    }
-    return m_idAcquisto > 0;
+    if (isVisible() && (datPrimaryRS->stato() == StatoRecord::Nuovo || datPrimaryRS->qualcosaDigitato()))
+        mostraPerChiedere();
+    return datPrimaryRS->storedForPrint() && idAcquisto() > 0;
 }
 
 bool frmContratto::stampaContratto()

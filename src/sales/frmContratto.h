@@ -1,9 +1,13 @@
 #pragma once
-// "Contratto": one sales contract of `Contratti`. Made from the dossier on
-// screen (apriDaPratica) or reopened from the contract list (apriContratto);
-// nothing is stored until "Salva" is confirmed. "Stampa Contratto" writes
-// the stored contract's document from "Contratto.rtf" into Docs: changes
-// typed since are stored first or given up, as the operator says.
+// "Contratto": one sales contract of `Contratti`, kept by the data control
+// datPrimaryRS on one contract at a time. Made from the dossier on screen
+// (apriDaPratica: a new record) or reopened from the contract list
+// (apriContratto); the boxes of a stored contract take typing as shown, the
+// first change opening it for a change. Nothing is stored until "Salva" is
+// confirmed, and every way out asks about what was typed as Salva judges it.
+// "Stampa Contratto" writes the stored contract's document from
+// "Contratto.rtf" into Docs: changes typed since are stored first or given
+// up, as the operator says.
 //
 // The window also holds the printed purchase order with the general
 // conditions of sale, followed by the customer's consent document
@@ -17,7 +21,6 @@
 #include "Consenso.h"
 #include "Contratto.h"
 #include "Form.h"
-#include "VitaRecord.h"
 #include "Stampa.h"
 #include "TextBox.h"
 
@@ -45,15 +48,16 @@ public:
     vendite::DatiContratto dati() const;
 
     // Controls, under the names the tests and other windows use.
-    ControlArray<TextBox> txtFields;  // box numbers of vendite::casellacontratto::NumeroCasella
-    QComboBox *Combo1 = nullptr;      // kind of identity document
-    TextBox *Text1 = nullptr;         // IdAcquisto (hidden)
-    QPushButton *cmdUpdate = nullptr; // "Salva"
-    QPushButton *Command4 = nullptr;  // "Stampa Contratto"
-    QPushButton *Command7 = nullptr;  // "Uscita"
-    QPushButton *cmdOrdine = nullptr; // "Stampa Ordine": order, conditions, consent
-    DataControl *Data1 = nullptr;     // the company header (Tabelle.mdb, Intestazione)
-    QLabel *Image1 = nullptr;         // the logo printed on the order (Marchio.bmp)
+    ControlArray<TextBox> txtFields;     // box numbers of vendite::casellacontratto::NumeroCasella
+    QComboBox *Combo1 = nullptr;         // kind of identity document
+    TextBox *Text1 = nullptr;            // IdAcquisto (hidden)
+    QPushButton *cmdUpdate = nullptr;    // "Salva"
+    QPushButton *Command4 = nullptr;     // "Stampa Contratto"
+    QPushButton *Command7 = nullptr;     // "Uscita"
+    QPushButton *cmdOrdine = nullptr;    // "Stampa Ordine": order, conditions, consent
+    DataControl *datPrimaryRS = nullptr; // the contract (Contratti.mdb, Contratti), one at a time
+    DataControl *Data1 = nullptr;        // the company header (Tabelle.mdb, Intestazione)
+    QLabel *Image1 = nullptr;            // the logo printed on the order (Marchio.bmp)
 
     // Handlers.
     bool salva();           // false when nothing was stored
@@ -61,13 +65,8 @@ public:
     void stampaOrdine();    // the purchase order chain, from the boxes as shown
     void lasciaCasella();   // total recomputed
 
-    // The contract on screen is that record (Contratti.mdb, IdAcquisto)
-    // with changes not stored.
-    bool conModifiche(const QString &database, const QString &campo, const QVariant &chiave) const override;
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    bool queryUnload() override;
 
 private:
     void createControls();
@@ -75,12 +74,14 @@ private:
     void createConnections();
     void caricaImmagini();
     vendite::TitolareDati titolare();
-    // The contract on screen may be left (asked about when typed and not stored).
+    // The key of the stored contract on screen; 0 for a new one or none.
+    int idAcquisto() const;
+    // Before the contract on screen is left for another: asked about, over
+    // this window, when typed. False when it stays.
     bool lascia();
     // A stored contract, as stored, stands on screen to print (asked as a
     // way out asks when new or changed); false when nothing is to be printed.
     bool memorizzatoPerStampa();
-    bool leggi(int idAcquisto);
     // The boxes checked as Salva checks them: false, with the wrong box
     // named and focused, when one holds no valid value; else the contract as
     // it would be stored goes to *verificato.
@@ -91,20 +92,19 @@ private:
     void StampaOrdineAcquisto();
     void StampaCondizioniGenerali();
     void ApriConsenso();
-    // Its contract deleted elsewhere: no box takes typing until another is shown.
-    void bloccaCaselle(bool blocca);
-    void mostra(const vendite::DatiContratto &d);
-    void statoModifica();
+    // A new contract on screen with `d` and the window's proposals, untouched;
+    // false when it could not start (what stood on screen stays).
+    bool nuovoContratto(vendite::DatiContratto d);
+    // The boxes show `d` (a field it lacks left as shown).
+    void scrivi(const vendite::DatiContratto &d);
+    // The buttons and the keys' box as the record's state allows them.
+    void secondoLoStato();
     void invio(int casella);
 
     EvidenziaCampo *m_evidenzia = nullptr;
     QPlainTextEdit *m_pagamento = nullptr; // casellacontratto::TipoPagamento
-    int m_idAcquisto = 0;
-    // The contract shown was deleted from the list: nothing to store.
-    bool m_senzaContratto = false;
     // The number proposed to the new contract on screen.
     std::optional<QString> m_numeroProposto;
-    CaselleDigitate m_mostrato{nullptr}; // the boxes as shown or stored last
 
     std::unique_ptr<Stampa> objStampa;
     float MargineSinistro = 0;

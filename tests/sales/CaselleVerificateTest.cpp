@@ -217,6 +217,8 @@ TEST_F(ContrattoVerificato, AWrongBoxIsNamedAndNothingIsStored)
         EXPECT_EQ(w->txtFields(c.casella)->text(), QString::fromUtf8(c.testo));
         EXPECT_EQ(w->txtFields(Nominativo)->text(), QStringLiteral("D'Angelo Niccolò"));
         EXPECT_TRUE(w->cmdUpdate->isEnabled());
+        // What was typed is asked about on the way out: given up.
+        testsupport::answerNext({vb::No});
         w->unload();
         testsupport::pump();
     }

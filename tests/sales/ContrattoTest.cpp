@@ -9,6 +9,7 @@
 
 #include "TextBox.h"
 #include "Contratto.h"
+#include "DataControl.h"
 #include "ContrattiFinestre.h"
 #include "ContrattiTables.h"
 #include "DBGrid.h"
@@ -606,6 +607,125 @@ TEST_F(ContrattoTest, TabKeepsTheContractsOwnOrder)
             indietro.prepend(da->objectName());
     }
     EXPECT_EQ(indietro.join(", ").toStdString(), attesi.first(attesi.size() - 1).join(", ").toStdString());
+}
+
+} // namespace
+
+namespace {
+
+// A stored contract opened from the list is browsed, its boxes open to the
+// first change: leaving box after box works out the total on screen but
+// changes nothing, so Salva has nothing to store and no way out asks; the
+// first change typed opens it, and then both agree.
+TEST_F(ContrattoTest, AStoredContractLeftUntypedHasNothingToSaveAndNothingToAsk)
+{
+    // A total stored before the costs were last corrected.
+    addRow(QStringLiteral("Contratti.mdb"), QStringLiteral("Contratti"),
+           {{QStringLiteral("NContratto"), 5},
+            {QStringLiteral("ImportoConcordato"), QStringLiteral("1.000,00")},
+            {QStringLiteral("TotalePassaggio"), QStringLiteral("200,00")},
+            {QStringLiteral("TotalePrezzo"), QStringLiteral("999,00")}});
+    const int id = Database::open(QStringLiteral("Contratti.mdb"))
+                       ->scalar("select max(IdAcquisto) from Contratti")
+                       .toInt();
+    const auto totale = [] {
+        return Database::open(QStringLiteral("Contratti.mdb"))
+            ->scalar("select TotalePrezzo from Contratti")
+            .toString();
+    };
+    frmContratto *w = form<frmContratto>();
+    ASSERT_TRUE(w->apriContratto(id));
+    w->show();
+    for (const int casella : {ImportoConcordato, Opzione1Costo, TotalePassaggio, Nota2})
+        lasciaCasella(w->txtFields(casella));
+    EXPECT_EQ(w->txtFields(TotalePrezzo)->text(), "1.200,00");
+    EXPECT_EQ(w->datPrimaryRS->stato(), StatoRecord::Consultazione);
+    EXPECT_FALSE(w->datPrimaryRS->qualcosaDigitato());
+    EXPECT_FALSE(w->cmdUpdate->isEnabled());
+    EXPECT_TRUE(w->Command4->isEnabled());
+    EXPECT_FALSE(w->txtFields(Nota2)->isReadOnly());
+    messages().clear();
+    w->Command7->click();
+    testsupport::pump();
+    EXPECT_EQ(messaggi(), "");
+    EXPECT_FALSE(formLoaded<frmContratto>());
+    EXPECT_EQ(totale(), "999,00");
+
+    // Typed into, it is open for a change: Salva stores it, a way out asks.
+    w = form<frmContratto>();
+    ASSERT_TRUE(w->apriContratto(id));
+    w->show();
+    QTest::keyClicks(w->txtFields(Nota2), "Consegna in sede");
+    EXPECT_EQ(w->datPrimaryRS->stato(), StatoRecord::InModifica);
+    EXPECT_TRUE(w->datPrimaryRS->qualcosaDigitato());
+    EXPECT_TRUE(w->cmdUpdate->isEnabled());
+    messages().clear();
+    answerNext({vb::Cancel});
+    w->close();
+    testsupport::pump();
+    ASSERT_TRUE(formLoaded<frmContratto>());
+    EXPECT_EQ(testsupport::messageTexts(), QStringList{"Salvare ???"});
+    answerNext({vb::Yes});
+    ASSERT_TRUE(w->salva()) << messaggi();
+    EXPECT_EQ(totale(), "1.200,00");
+    EXPECT_EQ(w->datPrimaryRS->stato(), StatoRecord::Consultazione);
+    EXPECT_FALSE(w->cmdUpdate->isEnabled());
+}
+
+// No to "Posso effettuare il contratto definitivo ???" gives a new contract
+// up: the window browses the stored contract it showed before, as stored,
+// or, with none before, shows no contract, its boxes empty and locked.
+TEST_F(ContrattoTest, NoToTheDefinitiveQuestionLeavesTheNewContractForWhatStoodBefore)
+{
+    addRow(QStringLiteral("Contratti.mdb"), QStringLiteral("Contratti"),
+           {{QStringLiteral("NContratto"), 7}, {QStringLiteral("Marca"), QStringLiteral("Lancia Ypsilon")}});
+    const int id = Database::open(QStringLiteral("Contratti.mdb"))
+                       ->scalar("select max(IdAcquisto) from Contratti")
+                       .toInt();
+    const struct {
+        const char *caso;
+        bool primaUnContratto;
+    } casi[] = {{"a stored contract shown before", true}, {"none shown before", false}};
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        frmContratto *w = form<frmContratto>();
+        w->show();
+        if (c.primaUnContratto) {
+            ASSERT_TRUE(w->apriContratto(id));
+        }
+        ASSERT_TRUE(w->apriDaPratica(praticaVenduta()));
+        EXPECT_EQ(w->datPrimaryRS->stato(), StatoRecord::Nuovo);
+        EXPECT_FALSE(w->Command4->isEnabled());
+        QTest::keyClicks(w->txtFields(NDocumento), "AX123");
+        messages().clear();
+        answerNext({vb::No});
+        EXPECT_FALSE(w->salva());
+        EXPECT_EQ(testsupport::messageTexts(), QStringList{"Posso effettuare il contratto definitivo ???"});
+        EXPECT_EQ(contaContratti(), 1);
+        EXPECT_FALSE(w->cmdUpdate->isEnabled());
+        EXPECT_FALSE(w->datPrimaryRS->qualcosaDigitato());
+        EXPECT_TRUE(w->txtFields(NDocumento)->text().isEmpty());
+        if (c.primaUnContratto) {
+            EXPECT_EQ(w->datPrimaryRS->stato(), StatoRecord::Consultazione);
+            EXPECT_EQ(w->txtFields(Marca)->text(), "Lancia Ypsilon");
+            EXPECT_EQ(w->txtFields(NContratto)->text(), "7");
+            EXPECT_TRUE(w->Command4->isEnabled());
+        } else {
+            EXPECT_EQ(w->datPrimaryRS->stato(), StatoRecord::Nessuno);
+            EXPECT_TRUE(w->txtFields(Marca)->text().isEmpty());
+            EXPECT_TRUE(w->txtFields(Marca)->isReadOnly());
+            EXPECT_FALSE(w->Command4->isEnabled());
+            // Nothing typed has anywhere to go.
+            QTest::keyClicks(w->txtFields(Marca), "Fiat");
+            EXPECT_TRUE(w->txtFields(Marca)->text().isEmpty());
+        }
+        // Nothing to ask on the way out.
+        messages().clear();
+        w->close();
+        testsupport::pump();
+        EXPECT_EQ(messaggi(), "");
+        EXPECT_FALSE(formLoaded<frmContratto>());
+    }
 }
 
 } // namespace

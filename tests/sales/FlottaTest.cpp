@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "DBGrid.h"
+#include "DataControl.h"
 #include "SalesTestUtil.h"
 #include "frmAutoNoleggio.h"
 #include "frmPratica.h"
@@ -140,7 +141,15 @@ TEST_F(Flotta, EntryFromTheDossierStoresWhatItShows)
     EXPECT_FALSE(a->inserisci());
     EXPECT_EQ(conta(), 0);
     EXPECT_TRUE(a->inserisci()); // Yes, and Yes to storing the new dossier first
-    EXPECT_TRUE(a->inserisci()); // twice, twice: nothing checks the plate
+    // Pressed again with nothing typed: the vehicle just entered is not entered twice.
+    testsupport::messages().clear();
+    EXPECT_FALSE(a->inserisci());
+    EXPECT_EQ(testsupport::messageTexts(),
+              QStringList{QStringLiteral("Il veicolo della pratica è già stato inserito nella flotta !!!")});
+    EXPECT_EQ(conta(), 1);
+    // Typed again, it is stored again: nothing checks the plate.
+    a->txtFields(0)->setText(QStringLiteral("42,50"));
+    EXPECT_TRUE(a->inserisci());
     EXPECT_EQ(conta(), 2);
     EXPECT_EQ(
         leggi(QStringLiteral("Veicoli.mdb"), QStringLiteral("select [Modello] from [Veicoli]")).toString(),
@@ -276,6 +285,65 @@ TEST_F(Flotta, TheDossierButtonOpensTheEntryOnTheDossierShown)
     b->click();
     EXPECT_EQ(form<frmAutoNoleggio>(), a);
     EXPECT_FALSE(a->isMinimized());
+}
+
+} // namespace
+
+namespace {
+
+// The entry's record is a new fleet record on its data control, read by
+// every way out as Inserisci reads it: untouched it goes without a word and
+// Inserisci stores nothing, typed it is asked about (Escape included).
+// Stored, the next record proposes the same values, untouched: leaving asks
+// nothing, and Inserisci does not enter the same vehicle again until
+// something is typed.
+TEST_F(Flotta, TheEntryIsANewRecordOfTheSharedControlOnEveryWayOut)
+{
+    frmPratica *p = form<frmPratica>();
+    ASSERT_TRUE(p->nuovaPratica());
+    p->Combo(5)->setEditText(QStringLiteral("FIAT"));
+    p->txtFields(27)->setText(QStringLiteral("AB123CD"));
+    frmAutoNoleggio *a = form<frmAutoNoleggio>();
+    a->show();
+    EXPECT_EQ(a->Data1->stato(), StatoRecord::Nuovo);
+    EXPECT_FALSE(a->Data1->qualcosaDigitato());
+    testsupport::messages().clear();
+    EXPECT_FALSE(a->inserisci());
+    EXPECT_EQ(testsupport::messageTexts(),
+              QStringList{QStringLiteral("Digitare la categoria o l'importo giornaliero del veicolo !!!")});
+    testsupport::messages().clear();
+    QTest::keyClick(a->txtFields(14), Qt::Key_Escape);
+    testsupport::pump();
+    EXPECT_TRUE(testsupport::messages().isEmpty());
+    EXPECT_FALSE(formLoaded<frmAutoNoleggio>());
+    EXPECT_EQ(conta(), 0);
+
+    a = form<frmAutoNoleggio>();
+    a->show();
+    QTest::keyClicks(a->txtFields(14), QStringLiteral("Cabrio"));
+    EXPECT_TRUE(a->Data1->qualcosaDigitato());
+    testsupport::answerNext({vb::Cancel});
+    QTest::keyClick(a->txtFields(14), Qt::Key_Escape);
+    testsupport::pump();
+    ASSERT_TRUE(formLoaded<frmAutoNoleggio>());
+    EXPECT_EQ(testsupport::messageTexts(), QStringList{QStringLiteral("Salvare ???")});
+
+    a->txtFields(0)->setText(QStringLiteral("45"));
+    testsupport::answerNext({vb::Yes, vb::Yes});
+    ASSERT_TRUE(a->inserisci()) << testsupport::messageTexts().join('|').toStdString();
+    EXPECT_EQ(conta(), 1);
+    EXPECT_EQ(a->Data1->stato(), StatoRecord::Nuovo);
+    EXPECT_FALSE(a->Data1->qualcosaDigitato());
+    EXPECT_EQ(a->txtFields(14)->text(), QStringLiteral("Cabrio"));
+    EXPECT_EQ(a->txtFields(0)->text(), QStringLiteral("45,00"));
+    testsupport::messages().clear();
+    EXPECT_FALSE(a->inserisci());
+    EXPECT_EQ(conta(), 1);
+    a->close();
+    testsupport::pump();
+    EXPECT_EQ(testsupport::messageTexts(),
+              QStringList{QStringLiteral("Il veicolo della pratica è già stato inserito nella flotta !!!")});
+    EXPECT_FALSE(formLoaded<frmAutoNoleggio>());
 }
 
 } // namespace

@@ -167,6 +167,7 @@ TEST_F(LegamiFlotta, AFleetVehicleComesOnlyFromAStoredDossier)
               QStringLiteral("45.000"));
 
     // A stored dossier without changes is not asked again.
+    a->txtFields(0)->setText(QStringLiteral("59,90"));
     messages().clear();
     answerNext({vb::Yes});
     EXPECT_TRUE(a->inserisci());

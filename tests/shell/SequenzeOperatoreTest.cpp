@@ -605,8 +605,6 @@ const Tralasciata tralasciate[] = {
     {"frmGestPass", "the passwords are kept in the password file, not in a table"},
     {"frmAbout", "shows the program's name: nothing stored"},
     {"frmStampante", "the printer's choice is a setting, not a record"},
-    {"frmContratto", "the contract is kept by the window's own code: its one data control reads the company"},
-    {"frmAutoNoleggio", "enters the dossier's vehicle into the fleet by its own code, no data control"},
 };
 
 const char *perCheTralasciata(const QString &classe)
