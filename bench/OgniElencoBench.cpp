@@ -36,6 +36,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
 #include <QTest>
@@ -63,11 +64,13 @@
 #include "Legami.h"
 #include "MDIForm1.h"
 #include "MsgBox.h"
+#include "Recordset.h"
 #include "Schema.h"
 #include "Settings.h"
 #include "SqlFunctions.h"
 #include "SqlTranslate.h"
 #include "TextBox.h"
+#include "VerificaCaselle.h"
 #include "TutteLeTabelle.h"
 #include "ContrattiFinestre.h"
 #include "frmAutoNoleggio.h"
@@ -264,8 +267,12 @@ private:
         const auto it = m_istruzioni.find(chiave);
         if (it != m_istruzioni.end())
             return it->second;
+        // The data layer's probe of a range it is about to walk is its own
+        // bookkeeping: a plain program walks the range alone.
+        static const QRegularExpression sonda(QStringLiteral("rangeprobe\\([^)]*\\) AND "));
+        const std::string sql = QString::fromStdString(i.sql).remove(sonda).toStdString();
         sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v3(db, i.sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK ||
+        if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK ||
             !st) {
             *errore = i.sql + ": " + sqlite3_errmsg(db);
             sqlite3_finalize(st);
@@ -527,7 +534,8 @@ void chiudiTutte()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
         if (auto *f = qobject_cast<Form *>(w); f && f != principale() && f->isVisible())
-            f->unload();
+            if (!f->unload())
+                f->hide(); // kept by a refusal of what discovery typed
     pompa();
 }
 
@@ -568,6 +576,52 @@ QAbstractButton *pulsanteSalva(Form *w)
     return nullptr;
 }
 
+void scrivi(QWidget *w, const QString &testo);
+
+// Every window but `w` and the main one goes, with No to any question.
+void chiudiAltre(Form *w)
+{
+    for (QWidget *t : QApplication::topLevelWidgets())
+        if (auto *f = qobject_cast<Form *>(t); f && f != w && f != principale() && f->isVisible())
+            if (!f->unload())
+                f->hide(); // kept by a refusal of what discovery typed
+    pompa();
+}
+
+// The window in front other than `w` and the main one.
+Form *nuovaFinestra(Form *w)
+{
+    Form *nuova = nullptr;
+    for (QWidget *t : QApplication::topLevelWidgets())
+        if (auto *f = qobject_cast<Form *>(t); f && f != w && f != principale() && f->isVisible())
+            if (!nuova || f->isActiveWindow())
+                nuova = f;
+    return nuova;
+}
+
+// The first declared text box holding a letter gets that letter's case
+// turned, typed as the operator types: the record has a change to store
+// that every check takes.
+void cambiaUnTesto(Form *w)
+{
+    for (QWidget *c : verificacaselle::caselleDichiarate(w)) {
+        auto *e = qobject_cast<QLineEdit *>(c);
+        const auto d = verificacaselle::dichiarazione(c);
+        if (!e || !d || d->tipo != verificacaselle::Tipo::Testo || !e->isEnabled() || e->isReadOnly() ||
+            !e->isVisibleTo(w) || identificativoDi(e) != FormaIdentificativo::Libera)
+            continue;
+        QString t = e->text();
+        for (qsizetype i = t.size() - 1; i >= 0; --i)
+            if (t[i].isLetter()) {
+                t[i] = t[i].isUpper() ? t[i].toLower() : t[i].toUpper();
+                e->setFocus(Qt::OtherFocusReason);
+                e->selectAll();
+                scrivi(e, t);
+                return;
+            }
+    }
+}
+
 // What a case does on an open window (or, for the opens, on none).
 struct Passo {
     std::function<bool(Form *)> prima; // untimed; false: the case cannot run
@@ -577,7 +631,7 @@ struct Passo {
 struct Caso {
     std::string nome;
     Lanciatore lanciatore;
-    enum Genere { Apri, Riapri, SullaFinestra } genere = SullaFinestra;
+    enum Genere { Apri, Riapri, SullaFinestra, SenzaFinestra } genere = SullaFinestra;
     Passo passo;
     std::vector<Istruzione> istruzioni; // its plain pair
 };
@@ -619,20 +673,25 @@ void tasto(QWidget *w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
     QTest::keyClick(w, k, m);
 }
 
+// Key by key, accented letters and other scripts too (QTest types ASCII only).
+void scrivi(QWidget *w, const QString &testo)
+{
+    for (const QChar c : testo) {
+        const int codice = c.toUpper().unicode() < 128 ? c.toUpper().unicode() : 0;
+        QKeyEvent giu(QEvent::KeyPress, codice, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &giu);
+        QKeyEvent su(QEvent::KeyRelease, codice, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &su);
+    }
+}
+
 // Types `testo` into the box as the operator does and confirms it (Enter,
 // then Tab for a box that looks up when left).
 void digita(QLineEdit *e, const QString &testo)
 {
     e->setFocus(Qt::OtherFocusReason);
     e->selectAll();
-    // key by key, accented letters and other scripts too (QTest types ASCII only)
-    for (const QChar c : testo) {
-        const int tasto = c.toUpper().unicode() < 128 ? c.toUpper().unicode() : 0;
-        QKeyEvent giu(QEvent::KeyPress, tasto, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(e, &giu);
-        QKeyEvent su(QEvent::KeyRelease, tasto, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(e, &su);
-    }
+    scrivi(e, testo);
     QTest::keyClick(e, Qt::Key_Return);
     if (e->hasFocus())
         QTest::keyClick(e, Qt::Key_Tab);
@@ -742,6 +801,11 @@ void programma(benchmark::State &s, const Caso &c)
             w->repaint();
         }
         chiudiTutte();
+        return;
+    }
+    if (c.genere == Caso::SenzaFinestra) {
+        for (auto _ : s)
+            c.passo.fai(nullptr);
         return;
     }
     Form *w = apri(c.lanciatore);
@@ -876,27 +940,70 @@ void casiDellaGriglia(const Lanciatore &l, const std::string &finestra, int k)
              {conGriglia({}), sullaGriglia([c](DBGrid *g) { Q_EMIT g->headClick(c); })},
              {}},
             finestraDi(l, aperta), true);
-    // SALVA on the record chosen in the list.
-    if (finestraDi(l, aperta) && pulsanteSalva(aperta))
-        aggiungi({base + "/Salva",
-                  l,
-                  Caso::SullaFinestra,
-                  {conGriglia([](DBGrid *g) {
-                       tasto(g, Qt::Key_Home, Qt::ControlModifier);
-                       tasto(g, Qt::Key_PageDown);
-                   }),
-                   [](Form *w) {
-                       if (QAbstractButton *b = pulsanteSalva(w))
-                           b->click();
-                   }},
-                  {}},
-                 aperta, false);
+    // SALVA on the record chosen in the list, one of its texts changed:
+    // in the list's own window, or in the record's that Enter on the row
+    // opens (as "Visualizza" does).
+    const bool nellaLista = finestraDi(l, aperta) && pulsanteSalva(aperta);
+    const auto scegli = [k, nellaLista](Form *w) {
+        DBGrid *gr = griglia(w, k);
+        if (!gr)
+            return false;
+        chiudiAltre(w);
+        tasto(gr, Qt::Key_Home, Qt::ControlModifier);
+        tasto(gr, Qt::Key_PageDown);
+        if (!nellaLista)
+            tasto(gr, Qt::Key_Return);
+        Form *record = nellaLista ? w : nuovaFinestra(w);
+        if (!record || !pulsanteSalva(record))
+            return false;
+        cambiaUnTesto(record);
+        return true;
+    };
+    const auto salva = [nellaLista](Form *w) {
+        if (QAbstractButton *b = pulsanteSalva(nellaLista ? w : nuovaFinestra(w)))
+            b->click();
+    };
+    // a list that opens no record has no save of its own
+    if (finestraDi(l, aperta) && scegli(aperta))
+        aggiungi({base + "/Salva", l, Caso::SullaFinestra, {scegli, salva}, {}}, finestraDi(l, aperta),
+                 false);
     chiudiTutte();
 }
 
+// The buttons of a window that may show a search box: none that deletes,
+// prints, stores or closes.
+QList<QAbstractButton *> pulsanti(Form *w)
+{
+    static const char *const mai[] = {"ELIMIN", "CANCELL", "STAMP", "ESCI",
+                                      "USCIT",  "CHIUDI",  "SALVA", "NUOV"};
+    QList<QAbstractButton *> out;
+    for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
+        const QString t =
+            QString(b->text() + QLatin1Char(' ') + b->toolTip()).remove(QLatin1Char('&')).toUpper();
+        if (!b->isEnabled() || !b->isVisibleTo(w) || qobject_cast<DataControl *>(b->parentWidget()) ||
+            std::any_of(std::begin(mai), std::end(mai),
+                        [&t](const char *m) { return t.contains(QLatin1String(m)); }))
+            continue;
+        out << b;
+    }
+    return out;
+}
+
+// A box of the window: by its name, or its place among the boxes.
+QLineEdit *trovaCasella(Form *w, const QString &nomeCasella, int k)
+{
+    if (nomeCasella.isEmpty())
+        return casella(w, k);
+    for (QLineEdit *e : caselle(w))
+        if (e->objectName() == nomeCasella)
+            return e;
+    return nullptr;
+}
+
 // The window's boxes that read an archive once a text is confirmed in
-// them: its search boxes and look-up boxes, each at a value that is not in
-// the archive, one that is and a beginning of it.
+// them: its look-up boxes and its search boxes (those a button shows),
+// each at a value that is not in the archive, one that is and a beginning
+// of it.
 void casiDelleCaselle(const Lanciatore &l, const std::string &finestra)
 {
     QPointer<Form> aperta;
@@ -905,48 +1012,156 @@ void casiDelleCaselle(const Lanciatore &l, const std::string &finestra)
     // Values to try: the middle row of each of the window's lists, then
     // one of each identifier the archive holds.
     QStringList prove;
-    for (DBGrid *gr : griglie(aperta))
+    for (DBGrid *gr : griglie(aperta)) {
         for (int c = 0; gr->model() && c < gr->model()->columnCount(); ++c)
             if (const QString v = valoreDi(gr, c); v.size() >= 3 && !prove.contains(v))
                 prove << v;
+        // and every field of the record it stands on, shown or not
+        Recordset *rs = gr->dataSource()->openedRecordset();
+        if (rs && !rs->eof())
+            for (const QString &campo : rs->fieldNames())
+                if (const QString v = rs->value(campo).toString().trimmed();
+                    v.size() >= 3 && !prove.contains(v))
+                    prove << v;
+    }
     prove << valoriEsistenti();
-    const int quante = int(caselle(aperta).size());
-    for (int k = 0; k < quante; ++k) {
+    // The ways to a box: none (in sight at the open), or a button.
+    struct Via {
+        int pulsante;
+        QString nome;
+        int k;
+    };
+    QList<Via> vie;
+    const QList<QLineEdit *> subito = caselle(aperta);
+    for (int k = 0; k < subito.size(); ++k)
+        vie.append({-1, subito[k]->objectName(), k});
+    if (!griglie(aperta).isEmpty()) {
+        const int quanti = int(pulsanti(aperta).size());
+        for (int j = 0; j < quanti; ++j) {
+            if (!finestraDi(l, aperta) || j >= pulsanti(aperta).size())
+                break;
+            QSet<QLineEdit *> prima;
+            for (QLineEdit *e : caselle(aperta))
+                prima.insert(e);
+            chiudiAltre(aperta);
+            pulsanti(aperta)[j]->click();
+            pompa();
+            if (!aperta || !aperta->isVisible() || nuovaFinestra(aperta)) {
+                chiudiTutte();
+                continue;
+            }
+            const QList<QLineEdit *> dopo = caselle(aperta);
+            for (int k = 0; k < dopo.size(); ++k)
+                if (!prima.contains(dopo[k])) {
+                    vie.append({j, dopo[k]->objectName(), k});
+                    // a search panel closes on Escape: the next button shows its own
+                    QTest::keyClick(dopo[k], Qt::Key_Escape);
+                }
+            chiudiTutte();
+        }
+    }
+    for (const Via &via : vie) {
         if (!finestraDi(l, aperta))
             return;
-        QLineEdit *box = casella(aperta, k);
-        if (!box)
-            continue;
-        const std::string base = finestra + "/" + nome(box, k).toStdString();
-        const auto prima = [k](Form *w) {
-            QLineEdit *e = casella(w, k);
+        const auto scatola = [via](Form *w) {
+            if (via.pulsante >= 0 && via.pulsante < pulsanti(w).size()) {
+                pulsanti(w)[via.pulsante]->click();
+                pompa();
+            }
+            return trovaCasella(w, via.nome, via.k);
+        };
+        const std::string base =
+            finestra + "/" +
+            (via.nome.isEmpty() ? QStringLiteral("#%1").arg(via.k) : via.nome).toStdString() +
+            (via.pulsante >= 0 ? "@" + std::to_string(via.pulsante) : "");
+        const auto prima = [scatola](Form *w) {
+            chiudiAltre(w);
+            QLineEdit *e = scatola(w);
             if (e)
                 e->clear();
             return e != nullptr;
         };
-        const auto con = [k](const QString &t) { return [k, t](Form *w) { digita(casella(w, k), t); }; };
-        if (!aggiungi(
-                {base + "/Assente", l, Caso::SullaFinestra, {prima, con(QStringLiteral("QZ999QZ"))}, {}},
-                aperta, true))
-            continue; // a box that reads nothing
-        const int senza = righeLette(casi().back().istruzioni);
+        const auto con = [via](const QString &t) {
+            return [via, t](Form *w) {
+                if (QLineEdit *e = trovaCasella(w, via.nome, via.k))
+                    digita(e, t);
+            };
+        };
+        // A box that reads nothing for any text is no look-up box. A text
+        // missing from the archive: letters and digits, or digits alone
+        // where a number is asked for.
+        Caso assente{base + "/Assente", l, Caso::SullaFinestra, {prima, con(QStringLiteral("QZ999QZ"))}, {}};
+        if (!prova(assente, finestraDi(l, aperta)) || !legge(assente.istruzioni))
+            assente = {
+                base + "/Assente", l, Caso::SullaFinestra, {prima, con(QStringLiteral("999999999"))}, {}};
+        const bool legge0 = prova(assente, finestraDi(l, aperta)) && legge(assente.istruzioni);
+        const int senza = legge0 ? righeLette(assente.istruzioni) : 0;
         QString trovato;
         for (const QString &v : prove) {
             Caso c{base + "/Esistente", l, Caso::SullaFinestra, {prima, con(v)}, {}};
-            if (prova(c, finestraDi(l, aperta)) && righeLette(c.istruzioni) > senza) {
+            if (prova(c, finestraDi(l, aperta)) && legge(c.istruzioni) && righeLette(c.istruzioni) > senza) {
                 trovato = v;
+                if (legge0)
+                    casi().push_back(std::move(assente));
                 casi().push_back(std::move(c));
                 break;
             }
         }
         if (trovato.isEmpty()) {
-            mancanti() << QString::fromStdString(base + ": nessun valore dell'archivio trovato");
+            // measured at a missing text only: said, not a fault of the list
+            if (legge0)
+                std::fprintf(stderr, "SENZA %s: nessun valore dell'archivio trovato\n", base.c_str());
             continue;
         }
         aggiungi({base + "/Inizio", l, Caso::SullaFinestra, {prima, con(trovato.left(3))}, {}},
                  finestraDi(l, aperta), false);
     }
     chiudiTutte();
+}
+
+// Every picker of the program, at a beginning of a value its register
+// holds: the list it opens, read for a page.
+void casiDeiPicker()
+{
+    for (const PickerDichiarato &p : pickerDelProgramma()) {
+        const QString db = p.tabella == QLatin1String("Codici")    ? QStringLiteral("Cap.mdb")
+                           : p.tabella == QLatin1String("Clienti") ? QStringLiteral("Clienti.mdb")
+                                                                   : QString();
+        QString archivio = db;
+        if (archivio.isEmpty())
+            for (const QString &nome : Schema::databases())
+                if (Schema::table(nome, p.tabella))
+                    archivio = nome;
+        if (archivio.isEmpty()) {
+            mancanti() << p.nome + QStringLiteral(": il registro non c'è");
+            continue;
+        }
+        QString inizio;
+        try {
+            auto rs = Database::open(archivio)->openRecordset(p.tabella, RecordsetType::Snapshot);
+            if (!rs->eof())
+                inizio = rs->value(p.campi.first()).toString().left(3);
+        } catch (const DbError &) {
+        }
+        const std::string base = "Picker:" + p.nome.toStdString();
+        for (const auto &[caso, testo] :
+             {std::pair{"/Inizio", inizio}, std::pair{"/Assente", QStringLiteral("QZ9")}}) {
+            Caso c{base + caso,
+                   {},
+                   Caso::SenzaFinestra,
+                   {{},
+                    [archivio, p, t = testo](Form *) {
+                        const RicercaPicker r = ricercaPicker(p.tabella, p.campi, t);
+                        auto rs =
+                            Database::open(archivio)->openRecordset(r.sql, RecordsetType::Dynaset, r.valori);
+                        for (int k = 0; k < kPagina && !rs->eof(); ++k)
+                            rs->moveNext();
+                    }},
+                   {}};
+            c.istruzioni = cattura([&c] { c.passo.fai(nullptr); });
+            casi().push_back(std::move(c));
+        }
+    }
 }
 
 // Every window of the program's list with its grids and boxes.
@@ -1034,6 +1249,7 @@ int main(int argc, char **argv)
     prepara();
     std::fprintf(stderr, "Le liste e le caselle del programma...\n");
     trova();
+    casiDeiPicker();
     if (verifica())
         controlla();
     registra();
