@@ -87,9 +87,14 @@ bool verifica()
 
 // A window is opened untimed before each case: a fixed count of iterations
 // keeps a step of a millisecond from being run thousands of times.
+// RUK_BENCH_ITERAZIONI sets it for a run in a hurry.
 int iterazioni()
 {
-    return verifica() ? 1 : (archivio::righe() >= 500000 ? 5 : 15);
+    if (verifica())
+        return 1;
+    if (const int n = qEnvironmentVariableIntValue("RUK_BENCH_ITERAZIONI"); n > 0)
+        return n;
+    return archivio::righe() >= 500000 ? 5 : 15;
 }
 
 // ---------------------------------------------------------------------------

@@ -18,6 +18,8 @@
 #                  take a few minutes and about 1.5 GB) and reused after
 #   FILTRO         a --benchmark_filter for the list benchmarks only (all)
 #   FILTRO_OGNI    the same for the program's windows (all)
+#   BINARI         which of ruk_bench_lists, ruk_bench_ogni and ruk_bench run
+#                  (all three); the table holds the pairs of those that ran
 #   FILTRO_DATI    the same for the data-layer benchmarks (all)
 #   USCITA         where each binary's whole output is kept
 #                  ($RUK_BENCH_DIR/tabella-ROWS)
@@ -42,42 +44,54 @@ export RUK_BENCH_DIR="${RUK_BENCH_DIR:-/tmp/ruk-bench}" RUK_BENCH_ROWS="$righe"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" LC_ALL=C.UTF-8
 uscita=${USCITA:-$RUK_BENCH_DIR/tabella-$righe}
 mkdir -p "$RUK_BENCH_DIR" "$uscita"
-for b in ruk_bench_lists ruk_bench_ogni ruk_bench; do
+binari=${BINARI:-ruk_bench_lists ruk_bench_ogni ruk_bench}
+for b in $binari; do
     if [ ! -x "$build/bench/$b" ]; then
         echo "$build/bench/$b non c'è: compilare prima (vedi l'intestazione di $0)" >&2
         exit 1
     fi
 done
+corre() { case " $binari " in *" $1 "*) return 0 ;; esac; return 1; }
+rm -f "$uscita/elenchi.json" "$uscita/ogni.json" "$uscita/dati.json" "$uscita/avvio.json"
 
 carico_prima=$(uptime)
 mescola=--benchmark_enable_random_interleaving=true
-"$build/bench/ruk_bench_lists" --benchmark_repetitions="$ripetizioni" "$mescola" \
-    --benchmark_filter="${FILTRO:-.}" \
-    --benchmark_out="$uscita/elenchi.json" --benchmark_out_format=json \
-    >"$uscita/elenchi.txt" 2>"$uscita/elenchi.err"
-"$build/bench/ruk_bench_ogni" --benchmark_repetitions="$ripetizioni" "$mescola" \
-    --benchmark_filter="${FILTRO_OGNI:-.}" \
-    --benchmark_out="$uscita/ogni.json" --benchmark_out_format=json \
-    >"$uscita/ogni.txt" 2>"$uscita/ogni.err"
-"$build/bench/ruk_bench" --benchmark_repetitions="$ripetizioni" "$mescola" --benchmark_filter="${FILTRO_DATI:--Avvio}" \
-    --benchmark_out="$uscita/dati.json" --benchmark_out_format=json \
-    >"$uscita/dati.txt" 2>"$uscita/dati.err"
-# A start takes a fraction of a second, timed on the wall clock: three
-# times the repetitions, so that the fastest is one the machine left alone.
-"$build/bench/ruk_bench" --benchmark_repetitions="$((ripetizioni * 3))" "$mescola" --benchmark_filter=Avvio \
-    --benchmark_out="$uscita/avvio.json" --benchmark_out_format=json \
-    >"$uscita/avvio.txt" 2>"$uscita/avvio.err"
+if corre ruk_bench_lists; then
+    "$build/bench/ruk_bench_lists" --benchmark_repetitions="$ripetizioni" "$mescola" \
+        --benchmark_filter="${FILTRO:-.}" \
+        --benchmark_out="$uscita/elenchi.json" --benchmark_out_format=json \
+        >"$uscita/elenchi.txt" 2>"$uscita/elenchi.err"
+fi
+if corre ruk_bench_ogni; then
+    "$build/bench/ruk_bench_ogni" --benchmark_repetitions="$ripetizioni" "$mescola" \
+        --benchmark_filter="${FILTRO_OGNI:-.}" \
+        --benchmark_out="$uscita/ogni.json" --benchmark_out_format=json \
+        >"$uscita/ogni.txt" 2>"$uscita/ogni.err"
+fi
+if corre ruk_bench; then
+    "$build/bench/ruk_bench" --benchmark_repetitions="$ripetizioni" "$mescola" --benchmark_filter="${FILTRO_DATI:--Avvio}" \
+        --benchmark_out="$uscita/dati.json" --benchmark_out_format=json \
+        >"$uscita/dati.txt" 2>"$uscita/dati.err"
+    # A start takes a fraction of a second, timed on the wall clock: three
+    # times the repetitions, so that the fastest is one the machine left alone.
+    "$build/bench/ruk_bench" --benchmark_repetitions="$((ripetizioni * 3))" "$mescola" --benchmark_filter=Avvio \
+        --benchmark_out="$uscita/avvio.json" --benchmark_out_format=json \
+        >"$uscita/avvio.txt" 2>"$uscita/avvio.err"
+fi
 carico_dopo=$(uptime)
 
 commit=$(git -C "$cartella" rev-parse --short HEAD 2>/dev/null || echo "?")
 python3 - "$uscita" "$righe" "$ripetizioni" "$commit" "$carico_prima" "$carico_dopo" <<'FINE'
-import json, re, statistics, sys
+import json, os, re, statistics, sys
 
 uscita, righe, ripetizioni, commit, prima, dopo = sys.argv[1:7]
 
 
 def leggi(file):
-    """Each case's times of its repetitions (ms) and the counters of its runs."""
+    """Each case's times of its repetitions (ms) and the counters of its runs
+    (none for a binary that did not run)."""
+    if not os.path.exists(file):
+        return {}
     with open(file) as f:
         dati = json.load(f)
     casi = {}
