@@ -210,17 +210,19 @@ public:
             const int limite = i.lettura ? std::max(1, std::min(i.righe, kPagina)) : INT32_MAX;
             int lette = 0, rc = SQLITE_ROW;
             const int n = sqlite3_column_count(st);
-            if (n > 0)
-                celle.clear();
+            std::vector<std::string> queste;
             while (lette < limite && (rc = sqlite3_step(st)) == SQLITE_ROW) {
                 ++lette;
                 for (int c = 0; c < n; ++c) {
                     const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
-                    celle.emplace_back(t ? t : "");
+                    queste.emplace_back(t ? t : "");
                 }
             }
-            if (n > 0)
+            // the screenful is the largest page read
+            if (queste.size() > celle.size()) {
+                celle = std::move(queste);
                 *colonne = n;
+            }
             if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
                 *errore = i.sql + ": " + sqlite3_errmsg(sqlite3_db_handle(st));
                 sqlite3_reset(st);
@@ -297,17 +299,20 @@ Piano &piano()
     return p;
 }
 
-// The cells as a plain program paints a screenful of them.
+// The cells as a plain program paints a screenful of them: a table of
+// ruled cells, the text of each.
 void dipingi(const std::vector<std::string> &celle, int colonne)
 {
     static QImage immagine(1280, 800, QImage::Format_ARGB32_Premultiplied);
     immagine.fill(Qt::white);
     QPainter p(&immagine);
+    p.setPen(Qt::gray);
     colonne = std::max(colonne, 1);
-    const int larga = std::max(1280 / colonne, 40);
+    const int larga = std::max(1280 / colonne, 40), alta = 16;
     for (size_t k = 0; k < celle.size() && k < size_t(kPagina * colonne); ++k) {
-        const int r = int(k) / colonne, c = int(k) % colonne;
-        p.drawText(QRect(c * larga, r * 12, larga, 12), Qt::AlignLeft | Qt::AlignVCenter,
+        const QRect cella((int(k) % colonne) * larga, (int(k) / colonne) * alta, larga, alta);
+        p.drawRect(cella);
+        p.drawText(cella.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
                    QString::fromStdString(celle[k]));
     }
 }
@@ -1075,10 +1080,11 @@ void casiDelleCaselle(const Lanciatore &l, const std::string &finestra)
             }
             return trovaCasella(w, via.nome, via.k);
         };
+        const QString casellaVia = via.nome.isEmpty() ? QStringLiteral("#%1").arg(via.k) : via.nome;
         const std::string base =
             finestra + "/" +
-            (via.nome.isEmpty() ? QStringLiteral("#%1").arg(via.k) : via.nome).toStdString() +
-            (via.pulsante >= 0 ? "@" + std::to_string(via.pulsante) : "");
+            (via.pulsante >= 0 ? QStringLiteral("%1@%2").arg(casellaVia).arg(via.pulsante) : casellaVia)
+                .toStdString();
         const auto prima = [scatola](Form *w) {
             chiudiAltre(w);
             QLineEdit *e = scatola(w);
@@ -1224,13 +1230,30 @@ void controlla()
     }
 }
 
+// RUK_BENCH_ISTRUZIONI=file: each case's statements, with the rows the
+// program read from each, for finding what a slow case costs.
+void scriviIstruzioni()
+{
+    const QString file = qEnvironmentVariable("RUK_BENCH_ISTRUZIONI");
+    if (file.isEmpty())
+        return;
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
+        return;
+    for (const Caso &c : casi()) {
+        f.write(QByteArray::fromStdString(c.nome) + '\n');
+        for (const Istruzione &i : c.istruzioni)
+            f.write("  " + QByteArray::number(i.righe) + "  " + QByteArray::fromStdString(i.sql) + '\n');
+    }
+}
+
 void registra()
 {
     // two boxes of one name in a window (in two frames) keep two cases
     std::set<std::string> visti;
     for (Caso &c : casi()) {
         for (int k = 2; !visti.insert(c.nome).second; ++k)
-            c.nome += "~" + std::to_string(k);
+            c.nome = QStringLiteral("%1~%2").arg(QString::fromStdString(c.nome)).arg(k).toStdString();
         benchmark::RegisterBenchmark(c.nome.c_str(), [&c](benchmark::State &s) { programma(s, c); })
             ->Iterations(iterazioni())
             ->Unit(benchmark::kMillisecond);
@@ -1258,6 +1281,7 @@ int main(int argc, char **argv)
     if (verifica())
         controlla();
     registra();
+    scriviIstruzioni();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     chiudiTutte();
