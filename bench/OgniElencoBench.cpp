@@ -643,7 +643,12 @@ struct Caso {
     Lanciatore lanciatore;
     enum Genere { Apri, Riapri, SullaFinestra, SenzaFinestra } genere = SullaFinestra;
     Passo passo;
-    std::vector<Istruzione> istruzioni; // its plain pair
+    struct Pari {
+        std::vector<Istruzione> istruzioni;
+        // what the window's first list shows after it, painted too
+        std::vector<std::string> schermo;
+        int colonne = 1;
+    } pari; // its plain pair
 };
 
 std::vector<Caso> &casi()
@@ -760,6 +765,22 @@ int righeLette(const std::vector<Istruzione> &v)
     return n;
 }
 
+// The cells in view in the first list of `w`, as its grid shows them.
+void schermata(Form *w, Caso &c)
+{
+    c.pari.schermo.clear();
+    DBGrid *g = w ? griglia(w, 0) : nullptr;
+    if (!g || !g->model())
+        return;
+    const int colonne = g->model()->columnCount();
+    const int da = std::max(0, g->rowAt(0));
+    const int righe = g->model()->rowCount();
+    for (int r = da; r < righe && r < da + kPagina; ++r)
+        for (int k = 0; k < colonne; ++k)
+            c.pari.schermo.push_back(g->cellText(r, k).toStdString());
+    c.pari.colonne = std::max(colonne, 1);
+}
+
 // Runs the case once with the statements caught: its plain pair. A case on
 // a window runs on `w`, already open (the discovery reuses one window for
 // all the cases of a grid or a box). False when it cannot run.
@@ -774,21 +795,23 @@ bool prova(Caso &c, Form *w)
         else
             return false;
         Form *aperta = nullptr;
-        c.istruzioni = cattura([&] {
+        c.pari.istruzioni = cattura([&] {
             aperta = apri(c.lanciatore);
             if (aperta)
                 aperta->repaint();
         });
+        schermata(aperta, c);
         chiudiTutte();
         return aperta != nullptr;
     }
     if (!w || !c.passo.prima(w))
         return false;
-    c.istruzioni = cattura([&] {
+    c.pari.istruzioni = cattura([&] {
         c.passo.fai(w);
         w->repaint();
         pompa();
     });
+    schermata(w, c);
     return true;
 }
 
@@ -843,24 +866,30 @@ void programma(benchmark::State &s, const Caso &c)
 void semplice(benchmark::State &s, const Caso &c)
 {
     std::string errore;
-    int colonne = 1;
+    // The statements, then the screen: the list's rows in view when the
+    // window has one, else the largest page read.
+    const auto passo = [&] {
+        int colonne = 1;
+        const auto celle = piano().esegui(c.pari.istruzioni, &colonne, &errore);
+        if (c.pari.schermo.size() > celle.size())
+            dipingi(c.pari.schermo, c.pari.colonne);
+        else
+            dipingi(celle, colonne);
+    };
     if (c.genere == Caso::Apri)
         for (auto _ : s) {
             piano().chiudi();
-            const auto celle = piano().esegui(c.istruzioni, &colonne, &errore);
-            dipingi(celle, colonne);
+            passo();
         }
     else
-        for (auto _ : s) {
-            const auto celle = piano().esegui(c.istruzioni, &colonne, &errore);
-            dipingi(celle, colonne);
-        }
+        for (auto _ : s)
+            passo();
     if (!errore.empty()) {
         errori() << QString::fromStdString(c.nome + "_sqlite: " + errore);
         s.SkipWithError(errore.c_str());
     }
-    s.counters["statements"] = double(c.istruzioni.size());
-    s.counters["rows_read"] = double(righeLette(c.istruzioni));
+    s.counters["statements"] = double(c.pari.istruzioni.size());
+    s.counters["rows_read"] = double(righeLette(c.pari.istruzioni));
 }
 
 // ---------------------------------------------------------------------------
@@ -872,7 +901,7 @@ bool aggiungi(Caso c, Form *w, bool serveLettura)
         mancanti() << QString::fromStdString(c.nome + ": non si può eseguire");
         return false;
     }
-    if (serveLettura && !legge(c.istruzioni))
+    if (serveLettura && !legge(c.pari.istruzioni))
         return false;
     casi().push_back(std::move(c));
     return true;
@@ -1102,15 +1131,16 @@ void casiDelleCaselle(const Lanciatore &l, const std::string &finestra)
         // missing from the archive: letters and digits, or digits alone
         // where a number is asked for.
         Caso assente{base + "/Assente", l, Caso::SullaFinestra, {prima, con(QStringLiteral("QZ999QZ"))}, {}};
-        if (!prova(assente, finestraDi(l, aperta)) || !legge(assente.istruzioni))
+        if (!prova(assente, finestraDi(l, aperta)) || !legge(assente.pari.istruzioni))
             assente = {
                 base + "/Assente", l, Caso::SullaFinestra, {prima, con(QStringLiteral("999999999"))}, {}};
-        const bool legge0 = prova(assente, finestraDi(l, aperta)) && legge(assente.istruzioni);
-        const int senza = legge0 ? righeLette(assente.istruzioni) : 0;
+        const bool legge0 = prova(assente, finestraDi(l, aperta)) && legge(assente.pari.istruzioni);
+        const int senza = legge0 ? righeLette(assente.pari.istruzioni) : 0;
         QString trovato;
         for (const QString &v : prove) {
             Caso c{base + "/Esistente", l, Caso::SullaFinestra, {prima, con(v)}, {}};
-            if (prova(c, finestraDi(l, aperta)) && legge(c.istruzioni) && righeLette(c.istruzioni) > senza) {
+            if (prova(c, finestraDi(l, aperta)) && legge(c.pari.istruzioni) &&
+                righeLette(c.pari.istruzioni) > senza) {
                 trovato = v;
                 if (legge0)
                     casi().push_back(std::move(assente));
@@ -1169,7 +1199,7 @@ void casiDeiPicker()
                             rs->moveNext();
                     }},
                    {}};
-            c.istruzioni = cattura([&c] { c.passo.fai(nullptr); });
+            c.pari.istruzioni = cattura([&c] { c.passo.fai(nullptr); });
             casi().push_back(std::move(c));
         }
     }
@@ -1216,14 +1246,16 @@ void controlla()
     // beginning of its fields.
     for (const PickerDichiarato &p : pickerDelProgramma()) {
         const bool letto = std::any_of(casi().begin(), casi().end(), [&](const Caso &c) {
-            return std::any_of(c.istruzioni.begin(), c.istruzioni.end(), [&](const Istruzione &i) {
-                const QString sql = QString::fromStdString(i.sql);
-                if (!i.lettura || !sql.contains(p.tabella, Qt::CaseInsensitive) ||
-                    !sql.contains(QLatin1String("LIKE"), Qt::CaseInsensitive))
-                    return false;
-                return std::all_of(p.campi.begin(), p.campi.end(),
-                                   [&](const QString &f) { return sql.contains(f, Qt::CaseInsensitive); });
-            });
+            return std::any_of(c.pari.istruzioni.begin(), c.pari.istruzioni.end(),
+                               [&](const Istruzione &i) {
+                                   const QString sql = QString::fromStdString(i.sql);
+                                   if (!i.lettura || !sql.contains(p.tabella, Qt::CaseInsensitive) ||
+                                       !sql.contains(QLatin1String("LIKE"), Qt::CaseInsensitive))
+                                       return false;
+                                   return std::all_of(p.campi.begin(), p.campi.end(), [&](const QString &f) {
+                                       return sql.contains(f, Qt::CaseInsensitive);
+                                   });
+                               });
         });
         if (!letto)
             mancanti() << p.nome + QStringLiteral(": il picker non è misurato");
@@ -1242,7 +1274,7 @@ void scriviIstruzioni()
         return;
     for (const Caso &c : casi()) {
         f.write(QByteArray::fromStdString(c.nome) + '\n');
-        for (const Istruzione &i : c.istruzioni)
+        for (const Istruzione &i : c.pari.istruzioni)
             f.write("  " + QByteArray::number(i.righe) + "  " + QByteArray::fromStdString(i.sql) + '\n');
     }
 }
