@@ -12,13 +12,17 @@
 // missing, a beginning), and SALVA on a record chosen in it. Each box the
 // operator types into whose text, once confirmed, reads an archive is a
 // look-up box, timed at a value that exists, one that does not and a
-// beginning.
+// beginning. A box a list's button shows (its search keys) is found by
+// pressing each button that neither deletes, prints, stores nor closes.
+// Every picker the program declares is timed at its list of a beginning.
 //
 // The plain pair of each case ("<case>_sqlite") is the same work as a plain
 // SQLite program does it: the statements the program ran for that action,
 // caught as SQLite ran them (with their values), run on connections of its
-// own that load the collation's extension, each read for one page at most,
-// its cells turned into text and painted.
+// own that load the collation's extension (and the Access functions the
+// translated statements name), each read for one page at most, then the
+// rows the list shows after it (or the largest page read) painted as a
+// ruled table.
 //
 // RUK_BENCH_VERIFICA=1 checks instead that every window of the program with
 // a grid, and every picker it declares, is measured: one iteration each, on
