@@ -402,6 +402,19 @@ bool prefixOnly(const QString &pattern, QChar escape)
     return pt.prefixOnly;
 }
 
+bool collatedRangeExact(const QString &pattern, QChar escape)
+{
+    Pattern pt;
+    pt.source = pattern.toUtf8();
+    pt.hasEscape = !escape.isNull();
+    pt.escape = escape.unicode();
+    compile(pt);
+    if (!pt.prefixOnly)
+        return false;
+    return std::none_of(pt.items.begin(), pt.items.begin() + std::ptrdiff_t(pt.literalPrefix),
+                        [](char32_t c) { return isCombining(c); });
+}
+
 QString nonAsciiExpr(const QString &c)
 {
     return QStringLiteral("(length(CAST(%1 AS BLOB)) - length(%1))").arg(c);
