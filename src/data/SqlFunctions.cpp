@@ -383,7 +383,7 @@ QByteArray foldedText(const char *text, int bytes)
 namespace {
 
 // A pattern as the connection's LIKE compiles it.
-Pattern compiled(const QString &pattern, QChar escape)
+Pattern compiledPattern(const QString &pattern, QChar escape)
 {
     Pattern pt;
     pt.source = pattern.toUtf8();
@@ -397,7 +397,7 @@ Pattern compiled(const QString &pattern, QChar escape)
 
 bool like(const QString &pattern, const QString &text, QChar escape)
 {
-    const Pattern pt = compiled(pattern, escape);
+    const Pattern pt = compiledPattern(pattern, escape);
     const QByteArray s = text.toUtf8();
     const auto *p = reinterpret_cast<const unsigned char *>(s.constData());
     return match(pt, p, p + s.size());
@@ -405,12 +405,12 @@ bool like(const QString &pattern, const QString &text, QChar escape)
 
 bool prefixOnly(const QString &pattern, QChar escape)
 {
-    return compiled(pattern, escape).prefixOnly;
+    return compiledPattern(pattern, escape).prefixOnly;
 }
 
 bool collatedRangeExact(const QString &pattern, QChar escape)
 {
-    const Pattern pt = compiled(pattern, escape);
+    const Pattern pt = compiledPattern(pattern, escape);
     if (!pt.prefixOnly)
         return false;
     return std::none_of(pt.items.begin(), pt.items.begin() + std::ptrdiff_t(pt.literalPrefix),
