@@ -161,8 +161,9 @@ int main(int argc, char **argv)
     // Pictures and templates are found by bare name, as the windows name them.
     QDir::setCurrent(dataDir);
     // The default printer as the session starts: one removed before the
-    // first printout is named when its printouts become PDFs.
-    Printer::instance().noteDefaultQueue();
+    // first printout is named when its printouts become PDFs. Its library
+    // and the question to the print service are not the log-in's to wait for.
+    programma::mentreSiAccede([] { Printer::instance().noteDefaultQueue(); });
 
     // The hooks through which one area opens another's windows, set once: the
     // dossier opens the contract window and the fleet entry of sales, the

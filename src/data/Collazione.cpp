@@ -86,6 +86,9 @@ char32_t piegaOltreAscii(char32_t c)
 {
     if (c < kTableSize)
         return foldTable()[c];
+    // (the bound of every prefix search, compared with each row of its range)
+    if (c == kOltre)
+        return c;
     return piegaUno(c);
 }
 

@@ -380,13 +380,24 @@ QByteArray foldedText(const char *text, int bytes)
     return out;
 }
 
-bool like(const QString &pattern, const QString &text, QChar escape)
+namespace {
+
+// A pattern as the connection's LIKE compiles it.
+Pattern compiledPattern(const QString &pattern, QChar escape)
 {
     Pattern pt;
     pt.source = pattern.toUtf8();
     pt.hasEscape = !escape.isNull();
     pt.escape = escape.unicode();
     compile(pt);
+    return pt;
+}
+
+} // namespace
+
+bool like(const QString &pattern, const QString &text, QChar escape)
+{
+    const Pattern pt = compiledPattern(pattern, escape);
     const QByteArray s = text.toUtf8();
     const auto *p = reinterpret_cast<const unsigned char *>(s.constData());
     return match(pt, p, p + s.size());
@@ -394,12 +405,16 @@ bool like(const QString &pattern, const QString &text, QChar escape)
 
 bool prefixOnly(const QString &pattern, QChar escape)
 {
-    Pattern pt;
-    pt.source = pattern.toUtf8();
-    pt.hasEscape = !escape.isNull();
-    pt.escape = escape.unicode();
-    compile(pt);
-    return pt.prefixOnly;
+    return compiledPattern(pattern, escape).prefixOnly;
+}
+
+bool collatedRangeExact(const QString &pattern, QChar escape)
+{
+    const Pattern pt = compiledPattern(pattern, escape);
+    if (!pt.prefixOnly)
+        return false;
+    return std::none_of(pt.items.begin(), pt.items.begin() + std::ptrdiff_t(pt.literalPrefix),
+                        [](char32_t c) { return isCombining(c); });
 }
 
 QString nonAsciiExpr(const QString &c)

@@ -53,6 +53,10 @@ AsciiRange equalRange(const QString &value);
 // the pattern's literal start, and the same followed by the collation's
 // bound past every text that begins with it (collazione::kOltre).
 AsciiRange collatedRange(const QString &pattern, QChar escape = QChar());
+// The texts collatedRange holds are exactly those the pattern matches: a
+// prefix alone (prefixOnly) whose every character the collation reads as
+// LIKE does (an escaped combining accent is one LIKE never finds).
+bool collatedRangeExact(const QString &pattern, QChar escape = QChar());
 
 // How far a probe walks an index range without reading the table:
 // `rangeprobe(?)`, the pointer bound to a RangeProbe under kRangeProbe, is

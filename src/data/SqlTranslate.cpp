@@ -270,6 +270,10 @@ void fillDerived(const SqlText &t, QVariantList &values)
             values[d.param] = QVariant();
             continue;
         }
+        if (d.exact) {
+            values[d.param] = sqlfn::collatedRangeExact(v.toString(), d.escape) ? 1 : 0;
+            continue;
+        }
         if (!madeFor || madeFor->source != d.source || d.source < 0 || madeFor->like != d.like ||
             madeFor->escape != d.escape || madeFor->collated != d.collated) {
             const QString text = v.toString();

@@ -14,7 +14,8 @@
 //   AND Col LIKE v); ?lo and ?hi are added parameters (SqlText::derived).
 //   "Col" LIKE v on a column of an index on the collation (Field::collated)
 //   → ((Col COLLATE ITALIANO_2 >= ?lo AND Col COLLATE ITALIANO_2 < ?hi) AND
-//   Col LIKE v): the range of that index (sqlfn::collatedRange).
+//   (?ex OR Col LIKE v)): the range of that index (sqlfn::collatedRange),
+//   ?ex 1 where the range alone holds the matches (a prefix).
 //   UCase(Trim(Col)) = v (or Upper) on a column with a trimmed index
 //   (Field::trimRanged) → the same with the range on trim(Col).
 // Values bound to a ? compared with a known field are converted to that
@@ -76,6 +77,10 @@ struct SqlText {
         // A range of the program's collation (sqlfn::collatedRange), else
         // of the stored order.
         bool collated = false;
+        // Not a bound: 1 where that range holds exactly the pattern's
+        // matches (sqlfn::collatedRangeExact), so that the LIKE beside it
+        // is not evaluated row by row; 0 otherwise.
+        bool exact = false;
     };
     QList<Derived> derived;
     // The condition holds an index range or an indexed equality: its rows

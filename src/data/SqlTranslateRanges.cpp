@@ -158,17 +158,27 @@ void Translator::collatedRange(std::vector<Tok> &out, size_t i, size_t end)
     if (end == i + 5)
         escape = toks[i + 4].text.isEmpty() ? QChar() : toks[i + 4].text.at(0);
     const int lo = limiti(value, escape, true, true);
+    // Where the range alone holds the matches (a prefix), the LIKE is
+    // not evaluated for each row of it.
+    SqlText::Derived exact = derived.constLast();
+    exact.param = lo + 2 - m_firstParam;
+    exact.high = false;
+    exact.exact = true;
+    derived.append(exact);
+    paramTypes.append(std::nullopt);
+    paramFields.append(QString());
     const QString key = quoteIdent(col.text) + QStringLiteral(" COLLATE ") + QLatin1String(sqlfn::kCollation);
     Tok open;
     open.kind = T::LParen;
     open.space = toks[i].space;
-    open.text = QStringLiteral("((%1 >= ?%2 AND %1 < ?%3) AND ").arg(key).arg(lo).arg(lo + 1);
+    open.text =
+        QStringLiteral("((%1 >= ?%2 AND %1 < ?%3) AND (?%4 OR ").arg(key).arg(lo).arg(lo + 1).arg(lo + 2);
     out.push_back(open);
     for (size_t k = i; k < end; ++k)
         out.push_back(toks[k]);
     Tok close;
     close.kind = T::RParen;
-    close.text = QStringLiteral(")");
+    close.text = QStringLiteral("))");
     out.push_back(close);
 }
 

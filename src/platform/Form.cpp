@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QHash>
+#include <algorithm>
 #include <functional>
 #include <QLabel>
 #include <QPainter>
@@ -427,6 +428,21 @@ namespace {
 // What a title bar takes besides the title: the window's icon and buttons.
 constexpr int kBottoniTitolo = 110;
 
+// Wide enough for its title whatever its letters: two ems for each, which
+// no letter or sign below U+2000 reaches. Measured otherwise: the font,
+// which a window such as the log-in shows nowhere, is loaded only then.
+bool largoPerIlTitolo(const QWidget *w, const QFont &f)
+{
+    const QString titolo = w->windowTitle();
+    if (std::any_of(titolo.begin(), titolo.end(), [](QChar c) { return c.unicode() >= 0x2000; }))
+        return false;
+    const QScreen *schermo = w->screen();
+    const double em = f.pixelSize() > 0 ? f.pixelSize()
+                      : schermo         ? f.pointSizeF() * schermo->logicalDotsPerInchY() / 72.0
+                                        : -1;
+    return em > 0 && w->width() >= kBottoniTitolo + 2 * em * double(titolo.size());
+}
+
 // The title of a window the operator cannot widen is read whole in the
 // title bar: one narrower than its title and the bar's buttons is made
 // wider, contents placed by hand centred in it.
@@ -436,6 +452,8 @@ void allargaPerIlTitolo(QWidget *w)
         return;
     QFont f = QApplication::font();
     f.setBold(true);
+    if (largoPerIlTitolo(w, f))
+        return;
     const int serve = QFontMetrics(f).horizontalAdvance(w->windowTitle()) + kBottoniTitolo;
     const int dx = serve - w->width();
     if (dx <= 0)

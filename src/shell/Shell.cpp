@@ -1,6 +1,7 @@
 #include "Shell.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QTimer>
 #include <utility>
 
@@ -25,7 +26,42 @@ std::function<bool()> &dopoAccesso()
     return lavoro;
 }
 
+std::function<void()> &duranteLAccesso()
+{
+    static std::function<void()> lavoro;
+    return lavoro;
+}
+
+void lavoroDuranteLAccesso()
+{
+    // Taken out first: it runs once, whichever comes first.
+    if (const std::function<void()> lavoro = std::exchange(duranteLAccesso(), {}))
+        lavoro();
+}
+
+// Starts that work once the window it watches has been painted: the event
+// loop's next turn, after the paint is on screen.
+class DopoIlPrimoDisegno : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            o->removeEventFilter(this);
+            deleteLater();
+            QTimer::singleShot(0, qApp, &lavoroDuranteLAccesso);
+        }
+        return false;
+    }
+};
+
 } // namespace
+
+void mentreSiAccede(std::function<void()> lavoro)
+{
+    duranteLAccesso() = std::move(lavoro);
+}
 
 void dopoLAccesso(std::function<bool()> lavoro)
 {
@@ -58,9 +94,18 @@ bool preparaArchiviDellAvvio(const QString &dataDir, QString *errore)
 
 bool preparaDopoLAccesso()
 {
+    lavoroDuranteLAccesso();
     // Taken out first: a second log-in in the same run finds nothing left to do.
     const std::function<bool()> lavoro = std::exchange(dopoAccesso(), {});
     return !lavoro || lavoro();
+}
+
+frmLogin *mostraAccesso()
+{
+    frmLogin *accesso = form<frmLogin>();
+    accesso->installEventFilter(new DopoIlPrimoDisegno(accesso));
+    accesso->show();
+    return accesso;
 }
 
 int runShell()
@@ -69,7 +114,7 @@ int runShell()
     // PROGRAMMA" or the main window's close box, not when the log-in closes.
     QApplication::setQuitOnLastWindowClosed(false);
     registraTutteLeStampe();
-    form<frmLogin>()->show();
+    mostraAccesso();
     const int code = QApplication::exec();
     // The notes are left as they are (no window closes); only the database goes.
     if (formLoaded<MDIForm1>())

@@ -240,6 +240,115 @@ TEST_F(SearchTest, PrefixSearchesReadTheirRangeFromTheIndexAloneInTableOrder)
     }
 }
 
+// Where a search takes the range of the collation for the LIKE itself, the
+// range holds every text the LIKE matches and no other: accents, also as
+// combining marks, apostrophes, letters that fold to none, the operator's
+// own % and _ escaped. A pattern with more than a prefix, or an escaped
+// combining accent (which LIKE never finds), keeps the comparison.
+TEST(CollatedRange, APrefixsRangeHoldsExactlyItsMatches)
+{
+    const QStringList testi{
+        QStringLiteral("Rossi"),     QStringLiteral("RÒSSI"),    QStringLiteral("ro\u0300ssi"),
+        QStringLiteral("ROSS"),      QStringLiteral("rosso"),    QStringLiteral("RORSCHACH"),
+        QStringLiteral("D'Amico"),   QStringLiteral("D’AMATO"),  QStringLiteral("DAMIANI"),
+        QStringLiteral("100% AUTO"), QStringLiteral("100 AUTO"), QStringLiteral("a_b"),
+        QStringLiteral("axb"),       QStringLiteral("ab\\c"),    QStringLiteral("abc"),
+        QStringLiteral("STRAßE"),    QStringLiteral("STRASSE"),  QStringLiteral("\u212Aappa"),
+        QStringLiteral("Ølsen"),     QStringLiteral("olsen"),    QStringLiteral("Λάμδα"),
+        QStringLiteral("ΛΑΜΔΑ"),     QStringLiteral(""),         QStringLiteral("\u0300"),
+    };
+    const QString accentoEscluso = QStringLiteral("\\\u0300%");
+    struct C {
+        QString pattern;
+        bool exact;
+    } casi[] = {
+        {likePrefix(QStringLiteral("ross")), true},
+        {likePrefix(QStringLiteral("RÒ")), true},
+        {likePrefix(QStringLiteral("ro\u0300")), true},
+        {likePrefix(QStringLiteral("d'a")), true},
+        {likePrefix(QStringLiteral("100%")), true},
+        {likePrefix(QStringLiteral("a_")), true},
+        {likePrefix(QStringLiteral("ab\\")), true},
+        {likePrefix(QStringLiteral("strass")), true},
+        {likePrefix(QStringLiteral("kap")), true},
+        {likePrefix(QStringLiteral("ø")), true},
+        {likePrefix(QStringLiteral("λα")), true},
+        {likePrefix(QString()), true},
+        {likeSearch(QStringLiteral("r*i")), false},
+        {likeSearch(QStringLiteral("r?ssi")), false},
+        {likeEscape(QStringLiteral("ross")), false},
+        {QStringLiteral("ro_%"), false},
+        {accentoEscluso, false},
+    };
+    for (const C &c : casi) {
+        EXPECT_EQ(sqlfn::collatedRangeExact(c.pattern, QLatin1Char('\\')), c.exact)
+            << c.pattern.toStdString();
+        if (!c.exact)
+            continue;
+        const sqlfn::AsciiRange r = sqlfn::collatedRange(c.pattern, QLatin1Char('\\'));
+        const QByteArray lo = r.lo.toUtf8(), hi = r.hi.toUtf8();
+        for (const QString &t : testi) {
+            const QByteArray u = t.toUtf8();
+            const bool inRange =
+                sqlfn::compareText(u.constData(), int(u.size()), lo.constData(), int(lo.size())) >= 0 &&
+                sqlfn::compareText(u.constData(), int(u.size()), hi.constData(), int(hi.size())) < 0;
+            EXPECT_EQ(inRange, sqlfn::like(c.pattern, t, QLatin1Char('\\')))
+                << c.pattern.toStdString() << " " << t.toStdString();
+        }
+    }
+}
+
+namespace {
+
+// The connection's LIKE, counted.
+void likeContato(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    ++*static_cast<int *>(sqlite3_user_data(ctx));
+    const auto testo = [](sqlite3_value *v) {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)),
+                                 sqlite3_value_bytes(v));
+    };
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
+        return;
+    const QString escape = argc == 3 ? testo(argv[2]) : QString();
+    sqlite3_result_int(ctx,
+                       sqlfn::like(testo(argv[0]), testo(argv[1]), escape.isEmpty() ? QChar() : escape[0]));
+}
+
+} // namespace
+
+// A prefix typed into a search is the range of the column's index on the
+// collation, read with no comparison for each of its rows; a wildcard
+// within still has each row of the range compared.
+TEST_F(SearchTest, APrefixIsItsRangeWithNoComparisonForEachRow)
+{
+    int confronti = 0;
+    for (int n : {2, 3})
+        ASSERT_EQ(sqlite3_create_function(db->handle(), "like", n, SQLITE_UTF8, &confronti, likeContato,
+                                          nullptr, nullptr),
+                  SQLITE_OK);
+    const QString sql = QStringLiteral("select * from Clienti where [Ragione Sociale] like ? ESCAPE '\\'");
+    struct C {
+        QString pattern;
+        bool compared;
+    } casi[] = {
+        {likePrefix(QStringLiteral("citt")), false},
+        {likeSearch(QStringLiteral("ro")), false},
+        {likePrefix(QStringLiteral("a_")), false},
+        {likeSearch(QStringLiteral("c*a")), true},
+    };
+    for (const C &c : casi) {
+        QStringList expected;
+        for (const QString &n : nomi())
+            if (!n.isNull() && sqlfn::like(c.pattern, n, QLatin1Char('\\')))
+                expected << n;
+        expected.sort();
+        confronti = 0;
+        EXPECT_EQ(found(sql, {c.pattern}), expected) << c.pattern.toStdString();
+        EXPECT_EQ(confronti > 0, c.compared) << c.pattern.toStdString() << " " << confronti;
+    }
+}
+
 // Thousands of rows found, their index's order far from the table's and
 // their keys far apart (past 2^30, below zero): still in table order,
 // each once.

@@ -285,6 +285,38 @@ TEST_F(LoginTest, TheWorkAfterTheLogInRunsOnlyOnTheRightPasswordBeforeTheMainWin
     }
 }
 
+// The start's work that the log-in need not wait for runs once its window
+// is painted, while the password is typed; a password accepted before that
+// has it run first, before the work on the archives. Once either way.
+TEST_F(LoginTest, WorkTheLogInNeedNotWaitForRunsOnceItIsOnScreen)
+{
+    setStored("Chiave\r\n");
+    QStringList fatto;
+    programma::mentreSiAccede([&] { fatto << QStringLiteral("stampante"); });
+    frmLogin *w = programma::mostraAccesso();
+    EXPECT_TRUE(fatto.isEmpty()) << "not before the window is painted";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    for (int i = 0; i < 100 && fatto.isEmpty(); ++i)
+        QTest::qWait(20);
+    EXPECT_EQ(fatto, QStringList{QStringLiteral("stampante")});
+    w->close();
+    testsupport::pump();
+
+    fatto.clear();
+    programma::mentreSiAccede([&] { fatto << QStringLiteral("stampante"); });
+    programma::dopoLAccesso([&] {
+        fatto << QStringLiteral("archivi");
+        return true;
+    });
+    logIn(QStringLiteral("CHIAVE"), false);
+    EXPECT_EQ(fatto, (QStringList{QStringLiteral("stampante"), QStringLiteral("archivi")}));
+    ASSERT_TRUE(formLoaded<MDIForm1>());
+    form<MDIForm1>()->note().chiudi();
+    form<MDIForm1>()->unload();
+    testsupport::pump();
+    EXPECT_EQ(fatto.size(), 2) << "once";
+}
+
 TEST_F(LoginTest, UnreadablePasswordFileIsReportedAndEndsTheProgram)
 {
     // A folder where the file should be: it can be neither read nor created.
