@@ -291,8 +291,11 @@ void DataControl::applyChanged(Recordset *rs)
         if (inScrittura && std::uncaught_exceptions() > eccezioni)
             inScrittura->setFocus(Qt::OtherFocusReason);
     });
+    // What a recomputation wrote into a record nobody touched is no change:
+    // no way of storing, Salva included, writes it.
+    const bool toccato = touched();
     for (const Binding &b : d->bindings) {
-        if (!b.control || !b.changed)
+        if (!b.control || !b.changed || (b.computed && !toccato))
             continue;
         inScrittura = b.control;
         QVariant v;

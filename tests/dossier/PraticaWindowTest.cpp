@@ -750,6 +750,49 @@ TEST_F(PraticaWindow, SumsStoredAsShownWhicheverWayTheDossierIsStored)
     }
 }
 
+// A dossier stored without its sums, its costs' boxes only passed through:
+// the sums shown are worked out, but nobody typed, so no way of storing
+// (Salva included) writes them, and no way out asks.
+TEST_F(PraticaWindow, SumsWorkedOutOnADossierNobodyTypedIntoAreNotStored)
+{
+    struct Modo {
+        const char *nome;
+        std::function<void(frmPratica *)> salva;
+    };
+    const Modo modi[] = {
+        {"SALVA", [](frmPratica *w) { w->Command(1)->click(); }},
+        {"USCITA", [](frmPratica *w) { w->Command(7)->click(); }},
+        {"Escape", [](frmPratica *) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+        {"the window closed", [](frmPratica *w) { w->close(); }},
+    };
+    for (const Modo &m : modi) {
+        SCOPED_TRACE(m.nome);
+        const QVariant id = addPratica({{"NumRif", 1},
+                                        {"PrezzoAcquisto", 12500},
+                                        {"PrezzoMiniPassaggio", 100},
+                                        {"PrezzoTrasporto", 50}});
+        frmPratica *w = apri(id);
+        w->show();
+        QApplication::setActiveWindow(w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        QLineEdit *trasporto = w->txtFields(44);
+        trasporto->setFocus(Qt::TabFocusReason);
+        w->txtFields(45)->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(w->txtFields(46)->text(), "150,00");
+        ASSERT_FALSE(w->datPrimaryRS()->qualcosaDigitato());
+        messages().clear();
+        m.salva(w);
+        testsupport::pump();
+        EXPECT_TRUE(messages().isEmpty()) << messaggi();
+        EXPECT_FALSE(campo(id, "TotaliSpese").isValid());
+        EXPECT_FALSE(campo(id, "PrezzoEsposto").isValid());
+        if (formLoaded<frmPratica>())
+            w->unload();
+        testsupport::pump();
+        Database::open(pratiche())->execute("delete from Pratica where NumRif = 1");
+    }
+}
+
 TEST_F(PraticaWindow, LireTooltipOnTheAmountBoxesOnly)
 {
     const QVariant id = addPratica({{"NumRif", 1}});

@@ -463,7 +463,7 @@ protected:
             if (p.azione == Azione::Incolla) {
                 QApplication::clipboard()->setText(maschera ? QStringLiteral("15/03/2026")
                                                             : QStringLiteral("Sant'Agata"));
-                b->paste();
+                QTest::keySequence(b, QKeySequence::Paste);
                 return;
             }
             if (p.azione == Azione::DigitaRifiutato) {
