@@ -454,7 +454,7 @@ protected:
                 // Refused whole: the box keeps what it showed.
                 const QString prima = b->text();
                 QApplication::clipboard()->setText(incollaturaRifiutata(b));
-                b->paste();
+                QTest::keySequence(b, QKeySequence::Paste);
                 if (b->text() != prima)
                     m_guasto = QStringLiteral("a refused paste into %1 left \"%2\" where \"%3\" was")
                                    .arg(b->objectName(), b->text(), prima);
