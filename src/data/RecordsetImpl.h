@@ -9,6 +9,7 @@
 //       Natural: positions by rowid, a stretch at a time, never counted
 //       row by row                                  RecordsetNaturalOrder.cpp
 //   a search typed in a list (LIKE on an indexed text, an equality)
+//       (a wide search in table order goes the same way, natScan)
 //       Keyset: every key of the index range at once (buildKeys,
 //       RecordsetOrder.cpp), its ASCII half and its accented texts read by
 //       their own index (splitRowids, the halves SqlTranslate writes); a
@@ -167,6 +168,11 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     // the same without the bound above, while no last row is fixed
     QString natSqlUnbounded[4];
     size_t natSqlUnboundedUsed[4] = {size_t(-1), size_t(-1), size_t(-1), size_t(-1)};
+    // A search in table order whose range is a wide share of the table: its
+    // rows read a stretch at a time in one pass from the rowid, as the
+    // table's own order (natScan), never every key of the range first.
+    bool natScan = false;
+    void searchInTableOrder();
 
     const std::vector<Field> &fields() const { return shape->fields; }
 

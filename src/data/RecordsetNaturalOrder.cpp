@@ -38,6 +38,21 @@ static QString keptNatural(RecordsetShape *shape, int kind, int nParams, const s
     return sql;
 }
 
+void Recordset::Impl::searchInTableOrder()
+{
+    // A wide range read from its index would be every key of it before the
+    // first row shows: the table's first rows hold its first page.
+    const bool scan = mode == Mode::Keyset && orderAsked.isEmpty() && wideRangeByIndex();
+    if (scan)
+        mode = Mode::Natural;
+    if (scan == natScan)
+        return;
+    natScan = scan;
+    std::fill(std::begin(natSqlUsed), std::end(natSqlUsed), size_t(-1));
+    std::fill(std::begin(natSqlUnboundedUsed), std::end(natSqlUnboundedUsed), size_t(-1));
+    endSqlUsed = size_t(-1);
+}
+
 std::vector<Rowid> Recordset::Impl::natQuery(Rowid fromRowid, bool forward, int limit, bool withRows)
 {
     const bool withData = withRows && !usedList.empty();
@@ -45,6 +60,10 @@ std::vector<Rowid> Recordset::Impl::natQuery(Rowid fromRowid, bool forward, int 
     // read with no bound above: SQLite tests no bound on each row then.
     const bool unbounded = hwm == kMaxRowid;
     const int k = (forward ? 0 : 1) + (withData ? 0 : 2);
+    // (a wide search passes over the table, never through its index)
+    const QString read = natScan ? from + QStringLiteral(" NOT INDEXED") : from;
+    const QString cond = natScan ? scanWhereClause().mid(7) : where;
+    const int scanKind = natScan ? 20 : 0;
     QString &sql = unbounded ? natSqlUnbounded[k] : natSql[k];
     size_t &sqlUsed = unbounded ? natSqlUnboundedUsed[k] : natSqlUsed[k];
     const size_t shapeOf = withData ? usedList.size() : 0;
@@ -55,19 +74,21 @@ std::vector<Rowid> Recordset::Impl::natQuery(Rowid fromRowid, bool forward, int 
     // which SQLite finds at once, rather than from below a bound it seeks.
     const bool fromEnd = !forward && hwm == kMaxRowid && fromRowid == kMaxRowid;
     if (!fromEnd && sqlUsed != shapeOf) {
-        sql = keptNatural(shape.get(), unbounded ? k + 6 : k, nParams, columns, [&] {
+        sql = keptNatural(shape.get(), (unbounded ? k + 6 : k) + scanKind, nParams, columns, [&] {
             return QStringLiteral("SELECT rowid%1 FROM %2 WHERE %3rowid %4 %5%6 ORDER BY rowid%7 LIMIT %8")
-                .arg(withData ? usedColumns() : QString(), from,
+                .arg(withData ? usedColumns() : QString(), read,
                      unbounded ? QString() : QStringLiteral("rowid <= ") + p(1) + QStringLiteral(" AND "),
-                     forward ? QStringLiteral(">") : QStringLiteral("<"), p(2), andWhere(),
+                     forward ? QStringLiteral(">") : QStringLiteral("<"), p(2),
+                     cond.isEmpty() ? QString() : QStringLiteral(" AND (") + cond + QLatin1Char(')'),
                      forward ? QString() : QStringLiteral(" DESC"), p(3));
         });
         sqlUsed = shapeOf;
     }
     if (fromEnd && endSqlUsed != shapeOf) {
-        endSql = keptNatural(shape.get(), withData ? 4 : 5, nParams, columns, [&] {
+        endSql = keptNatural(shape.get(), (withData ? 4 : 5) + scanKind, nParams, columns, [&] {
             return QStringLiteral("SELECT rowid%1 FROM %2%3 ORDER BY rowid DESC LIMIT %4")
-                .arg(withData ? usedColumns() : QString(), from, whereClause(), p(3));
+                .arg(withData ? usedColumns() : QString(), read,
+                     cond.isEmpty() ? QString() : QStringLiteral(" WHERE ") + cond, p(3));
         });
         endSqlUsed = shapeOf;
     }

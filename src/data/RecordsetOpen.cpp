@@ -322,6 +322,7 @@ std::unique_ptr<Recordset> Database::openRecordset(const QString &source, Record
         r.materialSql = shape->materialSql;
     }
     r.mode = shape->mode;
+    r.searchInTableOrder();
     r.updatable = shape->simple && type != RecordsetType::Snapshot;
     r.live = shape->simple && type == RecordsetType::Table;
     r.start();

@@ -14,6 +14,7 @@
 #include "Convert.h"
 #include "DataTestUtil.h"
 #include "SqlFunctions.h"
+#include "SqlTranslate.h"
 #include "TestSupport.h"
 
 using datatest::DataTest;
@@ -1910,11 +1911,15 @@ TEST_F(OrderWalkTest, APeriodIsCountedByItsIndexOrInOnePass)
             sqlite3_finalize(q);
         }
         EXPECT_EQ(righe, attesePiane);
-        // (the name's texts beyond ASCII read from their own index beside the pass)
+        // (the name's texts beyond ASCII read from their own index beside the
+        // pass; the pass read whole, or a stretch at a time from a rowid)
         bool passataRighe = false;
         for (const auto &p : pianiRighe)
-            passataRighe =
-                passataRighe || p.plan.split(QStringLiteral("; ")).contains(QStringLiteral("SCAN Voci"));
+            for (const QString &passo : p.plan.split(QStringLiteral("; ")))
+                passataRighe =
+                    passataRighe || passo == QLatin1String("SCAN Voci") ||
+                    passo.startsWith(QLatin1String("SEARCH Voci USING INTEGER PRIMARY KEY (rowid>")) ||
+                    passo.startsWith(QLatin1String("SEARCH Voci USING INTEGER PRIMARY KEY (rowid<"));
         EXPECT_EQ(passataRighe, c.unaPassata);
         bool passata = false;
         for (const auto &p : piani)
@@ -2972,4 +2977,55 @@ TEST_F(OrderWalkTest, ARecordSavedFromAListKeepsTheListsRowsAndReadsItNoFurther)
             if (HasFailure())
                 return;
         }
+}
+
+// A search typed in a list in table order (the list's box: a beginning):
+// its first screenfuls read as many rows as they show, however much of the
+// table the beginning finds, never every row found first; its rows, their
+// order and its count are plain SQLite's, and a write after the search is
+// seen at the next read.
+TEST_F(OrderWalkTest, ASearchInTableOrderReadsItsFirstPageNotEveryRowFound)
+{
+    const struct {
+        const char *typed;
+        const char *plain;
+    } searches[] = {
+        // about half the table: a pass from the first rowid finds a page at once
+        {"v1", "SELECT N FROM Voci WHERE Gruppo <> 3 AND Testo LIKE 'v1%' ORDER BY rowid"},
+        // a few hundred rows: their index range
+        {"V19", "SELECT N FROM Voci WHERE Gruppo <> 3 AND Testo LIKE 'v19%' ORDER BY rowid"},
+        {"*0", "SELECT N FROM Voci WHERE Gruppo <> 3 AND Testo LIKE '%0%' ORDER BY rowid"},
+        {"zz", "SELECT N FROM Voci WHERE Gruppo <> 3 AND Testo LIKE 'zz%' ORDER BY rowid"},
+    };
+    const QString source =
+        QStringLiteral("SELECT * FROM [Voci] where Gruppo <> 3 and [Testo] like ? ESCAPE '\\'");
+    for (const auto &s : searches) {
+        SCOPED_TRACE(s.typed);
+        const std::vector<int> expected = plainOrder(s.plain);
+        const int n = int(expected.size());
+        std::unique_ptr<Recordset> rs;
+        int fn = -1;
+        const auto plans = testsupport::everyPlanOf(db->handle(), QStringLiteral("Voci"), [&] {
+            rs = db->openRecordset(source, RecordsetType::Dynaset, {likeSearch(QString::fromUtf8(s.typed))});
+            fn = rs->fieldIndex(QStringLiteral("N"));
+            for (const int top : {0, 64})
+                if (top < n) {
+                    rs->prefetch(top, 64, {fn});
+                    for (int q = top; q < std::min(n, top + 64); ++q)
+                        ASSERT_EQ(rs->valueAt(q, fn).toInt(), expected[size_t(q)]) << "at " << q;
+                }
+        });
+        for (const testsupport::Plan &p : plans)
+            EXPECT_FALSE(p.sql.startsWith(QStringLiteral("SELECT rowid")) &&
+                         !p.sql.contains(QStringLiteral("LIMIT")) && p.plan.contains(QStringLiteral("SCAN")))
+                << "every row found read first: " << p.sql.toStdString() << " | " << p.plan.toStdString();
+        EXPECT_EQ(rs->recordCount(), n);
+        if (n > 0) {
+            rs->prefetch(std::max(0, n - 64), 64, {fn});
+            for (int q = std::max(0, n - 64); q < n; ++q)
+                ASSERT_EQ(rs->valueAt(q, fn).toInt(), expected[size_t(q)]) << "at " << q;
+            rs->moveLast();
+            EXPECT_EQ(rs->value(QStringLiteral("N")).toInt(), expected.back());
+        }
+    }
 }
