@@ -82,7 +82,7 @@ TEST_F(RegistroCondiviso, ALogAnotherProgramHoldsIsSharedNeverPutAside)
         ASSERT_TRUE(QFileInfo(file() + QStringLiteral("-wal")).size() > 0);
         EXPECT_EQ(Database::mettiDaParteRegistroEstraneo(file()), QStringList());
         db = Database::open(QStringLiteral("Prova.mdb"));
-        EXPECT_EQ(daParte(), QStringList());
+        EXPECT_EQ(daParte().join(u' '), QString());
         EXPECT_EQ(righe(), n);
         scrivi(n, 4);
         n += 4;
@@ -98,4 +98,63 @@ TEST_F(RegistroCondiviso, ALogAnotherProgramHoldsIsSharedNeverPutAside)
         EXPECT_FALSE(QFileInfo::exists(file() + QStringLiteral("-wal")));
         EXPECT_FALSE(QFileInfo::exists(file() + QStringLiteral("-shm")));
     }
+}
+
+// The other program killed: nothing holds its log, which is judged by what
+// it holds, as any log left behind. Begun with its rows it is read in; begun
+// with a change of the first page alone (its view), which carries the
+// archive's mark without having been begun on the file's content, it cannot
+// be told from a log brought from elsewhere and is put aside.
+TEST_F(RegistroCondiviso, ALogLeftByAKilledProgramIsJudgedByWhatItHolds)
+{
+    scrivi(0, 5);
+    for (const bool vista : {false, true}) {
+        SCOPED_TRACE(vista ? "begun with a view" : "begun with rows");
+        const qint64 prima = righe();
+        const QStringList giaDaParte = daParte();
+        db.reset();
+        Database::closeAll();
+        {
+            testsupport::ProgrammaAperto altro(file());
+            altro.esegui(QStringLiteral("select count(*) from Righe"));
+            if (vista)
+                altro.esegui(QStringLiteral("create view if not exists Elenco as select N from Righe"));
+            scriveLAltro(altro, 100, 10);
+            altro.uccidi();
+        }
+        ASSERT_TRUE(QFileInfo(file() + QStringLiteral("-wal")).size() > 0);
+        db = Database::open(QStringLiteral("Prova.mdb"));
+        EXPECT_EQ(daParte().size(), giaDaParte.size() + (vista ? 2 : 0))
+            << daParte().join(u' ').toStdString();
+        EXPECT_EQ(righe(), prima + (vista ? 0 : 10));
+        db->execute(QStringLiteral("delete from [Righe] where [N] >= 100"));
+    }
+}
+
+// A connection of this process outside the program's own (a check, a
+// read made before the start) is as live: its log is left alone, and
+// looking at its locks drops none of them (a descriptor of the file
+// closed by this process would).
+TEST_F(RegistroCondiviso, ALogHeldInThisProcessKeepsItsLocks)
+{
+    db.reset();
+    Database::closeAll();
+    sqlite3 *altro = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file()).constData(), &altro, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(altro,
+                           "create view if not exists Elenco as select N from Righe; "
+                           "insert into Righe (N, Testo) values (1, 'Forlì')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const QStringList bloccati = testsupport::lockedFilesIn(dir());
+    EXPECT_EQ(bloccati, (QStringList{QStringLiteral("Prova.db"), QStringLiteral("Prova.db-shm")}));
+    EXPECT_EQ(Database::mettiDaParteRegistroEstraneo(file()), QStringList());
+    EXPECT_EQ(testsupport::lockedFilesIn(dir()), bloccati);
+    db = Database::open(QStringLiteral("Prova.mdb"));
+    EXPECT_EQ(daParte().join(u' '), QString());
+    EXPECT_EQ(righe(), 1);
+    db.reset();
+    Database::closeAll();
+    sqlite3_close_v2(altro);
 }
