@@ -147,10 +147,10 @@ TEST_F(RegistroCondiviso, ALogHeldInThisProcessKeepsItsLocks)
                            "insert into Righe (N, Testo) values (1, 'Forlì')",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
-    const QStringList bloccati = testsupport::lockedFilesIn(dir());
-    EXPECT_EQ(bloccati, (QStringList{QStringLiteral("Prova.db"), QStringLiteral("Prova.db-shm")}));
+    const QString bloccati = testsupport::lockedFilesIn(dir()).join(u' ');
+    EXPECT_EQ(bloccati, QStringLiteral("Prova.db Prova.db-shm"));
     EXPECT_EQ(Database::mettiDaParteRegistroEstraneo(file()), QStringList());
-    EXPECT_EQ(testsupport::lockedFilesIn(dir()), bloccati);
+    EXPECT_EQ(testsupport::lockedFilesIn(dir()).join(u' '), bloccati);
     db = Database::open(QStringLiteral("Prova.mdb"));
     EXPECT_EQ(daParte().join(u' '), QString());
     EXPECT_EQ(righe(), 1);
