@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <optional>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -386,6 +387,68 @@ bool estraneoPerIlRegistroVecchio(const QString &path)
              (!noto->certa || contatore == noto->contatore));
 }
 
+// Where SQLite's unix locking marks a file in use: on a -shm the byte every
+// live connection holds shared (its index is live, its log is being
+// written); on a database the range each connection holds a byte of while
+// it reads (for as long as it is open, in WAL mode) or all of exclusively.
+constexpr off_t kShmInUso = 128;
+constexpr off_t kCondivisoPrimo = 0x40000002;
+constexpr off_t kCondivisoMisura = 510;
+
+// Whether someone holds a lock on `misura` bytes at `inizio` of the open
+// file `fd`. An open file description's test conflicts with every lock,
+// this process's own POSIX ones too, and takes none.
+bool bloccato(int fd, off_t inizio, off_t misura)
+{
+    struct flock prova = {};
+    prova.l_type = F_WRLCK;
+    prova.l_whence = SEEK_SET;
+    prova.l_start = inizio;
+    prova.l_len = misura;
+    return ::fcntl(fd, F_OFD_GETLK, &prova) == 0 && prova.l_type != F_UNLCK;
+}
+
+// Whether the file at `path` is locked there. A descriptor this process
+// already has is asked: closing one of its own would drop the POSIX locks
+// SQLite holds on the file in this process; with none open, this process
+// holds none, and a descriptor of its own is opened and closed.
+bool fileBloccato(const QString &path, off_t inizio, off_t misura)
+{
+    struct stat voluto = {};
+    if (::stat(QFile::encodeName(path).constData(), &voluto) != 0)
+        return false;
+    if (DIR *aperti = ::opendir("/proc/self/fd")) {
+        while (const dirent *voce = ::readdir(aperti)) {
+            bool numero = false;
+            const int fd = QByteArray(voce->d_name).toInt(&numero);
+            struct stat st = {};
+            if (numero && fd != ::dirfd(aperti) && ::fstat(fd, &st) == 0 && st.st_dev == voluto.st_dev &&
+                st.st_ino == voluto.st_ino) {
+                const bool esito = bloccato(fd, inizio, misura);
+                ::closedir(aperti);
+                return esito;
+            }
+        }
+        ::closedir(aperti);
+    }
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st = {};
+    const bool esito = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && bloccato(fd, inizio, misura);
+    ::close(fd);
+    return esito;
+}
+
+// A connection is open on the archive at `path`, of another program or of
+// this one: the log beside it is the one it reads and writes.
+bool logInUso(const QString &path)
+{
+    return fileBloccato(path + QStringLiteral("-shm"), kShmInUso, 1) ||
+           fileBloccato(path, kCondivisoPrimo, kCondivisoMisura);
+}
+
 } // namespace
 
 quint32 segnoSeguente(quint32 attuale)
@@ -404,6 +467,11 @@ Registro controllaLog(const QString &path, QStringList *messiDaParte)
         return Registro::Nessuno;
     if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
         apriFile(wal); // refused by name
+    // Held open (another program on the archive, as the sqlite3 shell): the
+    // log is the archive's own, and SQLite shares it. Put aside, that
+    // program's saves would be lost.
+    if (logInUso(path))
+        return Registro::Suo;
     const Lettura log = leggiLog(wal);
     if (!log.valido)
         return Registro::Nessuno;

@@ -33,7 +33,7 @@ quint32 segnoSeguente(quint32 attuale);
 // What the log beside an archive is to it.
 enum class Registro {
     Nessuno,    // none, or none SQLite would read: the next write begins one
-    Suo,        // begun on the archive's content as the file holds it
+    Suo,        // begun on the archive's content as the file holds it, or live
     SenzaSegno, // begun before the program marked its logs, and kept
 };
 // Before the archive at `path` is opened, no connection of this process
@@ -42,7 +42,9 @@ enum class Registro {
 // file moved in, a log brought from elsewhere) is put aside under a dated
 // name, never read into it; *messiDaParte gets the names they now have.
 // An unmarked log is judged by the record older versions kept beside the
-// archives, when there is one. A log that is no plain file is refused.
+// archives, when there is one. A log a live connection holds (its index or
+// the archive locked by SQLite, another program's or this process's) is
+// the archive's own, left as it is. A log that is no plain file is refused.
 Registro controllaLog(const QString &path, QStringList *messiDaParte);
 
 } // namespace identita

@@ -116,4 +116,53 @@ QStringList readFromOtherProcess(const QString &dbFile, const QString &sql)
     return rows;
 }
 
+ProgrammaAperto::ProgrammaAperto(const QString &dbFile) : m_processo(std::make_unique<QProcess>())
+{
+    m_processo->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_processo->start(QStringLiteral(RUK_LETTORE_ESTERNO), {dbFile});
+    EXPECT_TRUE(m_processo->waitForStarted(30000)) << m_processo->errorString().toStdString();
+}
+
+ProgrammaAperto::~ProgrammaAperto()
+{
+    if (m_processo->state() != QProcess::NotRunning)
+        chiudi();
+}
+
+QStringList ProgrammaAperto::esegui(const QString &sql)
+{
+    m_processo->write(sql.toUtf8().replace('\n', ' ') + '\n');
+    QStringList rows;
+    QByteArray line;
+    while (m_processo->state() == QProcess::Running) {
+        if (!m_processo->canReadLine() && !m_processo->waitForReadyRead(30000))
+            break;
+        while (m_processo->canReadLine()) {
+            line = m_processo->readLine().chopped(1);
+            if (line == ".")
+                return rows;
+            if (line.startsWith('!')) {
+                ADD_FAILURE() << sql.toStdString() << ": " << line.mid(1).toStdString();
+                return rows;
+            }
+            rows.append(QString::fromUtf8(line));
+        }
+    }
+    ADD_FAILURE() << "l'altro programma non ha risposto a " << sql.toStdString();
+    return rows;
+}
+
+void ProgrammaAperto::chiudi()
+{
+    m_processo->closeWriteChannel();
+    const bool finished = m_processo->waitForFinished(30000);
+    EXPECT_TRUE(finished && m_processo->exitStatus() == QProcess::NormalExit && m_processo->exitCode() == 0);
+}
+
+void ProgrammaAperto::uccidi()
+{
+    m_processo->kill();
+    m_processo->waitForFinished(30000);
+}
+
 } // namespace testsupport

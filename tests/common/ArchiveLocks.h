@@ -4,6 +4,9 @@
 // process, as a backup or the sqlite3 shell would make it.
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+class QProcess;
 
 namespace testsupport {
 
@@ -30,5 +33,25 @@ void cancelNextFileDialog(const QString &folder, DialogSeen *seen);
 // Runs `sql` on `dbFile` from another process and returns the first column
 // of each row; fails the test when the read fails.
 QStringList readFromOtherProcess(const QString &dbFile, const QString &sql);
+
+// Another program holding `dbFile` open, in a process of its own, as the
+// sqlite3 shell with the program's extension loaded does: a plain
+// connection that stays until it is closed (in order) or killed.
+class ProgrammaAperto
+{
+public:
+    explicit ProgrammaAperto(const QString &dbFile);
+    ~ProgrammaAperto(); // closes it in order, when still running
+    // Runs one statement there; the first column of each row. An error
+    // fails the test.
+    QStringList esegui(const QString &sql);
+    // Closed as the shell's .quit does: its last close ends the log.
+    void chiudi();
+    // Killed: its log and index stay as it left them, nothing locked.
+    void uccidi();
+
+private:
+    std::unique_ptr<QProcess> m_processo;
+};
 
 } // namespace testsupport
