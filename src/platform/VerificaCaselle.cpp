@@ -638,6 +638,20 @@ void vaiAllaCasella(QWidget *box)
         riga->selectAll();
 }
 
+std::optional<QString> valoreDellaCasella(QWidget *box)
+{
+    const std::optional<DichiarazioneCasella> d = dichiarazione(box);
+    const QString t = testoDi(box);
+    if (!d)
+        return t;
+    std::optional<QString> v = normalizza(d->tipo, t, d->limiti);
+    if (!v) {
+        MsgBox(messaggio(d->tipo, d->nome, t, d->limiti), vb::Exclamation);
+        vaiAllaCasella(box);
+    }
+    return v;
+}
+
 namespace {
 
 // The check of controllaFinestra on `caselle`, in their order; `forme`

@@ -156,6 +156,13 @@ void registra(DataControl &dati, QWidget *finestra);
 // Brings the tab pages that hold `box` forward and puts the focus in it.
 void vaiAllaCasella(QWidget *box);
 
+// What a declared box holds in its stored form, by its declaration, whether
+// or not it can be typed into: a locked box shows the record as stored,
+// which another program may have written in no form of its kind. A value
+// its declaration refuses is named to the operator and its box shown;
+// nullopt then. A box without a declaration gives its text.
+std::optional<QString> valoreDellaCasella(QWidget *box);
+
 // A box of a window to check: the box, its name in the messages, what it
 // holds.
 struct CasellaFinestra {

@@ -382,8 +382,11 @@ bool frmPreventivi::controlla()
         prezzi << testo(n);
     if (!verificacaselle::controllaFinestra(this))
         return false;
-    const std::optional<QString> giorno =
-        verificacaselle::normalizza(verificacaselle::Tipo::Data, testo(DataPreventivo));
+    // Locked while the quote is only shown, the date is the one stored:
+    // judged by its declaration all the same.
+    const std::optional<QString> giorno = verificacaselle::valoreDellaCasella(txtFields(DataPreventivo));
+    if (!giorno)
+        return false;
     // A price the operator can type was checked by its declaration; one
     // held by a locked box is named the same way.
     int errato = -1;

@@ -210,4 +210,61 @@ TEST_F(Preventivi, TheDocumentPressedTwiceIsFilledAndOpenedOnce)
     setFileOpener([](const QString &) { return true; });
 }
 
+// A quote whose stored date is no date (written by another program) is
+// refused at SALVA while it is only shown, the box named and nothing
+// written; a blank date is what its box allows, so that quote is stored.
+TEST_F(Preventivi, AStoredDateThatIsNoDateIsRefusedAtSalva)
+{
+    struct Caso {
+        QVariant memorizzata;
+        bool salvato;
+    };
+    const Caso casi[] = {
+        {QStringLiteral("31/02/2026"), false},
+        {QStringLiteral("ieri"), false},
+        {QStringLiteral("12:30"), false},
+        {QStringLiteral("10/02/2026"), true},
+        {QString(), true},
+        {QVariant(), true},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.memorizzata.isNull() ? std::string("NULL") : c.memorizzata.toString().toStdString());
+        Database::open(QStringLiteral("Preventivi.mdb"))->execute(QStringLiteral("delete from [Preventivi]"));
+        testsupport::messages().clear();
+        // TOTALE stored stale: only a save that ran writes the prices' sum.
+        addRow(QStringLiteral("Preventivi.mdb"), QStringLiteral("Preventivi"),
+               {{QStringLiteral("NumeroPreventivo"), 3},
+                {QStringLiteral("Intestatario"), QStringLiteral("Bianchi")},
+                {QStringLiteral("DataPreventivo"), c.memorizzata},
+                {QStringLiteral("Prezzo1"), 100},
+                {QStringLiteral("Totale"), 0}});
+        auto *w = form<frmPreventivi>();
+        w->show();
+        auto *data = testsupport::child<QLineEdit>(w, arrayName(QStringLiteral("txtFields"), 8));
+        ASSERT_EQ(data->text(), c.memorizzata.toString());
+        EXPECT_FALSE(data->isEnabled());
+        testsupport::child<QPushButton>(w, QStringLiteral("cmdAggiorna"))->click();
+        const auto riga = [this](const char *campo) {
+            return leggi(QStringLiteral("Preventivi.mdb"),
+                         QStringLiteral("select [%1] from [Preventivi]").arg(QLatin1String(campo)));
+        };
+        if (c.salvato) {
+            EXPECT_EQ(testsupport::messageTexts(), QStringList());
+            EXPECT_DOUBLE_EQ(riga("Totale").toDouble(), 100);
+        } else {
+            EXPECT_EQ(testsupport::messageTexts(),
+                      QStringList{QStringLiteral("Data non valida (gg/mm/aaaa) nella casella \"DATA "
+                                                 "PREVENTIVO\": %1 !!!")
+                                      .arg(c.memorizzata.toString())});
+            EXPECT_DOUBLE_EQ(riga("Totale").toDouble(), 0);
+            EXPECT_EQ(data->text(), c.memorizzata.toString());
+        }
+        EXPECT_EQ(riga("DataPreventivo").toString(), c.memorizzata.toString());
+        EXPECT_EQ(leggi(QStringLiteral("Preventivi.mdb"), QStringLiteral("select count(*) from [Preventivi]"))
+                      .toInt(),
+                  1);
+        testsupport::closeAllForms();
+    }
+}
+
 } // namespace
