@@ -1250,16 +1250,14 @@ void controlla()
     // beginning of its fields.
     for (const PickerDichiarato &p : pickerDelProgramma()) {
         const bool letto = std::any_of(casi().begin(), casi().end(), [&](const Caso &c) {
-            return std::any_of(c.pari.istruzioni.begin(), c.pari.istruzioni.end(),
-                               [&](const Istruzione &i) {
-                                   const QString sql = QString::fromStdString(i.sql);
-                                   if (!i.lettura || !sql.contains(p.tabella, Qt::CaseInsensitive) ||
-                                       !sql.contains(QLatin1String("LIKE"), Qt::CaseInsensitive))
-                                       return false;
-                                   return std::all_of(p.campi.begin(), p.campi.end(), [&](const QString &f) {
-                                       return sql.contains(f, Qt::CaseInsensitive);
-                                   });
-                               });
+            return std::any_of(c.pari.istruzioni.begin(), c.pari.istruzioni.end(), [&](const Istruzione &i) {
+                const QString sql = QString::fromStdString(i.sql);
+                if (!i.lettura || !sql.contains(p.tabella, Qt::CaseInsensitive) ||
+                    !sql.contains(QLatin1String("LIKE"), Qt::CaseInsensitive))
+                    return false;
+                return std::all_of(p.campi.begin(), p.campi.end(),
+                                   [&](const QString &f) { return sql.contains(f, Qt::CaseInsensitive); });
+            });
         });
         if (!letto)
             mancanti() << p.nome + QStringLiteral(": il picker non è misurato");
