@@ -71,8 +71,10 @@ void declareClientiTable()
     };
     t.indexes = {
         {QStringLiteral("PrimaryKey"), {QStringLiteral("IdCliente")}, true, true},
+        // The list sorts by each of its three headings.
         {QStringLiteral("Cognome"), {QStringLiteral("Cognome")}},
         {QStringLiteral("Denominazione"), {QStringLiteral("Denominazione")}},
+        {QStringLiteral("Nome"), {QStringLiteral("Nome")}},
         // The dossier window looks a customer up by VAT number.
         {QStringLiteral("PIva"), {QStringLiteral("PIva")}},
     };

@@ -8,7 +8,8 @@ namespace registri {
 namespace {
 
 // Suppliers, agencies and dealers share one record layout; the index on the
-// name serves the dossier's type-ahead look-ups.
+// name serves the dossier's type-ahead look-ups, it and the one on the phone
+// the register's list sorted by either heading.
 TableDef anagrafica(const QString &table, const QString &nameIndex)
 {
     TableDef t;
@@ -30,6 +31,7 @@ TableDef anagrafica(const QString &table, const QString &nameIndex)
     t.indexes = {
         {QStringLiteral("PrimaryKey"), {QStringLiteral("Codice")}, true, true},
         {nameIndex, {QStringLiteral("Denominazione")}, false, false},
+        {QStringLiteral("Telefono"), {QStringLiteral("Telefono")}, false, false},
     };
     return t;
 }

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <functional>
 
@@ -16,6 +17,7 @@
 #include "RegistersTables.h"
 #include "frmAgenzie.h"
 #include "frmCanali.h"
+#include "frmClienti.h"
 #include "frmFornitori.h"
 #include "frmRivenditori.h"
 
@@ -367,6 +369,66 @@ INSTANTIATE_TEST_SUITE_P(
 class RegisterDesignTest : public RegistriTest
 {
 };
+
+// Each heading that sorts a register's list walks an index of its column,
+// for every column the list shows: the first rows come in the new order
+// without the table read whole or sorted apart.
+TEST_F(RegisterDesignTest, EveryHeadingThatSortsWalksAnIndex)
+{
+    struct Caso {
+        const char *archivio, *tabella;
+        QStringList campi; // the list's columns, in order
+        std::function<DBGrid *()> apri;
+        std::function<void()> chiudi;
+    };
+    const QStringList anagrafica = {QStringLiteral("Denominazione"), QStringLiteral("Telefono")};
+    const Caso casi[] = {
+        {"Tabelle.mdb", "Fornitori", anagrafica, [] { return showForm<frmFornitori>()->registro->DBGrid1; },
+         [] { unloadForm<frmFornitori>(); }},
+        {"Tabelle.mdb", "Agenzie", anagrafica, [] { return showForm<frmAgenzie>()->registro->DBGrid1; },
+         [] { unloadForm<frmAgenzie>(); }},
+        {"Tabelle.mdb", "Clienti", anagrafica, [] { return showForm<frmRivenditori>()->registro->DBGrid1; },
+         [] { unloadForm<frmRivenditori>(); }},
+        {"Clienti.mdb",
+         "Clienti",
+         {QStringLiteral("Denominazione"), QStringLiteral("Cognome"), QStringLiteral("Nome")},
+         [] { return showForm<frmClienti>()->DBGrid1; },
+         [] { unloadForm<frmClienti>(); }},
+    };
+    for (const Caso &c : casi) {
+        const QString archivio = QString::fromLatin1(c.archivio), tabella = QString::fromLatin1(c.tabella);
+        SCOPED_TRACE(QString(archivio + QLatin1Char('/') + tabella).toStdString());
+        // Each column in another order than the rows', accented and not.
+        static const char *const testi[] = {"Ùrsula", "bruno", "ÀLDO", "carla", "Èlena", "davide"};
+        for (int i = 0; i < 60; ++i) {
+            QVariantMap riga;
+            for (int k = 0; k < c.campi.size(); ++k)
+                riga[c.campi[k]] = QStringLiteral("%1 %2")
+                                       .arg(QString::fromUtf8(testi[(i + k) % 6]))
+                                       .arg(59 - i, 2, 10, QLatin1Char('0'));
+            addRow(archivio, tabella, riga);
+        }
+        DBGrid *g = c.apri();
+        sqlite3 *h = Database::open(archivio)->handle();
+        const QRegularExpression tutta(QStringLiteral("\\bSCAN %1(?! USING)").arg(tabella));
+        for (int k = 0; k < c.campi.size(); ++k) {
+            SCOPED_TRACE(c.campi[k].toStdString());
+            const auto piani = testsupport::everyPlanOf(h, tabella, [&] {
+                Q_EMIT g->headClick(k);
+                testsupport::pump();
+                g->viewport()->repaint();
+            });
+            for (const auto &p : piani) {
+                EXPECT_FALSE(p.plan.contains(tutta)) << p.sql.toStdString() << " -> " << p.plan.toStdString();
+                EXPECT_FALSE(p.plan.contains(QLatin1String("TEMP B-TREE")))
+                    << p.sql.toStdString() << " -> " << p.plan.toStdString();
+            }
+            // the first of "ÀLDO", the lowest number among them
+            EXPECT_EQ(g->cellText(0, k), QStringLiteral("ÀLDO %1").arg(3 + k, 2, 10, QLatin1Char('0')));
+        }
+        c.chiudi();
+    }
+}
 
 TEST_F(RegisterDesignTest, CaptionsAndAccessKeysOfTheFourWindows)
 {

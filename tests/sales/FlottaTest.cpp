@@ -1,5 +1,6 @@
 // The fleet register and the fleet entry from a dossier.
 #include <QComboBox>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "DBGrid.h"
@@ -66,6 +67,33 @@ TEST_F(Flotta, RegisterAddsSortsAndDeletes)
     w->cmdCancella->click(); // empty: says so, deletes nothing
     w->cmdModifica->click();
     EXPECT_EQ(testsupport::messages().size(), 2);
+}
+
+// Each heading of the fleet's list sorts it by walking an index of its
+// column, never reading the table whole or sorting it apart.
+TEST_F(Flotta, EveryHeadingWalksAnIndex)
+{
+    for (const char *const v : {"Zeta|Beta|CC333CC", "Alfa|Zeta|AA111AA", "Èrre|Alfa|BB222BB"}) {
+        const QStringList p = QString::fromUtf8(v).split(QLatin1Char('|'));
+        testsupport::addRow(QStringLiteral("Veicoli.mdb"), QStringLiteral("Veicoli"),
+                            {{QStringLiteral("Marca"), p[0]},
+                             {QStringLiteral("Modello"), p[1]},
+                             {QStringLiteral("Targa"), p[2]}});
+    }
+    frmVeicoli *w = form<frmVeicoli>();
+    w->show();
+    const QString primi[] = {QStringLiteral("Alfa"), QStringLiteral("Alfa"), QStringLiteral("AA111AA")};
+    for (int k = 0; k < 3; ++k) {
+        const auto piani =
+            testsupport::everyPlanOf(Database::open(QStringLiteral("Veicoli.mdb"))->handle(),
+                                     QStringLiteral("Veicoli"), [&] { w->ordinaPerColonna(k); });
+        for (const auto &p : piani) {
+            EXPECT_FALSE(p.plan.contains(QRegularExpression(QStringLiteral("\\bSCAN Veicoli(?! USING)"))))
+                << p.sql.toStdString() << " -> " << p.plan.toStdString();
+            EXPECT_FALSE(p.plan.contains(QLatin1String("TEMP B-TREE"))) << p.sql.toStdString();
+        }
+        EXPECT_EQ(w->DBGrid1->cellText(0, k), primi[k]) << k;
+    }
 }
 
 // An empty fleet has no record: its boxes take no typing, Salva has nothing
