@@ -769,11 +769,15 @@ int righeLette(const std::vector<Istruzione> &v)
     return n;
 }
 
-// The cells in view in the first list of `w`, as its grid shows them.
+// The cells in view in the first list of `w` the operator sees (a list on
+// a page in the background shows nothing), as its grid shows them.
 void schermata(Form *w, Caso &c)
 {
     c.pari.schermo.clear();
-    DBGrid *g = w ? griglia(w, 0) : nullptr;
+    DBGrid *g = nullptr;
+    for (DBGrid *d : w ? griglie(w) : QList<DBGrid *>())
+        if (!g && d->isVisibleTo(w))
+            g = d;
     if (!g || !g->model())
         return;
     const int colonne = g->model()->columnCount();
