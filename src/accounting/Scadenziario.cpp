@@ -201,10 +201,7 @@ void Scadenziario::createDataControls()
         libro.append({QStringLiteral("Anno"), QStringLiteral("TipoFattura"), {}, 700});
     libro.append(
         {QStringLiteral("Data Fattura"), QStringLiteral("DataFattura"), QStringLiteral("dd/mm/yyyy"), 1300});
-    // As wide as the largest amount IMPORTO PAGAMENTO takes (twelve whole
-    // digits): none reads "#####".
-    libro.append({QStringLiteral("Importo"), QStringLiteral("Importo"), QStringLiteral("#,##0.00"), 1500,
-                  true, true, 999'999'999'999});
+    libro.append({QStringLiteral("Importo"), QStringLiteral("Importo"), QStringLiteral("#,##0.00"), 1500});
     DBGrid1 = griglia(this, QStringLiteral("DBGrid1"), datPrimaryRS, libro);
     placeTwips(DBGrid1, 120, 3900, 11100, 3600);
 

@@ -83,9 +83,8 @@ SchedaContabile::SchedaContabile(const Conto_ &conto, QWidget *pagina) : QWidget
         {-1}, QStringLiteral("DBGrid2"),
         {{QStringLiteral("Descrizione"), QStringLiteral("Descrizione"), {}, 3600},
          {QStringLiteral("Data Mov."), QStringLiteral("DataMovimento"), QStringLiteral("dd/mm/yyyy"), 1200},
-         // Wide enough for the largest amount a movement holds (999.999.999.999,99).
-         {QStringLiteral("Dare"), QStringLiteral("Dare"), QStringLiteral("#,##0.00"), 2000},
-         {QStringLiteral("Avere"), QStringLiteral("Avere"), QStringLiteral("#,##0.00"), 2000}});
+         {QStringLiteral("Dare"), QStringLiteral("Dare"), QStringLiteral("#,##0.00"), 1600},
+         {QStringLiteral("Avere"), QStringLiteral("Avere"), QStringLiteral("#,##0.00"), 1600}});
     Data1 = elenco.dati;
     DBGrid2 = elenco.griglia;
     // The description takes what the date and the amounts leave.

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFocusEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPixmap>
 #include <QPointer>
@@ -189,7 +190,7 @@ void FormFattura::createBindings()
     DBGrid1->setDataSource(datPrimaryRS);
     QList<GridColumn> colonne = {
         {QStringLiteral("N° Fatt."), QStringLiteral("NumeroFattura"), {}, 900},
-        {QString(), QStringLiteral("TipoFattura"), {}, 600},
+        {QString(), QStringLiteral("TipoFattura"), {}, 480},
         {QStringLiteral("Data Fattura"), QStringLiteral("DataFattura"), QStringLiteral("dd/mm/yyyy"), 1200},
         {QStringLiteral("Rag. Sociale / Nominativo"), QStringLiteral("Cliente"), {}, 2400},
         {QStringLiteral("Totale fattura"), QStringLiteral("Totale"), QStringLiteral("#,##0.00"), 1400},
@@ -197,6 +198,9 @@ void FormFattura::createBindings()
     colonne[0].massimo = kNumeroFatturaMassimo;
     DBGrid1->setColumns(colonne);
     DBGrid1->widenToCaptions();
+    // The name takes what the number, date and total leave: the total is as
+    // wide as the largest amount, and the grid never scrolls sideways.
+    DBGrid1->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
 }
 
 void FormFattura::createConnections()

@@ -100,9 +100,10 @@ void FormFattura::createControls()
 
     griglia->addLayout(sinistra, 0, 0);
     griglia->addLayout(destra, 0, 1);
-    // The grid's five columns show whole beside the customer panel.
-    griglia->setColumnStretch(0, 4);
-    griglia->setColumnStretch(1, 3);
+    // The grid's five columns show whole beside the customer panel, the
+    // total as wide as the largest amount.
+    griglia->setColumnStretch(0, 6);
+    griglia->setColumnStretch(1, 5);
     griglia->addWidget(creaPulsanti(), 1, 0, 1, 2);
 
     creaNascosti();

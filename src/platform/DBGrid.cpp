@@ -27,6 +27,8 @@
 #include <utility>
 #include <vector>
 
+#include "CifreImporto.h"
+#include "Conversions.h"
 #include "DataControl.h"
 #include "Database.h"
 #include "DisegniTenuti.h"
@@ -229,11 +231,12 @@ void DBGrid::rebind()
     syncFromData();
 }
 
-// The width a column of whole numbers takes: the largest number its field
-// holds, written in the column's format, fits the cell, so that no number
-// stored shows as "#####"; a column of amounts likewise for the largest
-// amount it names (GridColumn::massimo), none when it names none. 0 for
-// another column.
+// The width a column of numbers takes: the largest number its field holds,
+// written in the column's format, fits the cell, so that no number stored
+// shows as "#####". A column of whole numbers up to GridColumn::massimo (else
+// what its field's type holds); a column of amounts (a Currency field, or a
+// text or number shown with two decimals) up to the largest amount a box
+// takes, with its sign. 0 for another column.
 int DBGrid::larghezzaNumeri(const GridColumn &c) const
 {
     const DataControl *dc = d->model->dc;
@@ -241,6 +244,7 @@ int DBGrid::larghezzaNumeri(const GridColumn &c) const
     if (!tipo)
         return 0;
     qint64 massimo = c.massimo;
+    QVariant valore;
     switch (*tipo) {
     case FieldType::Byte:
         massimo = massimo > 0 ? massimo : 255;
@@ -252,14 +256,22 @@ int DBGrid::larghezzaNumeri(const GridColumn &c) const
     case FieldType::Counter:
         massimo = massimo > 0 ? massimo : std::numeric_limits<qint32>::max();
         break;
-    case FieldType::Currency:
-        if (massimo <= 0)
+    case FieldType::Text:
+    case FieldType::Single:
+    case FieldType::Double:
+        if (!c.format.endsWith(QLatin1String(".00")))
             return 0;
+        valore = QVariant::fromValue(-verificacaselle::importoMassimo());
+        break;
+    case FieldType::Currency:
+        valore = QVariant::fromValue(-verificacaselle::importoMassimo());
         break;
     default:
         return 0;
     }
-    const QString testo = c.format.isEmpty() ? QString::number(massimo) : Format(QVariant(massimo), c.format);
+    if (!valore.isValid())
+        valore = QVariant(massimo);
+    const QString testo = c.format.isEmpty() ? CStr(valore) : Format(valore, c.format);
     const int margine = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
     return fontMetrics().horizontalAdvance(testo) + 2 * margine + 2;
 }

@@ -17,6 +17,7 @@
 #include <limits>
 #include <memory>
 
+#include "CifreImporto.h"
 #include "Conversions.h"
 #include "DataControl.h"
 #include "Identificativi.h"
@@ -42,7 +43,6 @@ QString massimoConCifre(int cifre, int decimali)
 
 namespace {
 
-constexpr int kCifreImporto = 12;
 constexpr int kCifrePeso = 6;
 
 // What a text is for its kind: its stored form, or why it is refused (the
@@ -73,11 +73,8 @@ Esito leggiImporto(const QString &t, const Limiti &l, bool segno)
     if (!segno && c->raw() < 0)
         return rifiutato(QStringLiteral("Importo negativo non ammesso"));
     // Whole digits beyond the bound: the amount would not be stored as read.
-    qint64 limite = 1;
-    for (int i = 0; i < cifreImporto(l); ++i)
-        limite *= 10;
     const qint64 unita = (c->raw() < 0 ? -c->raw() : c->raw()) / 10000;
-    if (unita >= limite)
+    if (unita > importoMassimo(cifreImporto(l)).raw() / 10000)
         return rifiutato(
             QStringLiteral("Importo troppo grande (al massimo %1)").arg(massimoConCifre(cifreImporto(l), 2)));
     return {importo::mostra(*c), {}};

@@ -4,7 +4,9 @@
 // and aligned right when it is a number.
 #include <QAbstractItemModel>
 #include <QStringList>
+#include <QStyle>
 
+#include "CifreImporto.h"
 #include "Conversions.h"
 #include "DBGrid.h"
 #include "DataControl.h"
@@ -48,6 +50,31 @@ inline QStringList differenzeDalRecordset(DBGrid *grid, int from = 0, int to = -
                            .arg(r)
                            .arg(cols[c].caption, mostrato, numero ? "a sinistra" : "a destra");
         }
+    return out;
+}
+
+// The amount columns of every grid of `finestra` (a Currency field, or a
+// column shown with two decimals) too narrow for the largest amount a box
+// takes, negative too: it would read "#####". One line each, "grid, column".
+inline QStringList importiNonInteri(QWidget *finestra)
+{
+    QStringList out;
+    const QVariant massimo = QVariant::fromValue(-verificacaselle::importoMassimo());
+    for (DBGrid *g : finestra->findChildren<DBGrid *>()) {
+        DataControl *dc = g->dataSource();
+        const QList<GridColumn> cols = g->columns();
+        const int margine = g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1;
+        for (int c = 0; c < int(cols.size()); ++c) {
+            const std::optional<FieldType> tipo = dc ? dc->fieldType(cols[c].field) : std::nullopt;
+            const bool importo = tipo && (*tipo == FieldType::Currency ||
+                                          (*tipo != FieldType::DateTime && cols[c].format.endsWith(".00")));
+            if (!importo || !cols[c].visible || g->isColumnHidden(c))
+                continue;
+            const QString testo = cols[c].format.isEmpty() ? CStr(massimo) : Format(massimo, cols[c].format);
+            if (testoMostratoInCella(testo, g->font(), g->columnWidth(c) - 2 * margine) != testo)
+                out << g->objectName() + QStringLiteral(", ") + cols[c].caption;
+        }
+    }
     return out;
 }
 

@@ -45,6 +45,8 @@
 #include "Schema.h"
 #include "ShellTestUtil.h"
 #include "TutteLeTabelle.h"
+#include "CifreImporto.h"
+#include "Format.h"
 #include "frmAutoNoleggio.h"
 
 using namespace shelltest;
@@ -547,6 +549,16 @@ TEST_P(OgniFinestra, GriglieComeIlRecordset)
         GTEST_SKIP() << "no grid";
     for (DBGrid *g : griglie)
         EXPECT_EQ(testsupport::differenzeDalRecordset(g), QStringList()) << g->objectName().toStdString();
+    chiudi(Risposta::Si);
+}
+
+// Every amount column of every grid of the window shows the largest amount
+// a box takes whole.
+TEST_P(OgniFinestra, ImportiInteriNelleGriglie)
+{
+    ASSERT_EQ(Format(QVariant::fromValue(-verificacaselle::importoMassimo()), "#,##0.00"),
+              "-999.999.999.999,99");
+    EXPECT_EQ(testsupport::importiNonInteri(aperta), QStringList());
     chiudi(Risposta::Si);
 }
 

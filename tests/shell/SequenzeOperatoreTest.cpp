@@ -29,6 +29,7 @@
 
 #include "DBGrid.h"
 #include "DataControl.h"
+#include "GrigliaComeRecordset.h"
 #include "RecordAltrove.h"
 #include "Risposte.h"
 #include "VerificaCaselle.h"
@@ -634,7 +635,13 @@ TEST_P(SequenzeOperatore, OgniPassoTieneIlModello)
     const int lunghezza = qEnvironmentVariableIntValue("RUK_SEQUENZE_PASSI") > 0
                               ? qEnvironmentVariableIntValue("RUK_SEQUENZE_PASSI")
                               : 14;
-    const QList<testsupport::Raggiunta> finestre = cammino().raggiungibili();
+    // Every window reached, as it opens: each amount column of its grids
+    // shows the largest amount whole.
+    const QList<testsupport::Raggiunta> finestre =
+        cammino().raggiungibili([&](Form *f, const testsupport::Raggiunta &r) {
+            EXPECT_EQ(testsupport::importiNonInteri(f), QStringList())
+                << testsupport::percorso(GetParam().nome, r.via).toStdString();
+        });
     QStringList saltate;
     int guidate = 0;
     for (const testsupport::Raggiunta &r : finestre) {

@@ -231,11 +231,29 @@ private:
 };
 
 // The archive the walks over every window start from: the dealer's, a
-// suspension period with its header and one entry, and a deadline in each
-// book naming no invoice, all of the year the choosers are given first.
+// suspension period with its header and one entry, a deadline in each book
+// naming no invoice, all of the year the choosers are given first, and the
+// contract of the sold vehicle, so that the contracts' list opens one.
 inline void archivioDelCammino()
 {
     archivioConcessionario();
+    addRow("Contratti.mdb", "Contratti",
+           {{"NContratto", 1},
+            {"DataContratto", "10/03/2026"},
+            {"LocalitaContratto", "Forlì"},
+            {"Marca", "ALFA ROMEO GIULIETTA 1.6 JTDm Distinctive"},
+            {"Targa", "FG202HK"},
+            {"Telaio", "ZAR94000007202"},
+            {"Nominativo", "Dell'Acqua Bianchi Maria Grazia"},
+            {"Citta", "Napoli"},
+            {"ImportoConcordato", "15.900,00"},
+            {"Opzione1", "Spese I.P.T (veicolo nuovo)"},
+            {"Opzione1Costo", "0,00"},
+            {"Opzione2Costo", "0,00"},
+            {"Opzione3Costo", "0,00"},
+            {"TotalePassaggio", "350,00"},
+            {"TotalePrezzo", "16.250,00"},
+            {"Nota1", "L'acquirente riceve n° 2 chiavi in dotazione del veicolo."}});
     const QString anno = QString::number(testsupport::kAnnoConDati);
     addRow("Esenzione.mdb", "Intese",
            {{"Anno", anno},
