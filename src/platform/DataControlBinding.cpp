@@ -245,8 +245,11 @@ void DataControl::showRecord()
         case KindCombo: {
             auto *combo = static_cast<QComboBox *>(b.control.data());
             const QString text = CStr(v);
-            const int index = combo->findText(text, Qt::MatchExactly);
-            combo->setCurrentIndex(index);
+            // The item already chosen when it reads so (the record shown
+            // again after a save): a long list is not searched for it.
+            const int chosen = combo->currentIndex();
+            if (chosen < 0 || combo->itemText(chosen).compare(text, Qt::CaseInsensitive) != 0)
+                combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly));
             if (combo->isEditable())
                 combo->setEditText(text);
             break;

@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "DataControl.h"
@@ -445,6 +446,29 @@ TEST_F(DataControlTest, ComboAndLabelShowTheirField)
     dc->moveLast();
     EXPECT_EQ(storedAt(1, QStringLiteral("Nome")).toString(), QStringLiteral("Beta"));
     EXPECT_EQ(storedAt(1, QStringLiteral("Quantita")).toInt(), 3);
+}
+
+// A field's kind as the catalogue declares it now: a table declared or
+// redeclared after the first question, and the source's own table first.
+TEST_F(DataControlTest, FieldKindFollowsTheCatalogueAndTheSource)
+{
+    const Schema::Snapshot catalogo = Schema::snapshot();
+    const auto ripristina = qScopeGuard([&catalogo] { Schema::restore(catalogo); });
+    EXPECT_EQ(dc->fieldType(QStringLiteral("Prezzo")), FieldType::Currency);
+    EXPECT_EQ(dc->fieldType(QStringLiteral("Sconto")), std::nullopt);
+    TableDef listino;
+    listino.database = kDb;
+    listino.name = QStringLiteral("Listino");
+    listino.fields = {{QStringLiteral("Prezzo"), FieldType::Double},
+                      {QStringLiteral("Sconto"), FieldType::Long}};
+    Schema::add(listino);
+    EXPECT_EQ(dc->fieldType(QStringLiteral("Sconto")), FieldType::Long);
+    EXPECT_EQ(dc->fieldType(QStringLiteral("Prezzo")), FieldType::Currency);
+    dc->setRecordSource(QStringLiteral("select * from [Listino]"));
+    EXPECT_EQ(dc->fieldType(QStringLiteral("Prezzo")), FieldType::Double);
+    listino.fields[0].type = FieldType::Single;
+    Schema::add(listino);
+    EXPECT_EQ(dc->fieldType(QStringLiteral("Prezzo")), FieldType::Single);
 }
 
 TEST_F(DataControlTest, MemoBoxKeepsItsLinesBothWays)
