@@ -1,6 +1,5 @@
 #include "Schema.h"
 
-#include <QFileInfo>
 #include <QMutex>
 #include <memory>
 #include <vector>
@@ -22,7 +21,8 @@ Catalogue &catalogue()
 
 QString baseName(const QString &database)
 {
-    QString n = QFileInfo(database).fileName();
+    // (the file's name: asked on every look-up of the catalogue)
+    QString n = database.mid(database.lastIndexOf(QLatin1Char('/')) + 1);
     if (n.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive) ||
         n.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
         n = n.left(n.lastIndexOf(QLatin1Char('.')));

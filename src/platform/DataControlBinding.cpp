@@ -6,7 +6,9 @@
 #include "GuardiaEliminazione.h"
 
 #include <QCheckBox>
+#include <QAbstractItemModel>
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -18,6 +20,69 @@
 #include "VerificaCaselle.h"
 
 using namespace datacontrolimpl;
+
+namespace {
+
+// The items of a long list by their text, for the record shown (a list of
+// every channel holds as many items as the table has rows): read once, and
+// again after any change of the list. The index of the first item with the
+// very text, as QComboBox::findText with Qt::MatchExactly gives it.
+class VociPerTesto : public QObject
+{
+public:
+    static int indice(const QComboBox *combo, const QString &text)
+    {
+        QAbstractItemModel *m = combo->model();
+        if (combo->count() < kLunga || !m || combo->rootModelIndex().isValid())
+            return combo->findText(text, Qt::MatchExactly);
+        auto *voci = m->findChild<VociPerTesto *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!voci)
+            voci = new VociPerTesto(m);
+        if (!voci->leggi(combo))
+            return combo->findText(text, Qt::MatchExactly);
+        return voci->perTesto.value(text, -1);
+    }
+
+private:
+    static constexpr int kLunga = 32;
+
+    explicit VociPerTesto(QAbstractItemModel *m) : QObject(m)
+    {
+        const auto cambiata = [this] { letta = false; };
+        connect(m, &QAbstractItemModel::rowsInserted, this, cambiata);
+        connect(m, &QAbstractItemModel::rowsRemoved, this, cambiata);
+        connect(m, &QAbstractItemModel::rowsMoved, this, cambiata);
+        connect(m, &QAbstractItemModel::dataChanged, this, cambiata);
+        connect(m, &QAbstractItemModel::modelReset, this, cambiata);
+        connect(m, &QAbstractItemModel::layoutChanged, this, cambiata);
+    }
+
+    // False when an item is no text, which findText compares as a value.
+    bool leggi(const QComboBox *combo)
+    {
+        if (letta && colonna == combo->modelColumn())
+            return testi;
+        letta = true;
+        colonna = combo->modelColumn();
+        perTesto.clear();
+        const QAbstractItemModel *m = combo->model();
+        for (int i = m->rowCount() - 1; i >= 0; --i) {
+            const QVariant v = m->data(m->index(i, colonna), Qt::DisplayRole);
+            if (v.userType() != QMetaType::QString) {
+                perTesto.clear();
+                return testi = false;
+            }
+            perTesto.insert(v.toString(), i); // (the first of equal texts last)
+        }
+        return testi = true;
+    }
+
+    QHash<QString, int> perTesto;
+    bool letta = false, testi = false;
+    int colonna = 0;
+};
+
+} // namespace
 
 void DataControl::addBinding(QWidget *control, const QString &field, int kind)
 {
@@ -245,8 +310,7 @@ void DataControl::showRecord()
         case KindCombo: {
             auto *combo = static_cast<QComboBox *>(b.control.data());
             const QString text = CStr(v);
-            const int index = combo->findText(text, Qt::MatchExactly);
-            combo->setCurrentIndex(index);
+            combo->setCurrentIndex(VociPerTesto::indice(combo, text));
             if (combo->isEditable())
                 combo->setEditText(text);
             break;

@@ -90,4 +90,16 @@ struct DataControl::Impl {
 
     // The kind of `field` as the catalogue declares it, else as the record holds it.
     std::optional<FieldType> fieldType(const QString &field) const;
+
+    // The catalogue's tables of this control's archive, its source's table
+    // first: read once per archive, source and catalogue, as a grid asks the
+    // kind of each column on every save and every record shown.
+    struct Declared {
+        quint64 generation = 0;
+        QString database, source;
+        QList<TableDef> own, all;
+        bool read = false;
+    };
+    mutable Declared declared;
+    const Declared &declaredTables() const;
 };

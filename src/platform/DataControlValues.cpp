@@ -54,23 +54,30 @@ bool truthy(const QVariant &v)
 
 } // namespace datacontrolimpl
 
-std::optional<FieldType> DataControl::Impl::fieldType(const QString &field) const
+const DataControl::Impl::Declared &DataControl::Impl::declaredTables() const
 {
     const QString dbName = db ? db->name() : databaseName;
-    QStringList databases;
+    const quint64 catalogo = Schema::generation();
+    if (declared.read && declared.generation == catalogo && declared.database == dbName &&
+        declared.source == recordSource)
+        return declared;
+    declared = Declared{catalogo, dbName, recordSource, {}, {}, true};
+    const QString table = tableOf(recordSource);
     for (const QString &n : Schema::databases())
         if (sameDatabase(n, dbName))
-            databases << n;
-    const QString table = tableOf(recordSource);
-    if (!table.isEmpty()) {
-        for (const QString &dbn : databases)
-            for (const TableDef &t : Schema::tables(dbn))
-                if (t.name.compare(table, Qt::CaseInsensitive) == 0)
-                    if (const FieldDef *f = t.field(field))
-                        return f->type;
-    }
-    for (const QString &dbn : databases)
-        for (const TableDef &t : Schema::tables(dbn))
+            for (const TableDef &t : Schema::tables(n)) {
+                if (!table.isEmpty() && t.name.compare(table, Qt::CaseInsensitive) == 0)
+                    declared.own.append(t);
+                declared.all.append(t);
+            }
+    return declared;
+}
+
+std::optional<FieldType> DataControl::Impl::fieldType(const QString &field) const
+{
+    const Declared &d = declaredTables();
+    for (const QList<TableDef> *tables : {&d.own, &d.all})
+        for (const TableDef &t : *tables)
             if (const FieldDef *f = t.field(field))
                 return f->type;
     // A field the catalogue does not know: go by the value it holds.

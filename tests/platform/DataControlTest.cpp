@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "DataControl.h"
@@ -445,6 +446,57 @@ TEST_F(DataControlTest, ComboAndLabelShowTheirField)
     dc->moveLast();
     EXPECT_EQ(storedAt(1, QStringLiteral("Nome")).toString(), QStringLiteral("Beta"));
     EXPECT_EQ(storedAt(1, QStringLiteral("Quantita")).toInt(), 3);
+}
+
+// A long list shows the first item with the very text of the field (case
+// counts), after any change of its items too.
+TEST_F(DataControlTest, LongComboShowsTheFirstItemOfTheFieldsText)
+{
+    auto *combo = new QComboBox(w);
+    for (int i = 0; i < 40; ++i)
+        combo->addItem(QStringLiteral("Voce %1").arg(i));
+    combo->setItemText(5, QStringLiteral("alfa"));
+    combo->setItemText(10, QStringLiteral("Beta"));
+    combo->setItemText(20, QStringLiteral("Beta"));
+    dc->bind(combo, QStringLiteral("Nome"));
+    dc->refresh();
+    const auto mostrati = [&] {
+        QList<int> out;
+        dc->moveFirst();
+        for (int i = 0; i < 3; ++i, dc->moveNext())
+            out << combo->currentIndex();
+        return out;
+    };
+    EXPECT_EQ(mostrati(), (QList<int>{-1, 10, -1})); // Alfa, Beta, Gamma
+    combo->addItem(QStringLiteral("Gamma"));
+    combo->setItemText(10, QStringLiteral("Beta "));
+    EXPECT_EQ(mostrati(), (QList<int>{-1, 20, 40}));
+    combo->removeItem(0);
+    combo->setItemText(4, QStringLiteral("Alfa"));
+    EXPECT_EQ(mostrati(), (QList<int>{4, 19, 39}));
+}
+
+// A field's kind as the catalogue declares it now: a table declared or
+// redeclared after the first question, and the source's own table first.
+TEST_F(DataControlTest, FieldKindFollowsTheCatalogueAndTheSource)
+{
+    const Schema::Snapshot catalogo = Schema::snapshot();
+    const auto ripristina = qScopeGuard([&catalogo] { Schema::restore(catalogo); });
+    EXPECT_EQ(dc->fieldType(QStringLiteral("Prezzo")), FieldType::Currency);
+    EXPECT_EQ(dc->fieldType(QStringLiteral("Sconto")), std::nullopt);
+    TableDef listino;
+    listino.database = kDb;
+    listino.name = QStringLiteral("Listino");
+    listino.fields = {{QStringLiteral("Prezzo"), FieldType::Double},
+                      {QStringLiteral("Sconto"), FieldType::Long}};
+    Schema::add(listino);
+    EXPECT_EQ(dc->fieldType(QStringLiteral("Sconto")), FieldType::Long);
+    EXPECT_EQ(dc->fieldType(QStringLiteral("Prezzo")), FieldType::Currency);
+    dc->setRecordSource(QStringLiteral("select * from [Listino]"));
+    EXPECT_EQ(dc->fieldType(QStringLiteral("Prezzo")), FieldType::Double);
+    listino.fields[0].type = FieldType::Single;
+    Schema::add(listino);
+    EXPECT_EQ(dc->fieldType(QStringLiteral("Prezzo")), FieldType::Single);
 }
 
 TEST_F(DataControlTest, MemoBoxKeepsItsLinesBothWays)

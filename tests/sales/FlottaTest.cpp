@@ -2,10 +2,12 @@
 #include <QComboBox>
 #include <QRegularExpression>
 #include <QTest>
+#include <sqlite3.h>
 
 #include "DBGrid.h"
 #include "DataControl.h"
 #include "SalesTestUtil.h"
+#include "SqlFunctions.h"
 #include "frmAutoNoleggio.h"
 #include "frmPratica.h"
 #include "frmVeicoli.h"
@@ -69,30 +71,51 @@ TEST_F(Flotta, RegisterAddsSortsAndDeletes)
     EXPECT_EQ(testsupport::messages().size(), 2);
 }
 
-// Each heading of the fleet's list sorts it by walking an index of its
-// column, never reading the table whole or sorting it apart.
-TEST_F(Flotta, EveryHeadingWalksAnIndex)
+// Each heading of the fleet's list walks an index of its column in the
+// Italian order: a large fleet is never read whole to show its first rows.
+TEST_F(Flotta, EachHeadingWalksAnIndexInTheItalianOrder)
 {
-    for (const char *const v : {"Zeta|Beta|CC333CC", "Alfa|Zeta|AA111AA", "Èrre|Alfa|BB222BB"}) {
-        const QStringList p = QString::fromUtf8(v).split(QLatin1Char('|'));
-        testsupport::addRow(QStringLiteral("Veicoli.mdb"), QStringLiteral("Veicoli"),
-                            {{QStringLiteral("Marca"), p[0]},
-                             {QStringLiteral("Modello"), p[1]},
-                             {QStringLiteral("Targa"), p[2]}});
+    static const char *const marche[] = {"ŠKODA",  "FIAT",  "Citroën", "ALFA ROMEO",
+                                         "àbarth", "Skoda", "D'ORO"};
+    static const char *const modelli[] = {"Zoé", "PANDA", "c3", "Élysée", "500", "Ypsilon"};
+    auto db = Database::open(QStringLiteral("Veicoli.mdb"));
+    {
+        Database::Transaction tx(*db);
+        for (int i = 0; i < 300; ++i)
+            db->execute(QStringLiteral("INSERT INTO Veicoli (Marca, Modello, Targa) VALUES (?, ?, ?)"),
+                        {QString::fromUtf8(marche[(i * 5) % 7]), QString::fromUtf8(modelli[(i * 7) % 6]),
+                         QStringLiteral("AB%1CD").arg(i, 3, 10, QLatin1Char('0'))});
+        tx.commit();
     }
     frmVeicoli *w = form<frmVeicoli>();
     w->show();
-    const QString primi[] = {QStringLiteral("Alfa"), QStringLiteral("Alfa"), QStringLiteral("AA111AA")};
-    for (int k = 0; k < 3; ++k) {
-        const auto piani =
-            testsupport::everyPlanOf(Database::open(QStringLiteral("Veicoli.mdb"))->handle(),
-                                     QStringLiteral("Veicoli"), [&] { w->ordinaPerColonna(k); });
-        for (const auto &p : piani) {
-            EXPECT_FALSE(p.plan.contains(QRegularExpression(QStringLiteral("\\bSCAN Veicoli(?! USING)"))))
-                << p.sql.toStdString() << " -> " << p.plan.toStdString();
-            EXPECT_FALSE(p.plan.contains(QLatin1String("TEMP B-TREE"))) << p.sql.toStdString();
+    const char *const colonne[] = {"Marca", "Modello", "Targa"};
+    for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE(colonne[c]);
+        QStringList mostrati;
+        const auto plans = testsupport::plansOf(db->handle(), QStringLiteral("Veicoli"), [&] {
+            w->ordinaPerColonna(c);
+            for (int r = 0; r < 20; ++r)
+                mostrati << w->DBGrid1->cellText(r, c);
+            mostrati << w->DBGrid1->cellText(w->DBGrid1->rowCountShown() - 1, c);
+        });
+        for (const auto &p : plans) {
+            EXPECT_FALSE(p.plan.contains(QRegularExpression(QStringLiteral("SCAN Veicoli(?! USING)"))) ||
+                         p.plan.contains(QStringLiteral("TEMP B-TREE")))
+                << p.sql.toStdString() << "\n"
+                << p.plan.toStdString();
         }
-        EXPECT_EQ(w->DBGrid1->cellText(0, k), primi[k]) << k;
+        QStringList tutti;
+        sqlite3_stmt *st = nullptr;
+        const QByteArray sql = QStringLiteral("SELECT \"%1\" FROM Veicoli ORDER BY \"%1\" COLLATE %2, rowid")
+                                   .arg(QLatin1String(colonne[c]), QLatin1String(sqlfn::kCollation))
+                                   .toUtf8();
+        ASSERT_EQ(sqlite3_prepare_v2(db->handle(), sql.constData(), -1, &st, nullptr), SQLITE_OK);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            tutti << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        ASSERT_EQ(tutti.size(), 300);
+        EXPECT_EQ(mostrati, tutti.mid(0, 20) << tutti.last());
     }
 }
 
