@@ -48,7 +48,9 @@ void veicoli()
     };
     t.indexes = {{QStringLiteral("PrimaryKey"), {QStringLiteral("IdVeicolo")}, true, true},
                  // the rentals find a vehicle by plate, without the blanks around it
-                 {QStringLiteral("Targa"), {QStringLiteral("Targa")}, false, false, true, true}};
+                 {QStringLiteral("Targa"), {QStringLiteral("Targa")}, false, false, true, true},
+                 // the rental's picker lists the vehicles whose make begins with the typed text
+                 {QStringLiteral("Marca"), {QStringLiteral("Marca")}}};
     Schema::add(t);
 }
 
