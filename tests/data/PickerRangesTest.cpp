@@ -148,3 +148,57 @@ TEST_F(PickerTest, ABeginningOfEitherFieldIsReadFromTheirIndexesInTableOrder)
         EXPECT_EQ(tutte, attese);
     }
 }
+
+// A DISTINCT list of one table (the customers drawn from the dossiers) reads
+// a page as it opens, not every row; its rows, their order and count, its
+// last rows and a jump into it are those SQLite gives the statement whole.
+TEST_F(PickerTest, ADistinctListReadsItsRowsAsTheyAreShown)
+{
+    const QString sql =
+        QStringLiteral("select distinct PI, CF from Anagrafe where CF like 'RS*' order by PI, CF");
+    sqlite3_stmt *st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db->handle(),
+                                 "SELECT DISTINCT PI, CF FROM Anagrafe WHERE CF LIKE 'RS%' ORDER BY PI "
+                                 "COLLATE ITALIANO_2, CF COLLATE "
+                                 "ITALIANO_2",
+                                 -1, &st, nullptr),
+              SQLITE_OK);
+    QStringList attese;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        attese << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))) +
+                      QLatin1Char('|') +
+                      QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
+    sqlite3_finalize(st);
+    ASSERT_GT(attese.size(), 4000);
+    const auto riga = [](Recordset &rs) -> QString {
+        return rs.value(QStringLiteral("PI")).toString() + QLatin1Char('|') +
+               rs.value(QStringLiteral("CF")).toString();
+    };
+
+    RigheLette lette;
+    sqlite3_trace_v2(db->handle(), SQLITE_TRACE_STMT | SQLITE_TRACE_ROW, tracciaRighe, &lette);
+    auto rs = db->openRecordset(sql, RecordsetType::Snapshot);
+    QStringList pagina;
+    for (int k = 0; k < 16 && !rs->eof(); ++k, rs->moveNext())
+        pagina << riga(*rs);
+    sqlite3_trace_v2(db->handle(), 0, nullptr, nullptr);
+    EXPECT_EQ(pagina, attese.mid(0, 16)) << lette.perIstruzione.keys().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(rs->knownCount(), -1);
+    EXPECT_LE(lette.totale(), 16 * 8) << lette.perIstruzione.keys().join(QLatin1Char('\n')).toStdString();
+
+    // a jump, the end, and back from it
+    rs->setAbsolutePosition(2500);
+    EXPECT_EQ(riga(*rs), attese[2500]);
+    rs->moveLast();
+    EXPECT_EQ(riga(*rs), attese.last());
+    rs->movePrevious();
+    EXPECT_EQ(riga(*rs), attese[attese.size() - 2]);
+    EXPECT_EQ(rs->recordCount(), attese.size());
+    QStringList tutte;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        tutte << riga(*rs);
+    EXPECT_EQ(tutte, attese);
+    EXPECT_TRUE(rs->findFirst(QStringLiteral("CF = '") + attese[3000].section(QLatin1Char('|'), 1) +
+                              QLatin1Char('\'')));
+    EXPECT_EQ(rs->absolutePosition(), 3000);
+}
