@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <algorithm>
+#include <limits>
 
 #include "SqlFunctions.h"
 
@@ -68,9 +69,13 @@ bool Recordset::Impl::materialRow(int want)
     };
     if (read(want))
         return true;
-    // Forward first a row read, back first one, else around the row asked.
-    const int n = materialChunk;
-    materialChunk = std::min(materialChunk * 2, kMaxChunk);
+    // On from a row read, forward or back, each stretch twice the last (a
+    // pass over every row reads each once, whatever the offsets); else a
+    // stretch around the row asked.
+    const bool onward = read(want - 1) || read(want + 1);
+    const int n = onward ? materialChunk : std::min(materialChunk, kMaxChunk);
+    if (onward)
+        materialChunk = std::min(materialChunk, std::numeric_limits<int>::max() / 4) * 2;
     int first = want;
     if (!read(want - 1))
         first = read(want + 1) ? std::max(0, want - n + 1) : std::max(0, want - n / 2);
