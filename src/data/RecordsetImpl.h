@@ -260,7 +260,8 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     std::vector<std::vector<QVariant>> rows;
     // A DISTINCT list of one table (materialLazy): read a stretch at a time
     // as its rows are asked for, a row not read yet empty; counted by SQLite
-    // only when its count is asked for (materialCount, -1 before).
+    // only when its count is asked for (materialCount, -1 before). A stretch
+    // read later holds the rows as stored then, as a list in table order does.
     bool materialLazy = false;
     qint64 materialCount = -1;
     int materialChunk = rsimpl::kEnds;
