@@ -304,7 +304,7 @@ int Recordset::knownCount() const
 {
     d->fresh();
     if (d->mode == Impl::Mode::Material)
-        return d->total();
+        return d->materialLazy && d->materialCount < 0 ? -1 : d->total();
     // A whole table counted before, with nothing written since, is known.
     if (d->mode == Impl::Mode::Keyset) {
         if (d->keysValid)

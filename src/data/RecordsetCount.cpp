@@ -498,6 +498,9 @@ bool Recordset::Impl::countReadsTheTableByIndex()
         while (plan.step()) {
             const QString step =
                 QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(plan, 3)));
+            // (an OR of searches, a picker's fields: each of its branches a range of its own index)
+            if (step == QLatin1String("MULTI-INDEX OR") || step.startsWith(QLatin1String("INDEX ")))
+                continue;
             if (!step.startsWith(QLatin1String("SEARCH ")) ||
                 step.contains(QLatin1String("COVERING INDEX")) ||
                 !step.contains(QLatin1String(" USING INDEX ")))

@@ -26,8 +26,9 @@
 //       key sorted by SQLite once a row in the middle is asked
 //                                                      RecordsetOrder.cpp
 //   any other statement (a join, a grouping, a view)
-//       Material: every row read into memory at the open (materialise)
-//                                                      RecordsetOpen.cpp
+//       Material: every row read into memory at the open (materialise);
+//       a DISTINCT of one table a stretch at a time as its rows are asked
+//       for (materialRow), counted only when asked      RecordsetOpen.cpp
 // Shared by every way:
 //   RecordsetOpen.cpp       the shape of a source (buildShape), the open
 //                           and its setup
@@ -257,6 +258,15 @@ struct Recordset::Impl : public dataimpl::WriteListener {
 
     // complex queries: every row in memory
     std::vector<std::vector<QVariant>> rows;
+    // A DISTINCT list of one table (materialLazy): read a stretch at a time
+    // as its rows are asked for, a row not read yet empty; counted by SQLite
+    // only when its count is asked for (materialCount, -1 before). A stretch
+    // read later holds the rows as stored then, as a list in table order does.
+    bool materialLazy = false;
+    qint64 materialCount = -1;
+    int materialChunk = rsimpl::kEnds;
+    bool materialRow(int want); // that row read; false past the end
+    int materialTotal();
 
     // row cache
     quint64 version = 0;

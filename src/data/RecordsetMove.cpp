@@ -35,7 +35,7 @@ int Recordset::Impl::total()
     case Mode::Keyset:
         return keyTotal();
     case Mode::Material:
-        return int(rows.size());
+        return materialLazy ? materialTotal() : int(rows.size());
     }
     return 0;
 }
@@ -50,7 +50,7 @@ std::optional<Rowid> Recordset::Impl::at(int p)
     case Mode::Keyset:
         return keyAt(p);
     case Mode::Material:
-        if (p < int(rows.size()))
+        if (materialLazy ? materialRow(p) : p < int(rows.size()))
             return Rowid(p) + 1;
         return std::nullopt;
     }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <algorithm>
+#include <limits>
 
 #include "SqlFunctions.h"
 
@@ -14,21 +15,104 @@ using dataimpl::Stmt;
 using dataimpl::TableInfo;
 using namespace rsimpl;
 
+namespace {
+
+// The kinds of the columns of `s` as the source's fields declare them.
+std::vector<dataconv::Kind> kindsOf(sqlite3_stmt *s, const std::vector<rsimpl::Field> &fields)
+{
+    const int n = sqlite3_column_count(s);
+    std::vector<dataconv::Kind> kinds(size_t(n), dataconv::Kind::Auto);
+    for (int i = 0; i < n && i < int(fields.size()); ++i)
+        kinds[size_t(i)] = fields[size_t(i)].kind;
+    return kinds;
+}
+
+std::vector<QVariant> readRow(sqlite3_stmt *s, const std::vector<dataconv::Kind> &kinds)
+{
+    std::vector<QVariant> row(kinds.size());
+    for (size_t i = 0; i < kinds.size(); ++i)
+        row[i] = dataconv::read(s, int(i), kinds[i]);
+    return row;
+}
+
+} // namespace
+
 void Recordset::Impl::materialise()
 {
     rows.clear();
+    materialCount = -1;
+    materialChunk = kEnds;
+    // A DISTINCT list of one table (a register drawn from the dossiers) is
+    // read as its rows are shown: the first page costs a page, never every
+    // row, when an index gives its order.
+    static const QRegularExpression distinct(QStringLiteral("^\\s*SELECT\\s+DISTINCT\\s"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression limited(QStringLiteral("\\bLIMIT\\b|;"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    materialLazy = shape && shape->materialInfo && distinct.match(materialSql).hasMatch() &&
+                   !limited.match(materialSql).hasMatch();
+    if (materialLazy)
+        return;
     Stmt s(dd, indexableSql(materialSql));
     bindSource(s);
-    const int n = sqlite3_column_count(s);
-    std::vector<dataconv::Kind> kinds(size_t(n), dataconv::Kind::Auto);
-    for (int i = 0; i < n && i < int(fields().size()); ++i)
-        kinds[size_t(i)] = fields()[size_t(i)].kind;
-    while (s.step()) {
-        std::vector<QVariant> row(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i)
-            row[size_t(i)] = dataconv::read(s, i, kinds[size_t(i)]);
-        rows.push_back(std::move(row));
+    const std::vector<dataconv::Kind> kinds = kindsOf(s, fields());
+    while (s.step())
+        rows.push_back(readRow(s, kinds));
+}
+
+bool Recordset::Impl::materialRow(int want)
+{
+    if (want < 0 || (materialCount >= 0 && want >= materialCount))
+        return false;
+    const auto read = [this](int at) {
+        return at >= 0 && at < int(rows.size()) && !rows[size_t(at)].empty();
+    };
+    if (read(want))
+        return true;
+    // On from a row read, forward or back, each stretch twice the last (a
+    // pass over every row reads each once, whatever the offsets); else a
+    // stretch around the row asked.
+    const bool onward = read(want - 1) || read(want + 1);
+    const int n = onward ? materialChunk : std::min(materialChunk, kMaxChunk);
+    if (onward)
+        materialChunk = std::min(materialChunk, std::numeric_limits<int>::max() / 4) * 2;
+    int first = want;
+    if (!read(want - 1))
+        first = read(want + 1) ? std::max(0, want - n + 1) : std::max(0, want - n / 2);
+    if (materialCount >= 0)
+        first = std::max(0, std::min<int>(first, int(materialCount) - n));
+    Stmt s(dd, indexableSql(materialSql) + QStringLiteral(" LIMIT %1 OFFSET %2").arg(p(1), p(2)));
+    bindSource(s);
+    s.bindInt(param(1), n);
+    s.bindInt(param(2), first);
+    const std::vector<dataconv::Kind> kinds = kindsOf(s, fields());
+    int at = first;
+    for (; s.step(); ++at) {
+        if (at >= int(rows.size()))
+            rows.resize(size_t(at) + 1);
+        if (rows[size_t(at)].empty())
+            rows[size_t(at)] = readRow(s, kinds);
     }
+    // The end met: the rows end there (unless the stretch began past them).
+    if (at < first + n && (at > first || first == 0)) {
+        materialCount = at;
+        rows.resize(size_t(at));
+    } else if (at == first) {
+        materialTotal();
+    }
+    return read(want);
+}
+
+int Recordset::Impl::materialTotal()
+{
+    if (materialCount < 0) {
+        Stmt s(dd, QStringLiteral("SELECT count(*) FROM (%1)").arg(indexableSql(materialSql)));
+        bindSource(s);
+        s.step();
+        materialCount = s.int64(0);
+        rows.resize(size_t(materialCount));
+    }
+    return int(materialCount);
 }
 
 void Recordset::Impl::start()

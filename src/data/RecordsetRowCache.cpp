@@ -535,7 +535,7 @@ const QVariant *Recordset::Impl::cell(Rowid r, int fi, int posHint, bool current
 {
     markUsed(fi);
     if (mode == Mode::Material) {
-        if (r < 1 || r > Rowid(rows.size()))
+        if (r < 1 || (materialLazy ? !materialRow(int(r - 1)) : r > Rowid(rows.size())))
             return nullptr;
         return &rows[size_t(r - 1)][size_t(fi)];
     }

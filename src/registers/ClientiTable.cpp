@@ -77,6 +77,8 @@ void declareClientiTable()
         {QStringLiteral("Nome"), {QStringLiteral("Nome")}},
         // The dossier window looks a customer up by VAT number.
         {QStringLiteral("PIva"), {QStringLiteral("PIva")}},
+        // The invoices' picker lists the customers whose fiscal code begins with the typed text.
+        {QStringLiteral("CFisc"), {QStringLiteral("CFisc")}},
     };
     Schema::add(t);
 }

@@ -49,7 +49,8 @@ void veicoli()
     t.indexes = {{QStringLiteral("PrimaryKey"), {QStringLiteral("IdVeicolo")}, true, true},
                  // the rentals find a vehicle by plate, without the blanks around it
                  {QStringLiteral("Targa"), {QStringLiteral("Targa")}, false, false, true, true},
-                 // the fleet's list sorts by make and by model
+                 // the fleet's list sorts by make and by model; the rental's picker lists
+                 // the vehicles whose make begins with the typed text
                  {QStringLiteral("Marca"), {QStringLiteral("Marca")}},
                  {QStringLiteral("Modello"), {QStringLiteral("Modello")}}};
     Schema::add(t);

@@ -252,6 +252,28 @@ TEST_F(OgniPicker, AnEmptyBoxListsEveryRecordAndATypedBeginningNarrowsIt)
     }
 }
 
+// A typed beginning is a range of an index on each field the picker looks
+// in, never a pass over the whole register.
+TEST_F(OgniPicker, ATypedBeginningReadsEachFieldsIndex)
+{
+    for (const Picker &p : pickers()) {
+        const PickerDichiarato *d = dichiarato(p);
+        if (!d)
+            continue;
+        SCOPED_TRACE(p.nome);
+        DatabasePtr db = Database::open(QString::fromLatin1(p.database));
+        const RicercaPicker r = ricercaPicker(d->tabella, d->campi, QString::fromUtf8(p.inizio));
+        const auto piani = testsupport::everyPlanOf(db->handle(), d->tabella, [&] {
+            auto rs = db->openRecordset(r.sql, RecordsetType::Dynaset, r.valori);
+            EXPECT_EQ(rs->recordCount(), p.conInizio);
+        });
+        ASSERT_FALSE(piani.isEmpty());
+        for (const auto &piano : piani)
+            EXPECT_FALSE(piano.plan.contains(QStringLiteral("SCAN ") + d->tabella))
+                << piano.sql.toStdString();
+    }
+}
+
 // The customer the operator most needs is there, and a pick hands it over
 // whole: a foreign company to the invoice, a private buyer to the dossier.
 TEST_F(OgniPicker, AForeignCompanyReachesTheInvoiceAndAPrivateBuyerTheDossier)
