@@ -155,9 +155,9 @@ void Recordset::Impl::recycle()
     // or an open on a kept object would find another's state in it; then
     // the size follows.
 #if defined(__x86_64__) && defined(__GLIBCXX__)
-    static_assert(sizeof(Impl) == 2264, "a member of Recordset::Impl not yet set back by recycle()");
+    static_assert(sizeof(Impl) == 2272, "a member of Recordset::Impl not yet set back by recycle()");
 #endif
-    // (natScan: set by every open, in searchInTableOrder)
+    // (natScan and searchWideKnown: set by every open, in searchInTableOrder)
     if (mode == Mode::Keyset) {
         // a look-up's keys, read anew by the next open
         if (keys.capacity() > 1024)

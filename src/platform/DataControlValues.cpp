@@ -2,7 +2,6 @@
 // its field's kind, and what kind a field is.
 #include "DataControlPrivate.h"
 
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -32,9 +31,19 @@ QString tableOf(const QString &source)
     return m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
 }
 
+// The file's name without its folder and its last extension, as a view
+// (a grid asks for every column's kind: no copy made).
+QStringView completeBaseName(const QString &path)
+{
+    QStringView n(path);
+    n = n.mid(n.lastIndexOf(QLatin1Char('/')) + 1);
+    const qsizetype dot = n.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? n : n.left(dot);
+}
+
 bool sameDatabase(const QString &a, const QString &b)
 {
-    return QFileInfo(a).completeBaseName().compare(QFileInfo(b).completeBaseName(), Qt::CaseInsensitive) == 0;
+    return completeBaseName(a).compare(completeBaseName(b), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -64,10 +73,9 @@ std::optional<FieldType> DataControl::Impl::fieldType(const QString &field) cons
     const QString table = tableOf(recordSource);
     if (!table.isEmpty()) {
         for (const QString &dbn : databases)
-            for (const TableDef &t : Schema::tables(dbn))
-                if (t.name.compare(table, Qt::CaseInsensitive) == 0)
-                    if (const FieldDef *f = t.field(field))
-                        return f->type;
+            if (const TableDef *t = Schema::table(dbn, table))
+                if (const FieldDef *f = t->field(field))
+                    return f->type;
     }
     for (const QString &dbn : databases)
         for (const TableDef &t : Schema::tables(dbn))
