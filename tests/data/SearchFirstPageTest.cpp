@@ -4,6 +4,8 @@
 // index touches, however many rows the beginning finds; a beginning found
 // nowhere stops at the index. The rows, their order and the count are
 // plain SQLite's.
+#include <functional>
+#include <memory>
 #include <sqlite3.h>
 #include <vector>
 
@@ -17,7 +19,7 @@ using datatest::DataTest;
 constexpr int kUsati = 100000;
 
 // The pages SQLite asked its cache for on the connection while `work` ran.
-qint64 paginePrimaPagina(sqlite3 *db, const std::function<void()> &work)
+qint64 pagineChieste(sqlite3 *db, const std::function<void()> &work)
 {
     int cur = 0, hi = 0;
     sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_HIT, &cur, &hi, 1);
@@ -95,22 +97,17 @@ TEST_F(SearchFirstPageTest, ABeginningReadsItsFirstScreenfulsNotEveryRowFound)
         SCOPED_TRACE(std::string(s.typed) + (s.unsold ? " among the unsold" : ""));
         const std::vector<int> expected = datatest::plainInts(*db, s.plain);
         const int n = int(expected.size());
-        const qint64 every = paginePrimaPagina(
-            db->handle(), [&] { EXPECT_GE(datatest::plainInts(*db, s.everyMatch).at(0), 0); });
+        const qint64 every =
+            pagineChieste(db->handle(), [&] { EXPECT_GE(datatest::plainInts(*db, s.everyMatch).at(0), 0); });
         const QString source = QStringLiteral("SELECT * FROM [Usato] where ") +
                                (s.unsold ? QStringLiteral("[Venduta] = false and ") : QString()) +
                                QStringLiteral("[Marca] like ? ESCAPE '\\'");
         std::unique_ptr<Recordset> rs;
         int fn = -1;
-        const qint64 pages = paginePrimaPagina(db->handle(), [&] {
+        const qint64 pages = pagineChieste(db->handle(), [&] {
             rs = db->openRecordset(source, RecordsetType::Dynaset, {likeSearch(QString::fromUtf8(s.typed))});
             fn = rs->fieldIndex(QStringLiteral("N"));
-            for (const int top : {0, 64})
-                if (top < n) {
-                    rs->prefetch(top, 64, {fn});
-                    for (int q = top; q < std::min(n, top + 64); ++q)
-                        ASSERT_EQ(rs->valueAt(q, fn).toInt(), expected[size_t(q)]) << "at " << q;
-                }
+            datatest::screenfulsAre(*rs, fn, expected, {0, 64});
         });
         if (s.fewPages)
             EXPECT_LT(pages * 4, every)
@@ -119,10 +116,6 @@ TEST_F(SearchFirstPageTest, ABeginningReadsItsFirstScreenfulsNotEveryRowFound)
             EXPECT_LE(pages, every + 16)
                 << "pages of the first screenfuls " << pages << ", of every match " << every;
         EXPECT_EQ(rs->recordCount(), n);
-        if (n > 0) {
-            rs->prefetch(std::max(0, n - 64), 64, {fn});
-            for (int q = std::max(0, n - 64); q < n; ++q)
-                ASSERT_EQ(rs->valueAt(q, fn).toInt(), expected[size_t(q)]) << "at " << q;
-        }
+        datatest::screenfulsAre(*rs, fn, expected, {std::max(0, n - 64)});
     }
 }
