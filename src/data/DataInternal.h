@@ -155,7 +155,8 @@ struct Database::Impl : public SqlNames {
     QHash<QString, std::shared_ptr<RecordsetShape>> shapes; // by record source
     // What the names and indexes were when these were learnt: moved by invalidateNames().
     quint64 namesGeneration = 0;
-    QHash<QString, bool> countPlans; // a count's plan reads the table by an index, by statement
+    // How a count's plan reads a range of an index (Recordset::Impl::RangePlan), by statement.
+    QHash<QString, int> countPlans;
     QHash<QString, std::shared_ptr<dataimpl::AsciiColumn>> asciiColumns; // by probe
     // The column of `probe`, made once per connection (null for no probe).
     std::shared_ptr<dataimpl::AsciiColumn> asciiColumn(const QString &probe);

@@ -457,16 +457,22 @@ bool Recordset::Impl::wideRangeByIndex()
 {
     // A range read from an index that does not hold the other terms costs a
     // look-up of the table for each row: past a sixteenth of the table, one
-    // pass over the table costs less. The width is the index's alone: the
-    // probe is false before any other term is tested, so it never reads the
-    // table (a probe that counted the matches read a row for each entry).
+    // pass over the table costs less.
     // (the plan, kept for the shape, before the name quoted anew)
     if (where.isEmpty() || !info || !countReadsTheTableByIndex() || from != quoteIdent(info->name))
         return false;
     Stmt last(dd, QStringLiteral("SELECT max(rowid) FROM %1").arg(from));
     last.step();
+    return rangeReaches(std::max<qint64>(kCountProbe, last.int64(0) / 16));
+}
+
+bool Recordset::Impl::rangeReaches(qint64 bound)
+{
+    // The width is the index's alone: the probe is false before any other
+    // term is tested, so it never reads the table (a probe that counted the
+    // matches read a row for each entry).
     sqlfn::RangeProbe width;
-    width.bound = std::max<qint64>(kCountProbe, last.int64(0) / 16);
+    width.bound = bound;
     Stmt probe(dd, QStringLiteral("SELECT 1 FROM %1 WHERE %2(%3)%4")
                        .arg(from, QLatin1String(sqlfn::kRangeProbe), p(1), andWhere()));
     bindSource(probe);
@@ -480,44 +486,47 @@ bool Recordset::Impl::wideRangeByIndex()
     return false;
 }
 
-bool Recordset::Impl::countReadsTheTableByIndex()
+Recordset::Impl::RangePlan Recordset::Impl::countPlan()
 {
     // The plan follows the statement and the indexes alone: asked once
     // for each, not at every search.
     const bool ofShape = shape && where == shape->where && from == shape->from;
     if (ofShape && shape->countPlanGeneration == dd->namesGeneration)
-        return shape->countPlanByIndex;
+        return RangePlan(shape->countPlanRange);
     const QString sql =
         QStringLiteral("EXPLAIN QUERY PLAN SELECT count(*) FROM %1%2").arg(from, whereClause());
     const auto known = dd->countPlans.constFind(sql);
     if (known != dd->countPlans.constEnd())
-        return *known;
+        return RangePlan(*known);
     auto ask = [&] {
         Stmt plan(dd, sql);
-        bool byIndex = false;
+        int kind = NoRange;
         while (plan.step()) {
             const QString step =
                 QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(plan, 3)));
             // (an OR of searches, a picker's fields: each of its branches a range of its own index)
             if (step == QLatin1String("MULTI-INDEX OR") || step.startsWith(QLatin1String("INDEX ")))
                 continue;
-            if (!step.startsWith(QLatin1String("SEARCH ")) ||
-                step.contains(QLatin1String("COVERING INDEX")) ||
-                !step.contains(QLatin1String(" USING INDEX ")))
-                return false;
-            byIndex = true;
+            if (!step.startsWith(QLatin1String("SEARCH ")))
+                return NoRange;
+            const int here = step.contains(QLatin1String(" USING COVERING INDEX ")) ? CoveringRange
+                             : step.contains(QLatin1String(" USING INDEX "))        ? RangeWithTable
+                                                                                    : NoRange;
+            if (here == NoRange || (kind != NoRange && kind != here))
+                return NoRange;
+            kind = here;
         }
-        return byIndex;
+        return RangePlan(kind);
     };
-    const bool byIndex = ask();
+    const RangePlan kind = ask();
     if (dd->countPlans.size() > 500)
         dd->countPlans.clear();
-    dd->countPlans.insert(sql, byIndex);
+    dd->countPlans.insert(sql, kind);
     if (ofShape) {
         shape->countPlanGeneration = dd->namesGeneration;
-        shape->countPlanByIndex = byIndex;
+        shape->countPlanRange = kind;
     }
-    return byIndex;
+    return kind;
 }
 
 void Recordset::Impl::bindSource(Stmt &s) const

@@ -174,6 +174,13 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     // table's own order (natScan), never every key of the range first.
     bool natScan = false;
     void searchInTableOrder();
+    // Whether the first page of a search in table order comes sooner from a
+    // pass over the table than from every key of its index range (which is
+    // then wider than that pass reads), as found at the open while nothing
+    // was written since.
+    bool searchWide();
+    std::optional<bool> searchWideKnown;
+    quint64 searchWideVersion = 0;
 
     const std::vector<Field> &fields() const { return shape->fields; }
 
@@ -400,11 +407,20 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     QString countKey() const; // what tableCounts keeps it by
     // Keeps `n` rows counted by a read after the stamps `before` were taken.
     void keepCount(const Database::Impl::TableCount &before, qint64 n);
-    bool countReadsTheTableByIndex();
+    // How a count of the source reads it: not by a range of an index, by one
+    // whose entries hold every term it tests, or by one with a look-up of
+    // the table for each entry.
+    enum RangePlan { NoRange = 0, CoveringRange = 1, RangeWithTable = 2 };
+    RangePlan countPlan();
+    bool countReadsTheTableByIndex() { return countPlan() == RangeWithTable; }
     // True when the source is a wide range of an index that does not hold
     // its other terms: read in one pass over the table.
     bool wideRangeByIndex();
+    // Whether the range of the index holds at least `bound` entries, read
+    // from the index alone (the other terms never tested).
+    bool rangeReaches(qint64 bound);
     static constexpr qint64 kCountProbe = 4096; // index entries a range is wide past at least
+    static constexpr qint64 kSearchProbe = 512; // the same for a search's first page
     void bindSource(dataimpl::Stmt &s) const;
     mutable std::vector<QByteArray> paramsUtf8; // the texts of `params`, made once
     // natQuery's read of the table's last rows, for the used columns there were then

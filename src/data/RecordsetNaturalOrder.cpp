@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <functional>
 
 using namespace rsimpl;
@@ -38,11 +39,37 @@ static QString keptNatural(RecordsetShape *shape, int kind, int nParams, const s
     return sql;
 }
 
+bool Recordset::Impl::searchWide()
+{
+    if (searchWideKnown && searchWideVersion == dd->dataVersion())
+        return *searchWideKnown;
+    const RangePlan plan =
+        where.isEmpty() || !info || from != dataimpl::quoteIdent(info->name) ? NoRange : countPlan();
+    bool wide = false;
+    if (plan != NoRange) {
+        // Every key of a range of W entries costs W reads of the index (and
+        // a look-up of the table each where the index lacks a term); a pass
+        // finds a page of 64 among about 64 N / W rows. The two meet near
+        // the root of 64 N times the ratio of a row's cost in the pass to an
+        // entry's: about 16 sqrt(N) entries of an index that holds every
+        // term, 4 sqrt(N) where each needs its row.
+        Stmt last(dd, QStringLiteral("SELECT max(rowid) FROM %1").arg(from));
+        last.step();
+        const double tableRows = double(std::max<qint64>(0, last.int64(0)));
+        const double k = plan == CoveringRange ? 16 : 4;
+        wide = rangeReaches(std::max<qint64>(kSearchProbe, qint64(k * std::sqrt(tableRows))));
+    }
+    searchWideKnown = wide;
+    searchWideVersion = dd->dataVersion();
+    return wide;
+}
+
 void Recordset::Impl::searchInTableOrder()
 {
     // A wide range read from its index would be every key of it before the
     // first row shows: the table's first rows hold its first page.
-    const bool scan = mode == Mode::Keyset && orderAsked.isEmpty() && wideRangeByIndex();
+    searchWideKnown.reset();
+    const bool scan = mode == Mode::Keyset && orderAsked.isEmpty() && searchWide();
     if (scan)
         mode = Mode::Natural;
     if (scan == natScan)

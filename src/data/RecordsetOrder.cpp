@@ -84,7 +84,8 @@ void Recordset::Impl::buildKeys()
     // Without an order the rows of an index range come in table order:
     // sorted here, or SQLite would walk the table to give that order.
     // (a wide range without an order: one pass gives the table order itself)
-    const bool pass = order.isEmpty() && wideRangeByIndex();
+    // (narrower than a search's pass: narrower than a count's too)
+    const bool pass = order.isEmpty() && searchWide() && wideRangeByIndex();
     if (!pass && readFewRows()) {
         // a look-up's few rows, read with their keys
     } else {

@@ -134,7 +134,7 @@ struct RecordsetShape {
     QVariantList fewRowsPointFor;
     bool fewRowsPoint = false;
     quint64 countPlanGeneration = ~quint64(0);
-    bool countPlanByIndex = false;
+    int countPlanRange = 0; // Recordset::Impl::RangePlan
 
     // The layouts of read rows by the columns they hold, shared by the
     // recordsets on the source: an open reading the columns read before

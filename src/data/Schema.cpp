@@ -11,6 +11,9 @@ struct Catalogue {
     std::vector<std::unique_ptr<TableDef>> tables; // stable addresses for table()
     QList<NumeriTenuti> tenuti;
     quint64 generation = 0;
+    // databases() as of `databasesAt`: a grid asks for it for every column.
+    QStringList databases;
+    quint64 databasesAt = ~quint64(0);
 };
 
 Catalogue &catalogue()
@@ -19,10 +22,12 @@ Catalogue &catalogue()
     return c;
 }
 
-QString baseName(const QString &database)
+// The file's name without its folder and its .mdb or .db, as a view of
+// `database` (compared for every table of the catalogue: no copy made).
+QStringView baseName(const QString &database)
 {
-    // (the file's name: asked on every look-up of the catalogue)
-    QString n = database.mid(database.lastIndexOf(QLatin1Char('/')) + 1);
+    QStringView n(database);
+    n = n.mid(n.lastIndexOf(QLatin1Char('/')) + 1);
     if (n.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive) ||
         n.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
         n = n.left(n.lastIndexOf(QLatin1Char('.')));
@@ -132,6 +137,8 @@ QStringList Schema::databases()
 {
     Catalogue &c = catalogue();
     QMutexLocker lock(&c.mutex);
+    if (c.databasesAt == c.generation)
+        return c.databases;
     QStringList out;
     for (const auto &t : c.tables) {
         bool seen = false;
@@ -140,6 +147,8 @@ QStringList Schema::databases()
         if (!seen)
             out.append(t->database);
     }
+    c.databases = out;
+    c.databasesAt = c.generation;
     return out;
 }
 

@@ -2,7 +2,6 @@
 // its field's kind, and what kind a field is.
 #include "DataControlPrivate.h"
 
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -32,9 +31,19 @@ QString tableOf(const QString &source)
     return m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
 }
 
+// The file's name without its folder and its last extension, as a view
+// (a grid asks for every column's kind: no copy made).
+QStringView completeBaseName(const QString &path)
+{
+    QStringView n(path);
+    n = n.mid(n.lastIndexOf(QLatin1Char('/')) + 1);
+    const qsizetype dot = n.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? n : n.left(dot);
+}
+
 bool sameDatabase(const QString &a, const QString &b)
 {
-    return QFileInfo(a).completeBaseName().compare(QFileInfo(b).completeBaseName(), Qt::CaseInsensitive) == 0;
+    return completeBaseName(a).compare(completeBaseName(b), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace

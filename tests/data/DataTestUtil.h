@@ -1,7 +1,9 @@
 #pragma once
 // A fresh data folder per test and the small tables the data tests use.
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <memory>
 #include <sqlite3.h>
 #include <vector>
@@ -114,6 +116,20 @@ inline std::vector<int> plainInts(Database &db, const char *sql)
         out.push_back(sqlite3_column_int(st, 0));
     sqlite3_finalize(st);
     return out;
+}
+
+// The screenfuls of a list from rows `tops` (64 rows each, as a grid reads
+// them): field `fn` of each row as `expected` has it.
+inline void screenfulsAre(const Recordset &rs, int fn, const std::vector<int> &expected,
+                          std::initializer_list<int> tops)
+{
+    const int n = int(expected.size());
+    for (const int top : tops)
+        if (top < n) {
+            rs.prefetch(top, 64, {fn});
+            for (int q = top; q < std::min(n, top + 64); ++q)
+                ASSERT_EQ(rs.valueAt(q, fn).toInt(), expected[size_t(q)]) << "at " << q;
+        }
 }
 
 // Prova.mdb: `table` of used vehicles (number, make, model, sold) with the

@@ -3008,12 +3008,7 @@ TEST_F(OrderWalkTest, ASearchInTableOrderReadsItsFirstPageNotEveryRowFound)
         const auto plans = testsupport::everyPlanOf(db->handle(), QStringLiteral("Voci"), [&] {
             rs = db->openRecordset(source, RecordsetType::Dynaset, {likeSearch(QString::fromUtf8(s.typed))});
             fn = rs->fieldIndex(QStringLiteral("N"));
-            for (const int top : {0, 64})
-                if (top < n) {
-                    rs->prefetch(top, 64, {fn});
-                    for (int q = top; q < std::min(n, top + 64); ++q)
-                        ASSERT_EQ(rs->valueAt(q, fn).toInt(), expected[size_t(q)]) << "at " << q;
-                }
+            datatest::screenfulsAre(*rs, fn, expected, {0, 64});
         });
         for (const testsupport::Plan &p : plans)
             EXPECT_FALSE(p.sql.startsWith(QStringLiteral("SELECT rowid")) &&
@@ -3021,9 +3016,7 @@ TEST_F(OrderWalkTest, ASearchInTableOrderReadsItsFirstPageNotEveryRowFound)
                 << "every row found read first: " << p.sql.toStdString() << " | " << p.plan.toStdString();
         EXPECT_EQ(rs->recordCount(), n);
         if (n > 0) {
-            rs->prefetch(std::max(0, n - 64), 64, {fn});
-            for (int q = std::max(0, n - 64); q < n; ++q)
-                ASSERT_EQ(rs->valueAt(q, fn).toInt(), expected[size_t(q)]) << "at " << q;
+            datatest::screenfulsAre(*rs, fn, expected, {std::max(0, n - 64)});
             rs->moveLast();
             EXPECT_EQ(rs->value(QStringLiteral("N")).toInt(), expected.back());
         }
