@@ -155,7 +155,7 @@ void Recordset::Impl::recycle()
     // or an open on a kept object would find another's state in it; then
     // the size follows.
 #if defined(__x86_64__) && defined(__GLIBCXX__)
-    static_assert(sizeof(Impl) == 2288 + 16, "a member of Recordset::Impl not yet set back by recycle()");
+    static_assert(sizeof(Impl) == 2296, "a member of Recordset::Impl not yet set back by recycle()");
 #endif
     // (natScan and searchWideKnown: set by every open, in searchInTableOrder;
     // materialLazy, materialCount, materialChunk: by every open of a list read
