@@ -7,22 +7,43 @@
 //
 // Each grid of each window is timed at what the operator does with it: the
 // window opened on fresh connections ("Apri") and opened again ("Riapri"),
-// a click on each heading that sorts, PageDown, Ctrl+End, the scroll bar
-// dragged, a text typed into the window's search box (one found, one
-// missing, a beginning), and SALVA on a record chosen in it. Each box the
-// operator types into whose text, once confirmed, reads an archive is a
-// look-up box, timed at a value that exists, one that does not and a
-// beginning. A box a list's button shows (its search keys) is found by
+// each ending when the window is shown and painted (one that does not come
+// up is an error, never a time); a click on each heading that sorts,
+// PageDown, Ctrl+End, the scroll bar dragged, a text typed into the
+// window's search box, and SALVA on a record chosen in it. SALVA is timed
+// only where it stores a change: the record's text boxes are tried in the
+// order declared (a box the kind of which refuses what the archive holds
+// is given a valid text first; boxes locked until "Modifica" are opened)
+// until the caught statements write the record's table; a list whose save
+// cannot be made to write is named, with the messages that refused it.
+// Each box the operator types into whose text, once confirmed, reads an
+// archive is a look-up box, timed at a value that exists ("Esistente": the
+// box is first run with a probe, and the value is taken from the table and
+// column its own statement compares the probe with, from a row of a list
+// of the window that reads that table or from rows spread over the
+// table), a beginning of it ("Inizio") and one that does not exist
+// ("Assente"); an "Esistente" is kept only when a statement with the value
+// read a row. A box a list's button shows (its search keys) is found by
 // pressing each button that neither deletes, prints, stores nor closes.
 // Every picker the program declares is timed at its list of a beginning.
 //
 // The plain pair of each case ("<case>_sqlite") is the same work as a plain
-// SQLite program does it: the statements the program ran for that action,
-// caught as SQLite ran them (with their values), run on connections of its
-// own that load the collation's extension (and the Access functions the
-// translated statements name), each read for one page at most, then the
-// rows the list shows after it (or the largest page read) painted as a
-// ruled table.
+// Qt program with SQLite does it: the statements the program ran for that
+// action, caught as SQLite ran them (with their values), run on connections
+// of its own that load the collation's extension (and the Access functions
+// the translated statements name), each read for one page at most. For
+// "Apri" and "Riapri" the plain program then builds, shows and paints a
+// window of the same shape as the program's (copied once, at discovery):
+// for each widget a standard Qt widget of the same kind (QLineEdit, QLabel,
+// QPushButton, QComboBox, QCheckBox, QTabWidget pages, a QTableView on a
+// QStandardItemModel holding the page read) at the same place with the same
+// text; this is also the plain program the start-up is compared with. For
+// the steps on an open window it paints the rows the list shows after it
+// (or the largest page read) as a ruled table.
+//
+// The discovery honours --benchmark_filter: a window none of whose cases
+// the filter can match is not opened. At a million dossiers each case gets
+// three timed iterations over the repetitions.
 //
 // RUK_BENCH_VERIFICA=1 checks instead that every window of the program with
 // a grid, and every picker it declares, is measured: one iteration each, on
@@ -35,6 +56,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -928,9 +950,10 @@ QList<QWidget *> testiDaCambiare(Form *w)
     return out;
 }
 
-// The box's last letter gets its case turned, typed as the operator types
-// (an empty box gets a word): the record has a change to store. False
-// when the box holds no letter to turn.
+// The box's last letter gets its case turned (with no letter, its last
+// digit goes one up), typed as the operator types (an empty box gets a
+// word): the record has a change to store. False when the box holds
+// neither.
 bool cambia(QWidget *box)
 {
     auto *e = qobject_cast<QLineEdit *>(box);
@@ -942,9 +965,16 @@ bool cambia(QWidget *box)
         qsizetype i = t.size() - 1;
         while (i >= 0 && !t[i].isLetter())
             --i;
-        if (i < 0)
+        // no letter: the last digit goes one up
+        qsizetype j = t.size() - 1;
+        while (i < 0 && j >= 0 && !t[j].isDigit())
+            --j;
+        if (i >= 0)
+            t[i] = t[i].isUpper() ? t[i].toLower() : t[i].toUpper();
+        else if (j >= 0)
+            t[j] = QLatin1Char(char('0' + (t[j].digitValue() + 1) % 10));
+        else
             return false;
-        t[i] = t[i].isUpper() ? t[i].toLower() : t[i].toUpper();
     }
     box->setFocus(Qt::OtherFocusReason);
     if (e)
@@ -1238,9 +1268,30 @@ bool prova(Caso &c, Form *w)
     return true;
 }
 
+// The check runs the cases of a window one after the other on the window
+// the first opened, as the discovery did; a timed case opens its own.
+struct Tenuta {
+    QString di;
+    QPointer<Form> finestra;
+};
+
+Tenuta &tenuta()
+{
+    static Tenuta t;
+    return t;
+}
+
 void programma(benchmark::State &s, const Caso &c)
 {
-    chiudiTutte();
+    Tenuta &t = tenuta();
+    // (a save opens the record afresh: it takes the list as the discovery left it)
+    const bool salva = QString::fromStdString(c.nome).endsWith(QLatin1String("/Salva"));
+    const bool riusa = verifica() && c.genere == Caso::SullaFinestra && !salva && t.finestra &&
+                       t.finestra->isVisible() && t.di == c.lanciatore.nome;
+    if (riusa)
+        chiudiAltre(t.finestra);
+    else
+        chiudiTutte();
     if (c.genere == Caso::Apri || c.genere == Caso::Riapri) {
         for (auto _ : s) {
             s.PauseTiming();
@@ -1263,11 +1314,21 @@ void programma(benchmark::State &s, const Caso &c)
             c.passo.fai(nullptr);
         return;
     }
-    Form *w = apri(c.lanciatore);
+    Form *w = riusa ? t.finestra.data() : apri(c.lanciatore);
     if (!w) {
         errori() << QString::fromStdString(c.nome + ": la finestra non si apre");
         s.SkipWithError("la finestra non si apre");
         return;
+    }
+    // a window another case left in a state of its own is opened afresh
+    if (riusa && !c.passo.prima(w)) {
+        chiudiTutte();
+        w = apri(c.lanciatore);
+        if (!w) {
+            errori() << QString::fromStdString(c.nome + ": la finestra non si apre");
+            s.SkipWithError("la finestra non si apre");
+            return;
+        }
     }
     for (auto _ : s) {
         s.PauseTiming();
@@ -1282,7 +1343,10 @@ void programma(benchmark::State &s, const Caso &c)
         w->repaint();
         pompa();
     }
-    chiudiTutte();
+    if (verifica())
+        t = {c.lanciatore.nome, w};
+    else
+        chiudiTutte();
 }
 
 void semplice(benchmark::State &s, const Caso &c)
@@ -1706,12 +1770,22 @@ void casiDelleCaselle(const Lanciatore &l, const std::string &finestra)
                         valori << v;
             valori += piano().valoriSparsi(cercata.file, cercata.tabella, cercata.colonna);
         }
-        valori += prove;
+        // a box whose look-up names no column: the values the window and
+        // the archive hold, forty at most (each one is a look-up)
+        if (cercata.colonna.isEmpty())
+            valori = prove.mid(0, 40);
+        valori.removeDuplicates();
         QStringList sonde;
         QString trovato;
+        int provati = 0;
+        bool qualcosa = legge0;
         for (const QString &v : valori) {
+            // a box that read nothing for a dozen texts is no look-up box
+            if (++provati > 12 && !qualcosa)
+                break;
             Caso c{base + "/Esistente", l, Caso::SullaFinestra, {prima, con(v)}, {}};
             const bool provato = prova(c, finestraDi(l, aperta));
+            qualcosa = qualcosa || legge(c.pari.istruzioni);
             if (sonde.size() < 40)
                 for (const Istruzione &i : c.pari.istruzioni)
                     sonde << QStringLiteral("%1 %2").arg(i.righe).arg(QString::fromStdString(i.sql));
@@ -1818,9 +1892,14 @@ void trova()
             aggiungi({finestra + "/Apri", l, Caso::Apri, {}, {}}, nullptr, false);
             aggiungi({finestra + "/Riapri", l, Caso::Riapri, {}, {}}, nullptr, false);
         }
+        QElapsedTimer t;
+        t.start();
         for (int k = 0; k < g; ++k)
             casiDellaGriglia(l, finestra, k);
+        const qint64 griglieMs = t.restart();
         casiDelleCaselle(l, finestra);
+        std::fprintf(stderr, "  %s: griglie %lld ms, caselle %lld ms\n", finestra.c_str(), griglieMs,
+                     t.elapsed());
     }
 }
 

@@ -165,5 +165,6 @@ if picchi:
         print(f"{'elenchi':8} {base:54} {min(c['peak']):10.1f} {min(p['peak']):10.1f}")
 FINE
 # What the benchmarks said of themselves (a plain side that differs from
-# the list, an archive being written).
-grep -h -e "differ" -e "other" -e "^MANCA" "$uscita/elenchi.err" "$uscita/ogni.err" "$uscita/dati.err" "$uscita/avvio.err" 2>/dev/null | sort -u | sed 's/^/# /' || true
+# the list, an archive being written, a case that could not be measured as
+# asked and why).
+grep -h -e "differ" -e "other" -e "^MANCA" -e "^SENZA" "$uscita/elenchi.err" "$uscita/ogni.err" "$uscita/dati.err" "$uscita/avvio.err" 2>/dev/null | sort -u | sed 's/^/# /' || true
