@@ -889,11 +889,12 @@ QString nome(const QObject *o, int indice)
     return o->objectName().isEmpty() ? QStringLiteral("#%1").arg(indice) : o->objectName();
 }
 
-QAbstractButton *pulsanteSalva(Form *w)
+// SALVA of the window; `spento` too when it waits for a change to be typed.
+QAbstractButton *pulsanteSalva(Form *w, bool spento = false)
 {
     for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
         const QString t = b->text().remove(QLatin1Char('&')).trimmed();
-        if (b->isEnabled() && b->isVisibleTo(w) &&
+        if ((spento || b->isEnabled()) && b->isVisibleTo(w) &&
             t.compare(QLatin1String("SALVA"), Qt::CaseInsensitive) == 0)
             return b;
     }
@@ -1510,7 +1511,7 @@ void casiDellaGriglia(const Lanciatore &l, const std::string &finestra, int k)
                     pompa();
                     break;
                 }
-        return r && pulsanteSalva(r) ? r : nullptr;
+        return r && pulsanteSalva(r, true) ? r : nullptr;
     };
     const auto salva = [nellaLista](Form *w) {
         if (QAbstractButton *b = pulsanteSalva(nellaLista ? w : nuovaFinestra(w)))

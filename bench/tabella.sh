@@ -7,6 +7,13 @@
 #
 #   bench/tabella.sh [ROWS [REPETITIONS]]        (100000 and 3 unless told)
 #
+# The program's windows alone, the table the lists are judged by:
+#   BINARI=ruk_bench_ogni bench/tabella.sh 1000000 2
+# (on a kept archive: about 17 minutes on a machine at load 20, the
+# discovery of the cases 7 of them; 13 minutes at 100,000 with 3
+# repetitions). FILTRO_OGNI='cmdClienti/.*' measures one window's rows and
+# opens only that window.
+#
 # Build first, from the repository's folder:
 #   cmake -S . -B build-rel -DCMAKE_BUILD_TYPE=Release -DRUK_TESTS=OFF -DRUK_BENCH=ON
 #   cmake --build build-rel -j3 --target ruk_bench_lists ruk_bench_ogni ruk_bench ruk_avvio ruk_avvio_piano
