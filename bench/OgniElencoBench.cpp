@@ -48,7 +48,10 @@
 // RUK_BENCH_VERIFICA=1 checks instead that every window of the program with
 // a grid, and every picker it declares, is measured: one iteration each, on
 // whatever archive RUK_BENCH_ROWS asks for; the program ends with 1 and
-// names what is not.
+// names what is not ("MANCA"). What is measured otherwise than asked, and
+// why, is said in every run ("SENZA": a save every check of which refuses
+// the record, a box with no value of its column in the rows it reads);
+// RUK_BENCH_SONDA=1 adds the statements of the texts tried on such a box.
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QApplication>
