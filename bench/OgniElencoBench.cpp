@@ -7,44 +7,81 @@
 //
 // Each grid of each window is timed at what the operator does with it: the
 // window opened on fresh connections ("Apri") and opened again ("Riapri"),
-// a click on each heading that sorts, PageDown, Ctrl+End, the scroll bar
-// dragged, a text typed into the window's search box (one found, one
-// missing, a beginning), and SALVA on a record chosen in it. Each box the
-// operator types into whose text, once confirmed, reads an archive is a
-// look-up box, timed at a value that exists, one that does not and a
-// beginning. A box a list's button shows (its search keys) is found by
+// each ending when the window is shown and painted (one that does not come
+// up is an error, never a time); a click on each heading that sorts,
+// PageDown, Ctrl+End, the scroll bar dragged, a text typed into the
+// window's search box, and SALVA on a record chosen in it. SALVA is timed
+// only where it stores a change: the record's text boxes are tried in the
+// order declared (a box the kind of which refuses what the archive holds
+// is given a valid text first; boxes locked until "Modifica" are opened)
+// until the caught statements write the record's table; a list whose save
+// cannot be made to write is named, with the messages that refused it.
+// Each box the operator types into whose text, once confirmed, reads an
+// archive is a look-up box, timed at a value that exists ("Esistente": the
+// box is first run with a probe, and the value is taken from the table and
+// column its own statement compares the probe with, from a row of a list
+// of the window that reads that table or from rows spread over the
+// table), a beginning of it ("Inizio") and one that does not exist
+// ("Assente"); an "Esistente" is kept only when a statement with the value
+// read a row. A box a list's button shows (its search keys) is found by
 // pressing each button that neither deletes, prints, stores nor closes.
 // Every picker the program declares is timed at its list of a beginning.
 //
 // The plain pair of each case ("<case>_sqlite") is the same work as a plain
-// SQLite program does it: the statements the program ran for that action,
-// caught as SQLite ran them (with their values), run on connections of its
-// own that load the collation's extension (and the Access functions the
-// translated statements name), each read for one page at most, then the
-// rows the list shows after it (or the largest page read) painted as a
-// ruled table.
+// Qt program with SQLite does it: the statements the program ran for that
+// action, caught as SQLite ran them (with their values), run on connections
+// of its own that load the collation's extension (and the Access functions
+// the translated statements name), each read for one page at most. For
+// "Apri" and "Riapri" the plain program then builds, shows and paints a
+// window of the same shape as the program's (copied once, at discovery):
+// for each widget a standard Qt widget of the same kind (QLineEdit, QLabel,
+// QPushButton, QComboBox, QCheckBox, QTabWidget pages, a QTableView on a
+// QStandardItemModel holding the page read) at the same place with the same
+// text; this is also the plain program the start-up is compared with. For
+// the steps on an open window it paints the rows the list shows after it
+// (or the largest page read) as a ruled table.
+//
+// The discovery honours --benchmark_filter: a window none of whose cases
+// the filter can match is not opened. At a million dossiers each case gets
+// three timed iterations over the repetitions.
 //
 // RUK_BENCH_VERIFICA=1 checks instead that every window of the program with
 // a grid, and every picker it declares, is measured: one iteration each, on
 // whatever archive RUK_BENCH_ROWS asks for; the program ends with 1 and
-// names what is not.
+// names what is not ("MANCA"). What is measured otherwise than asked, and
+// why, is said in every run ("SENZA": a save every check of which refuses
+// the record, a box with no value of its column in the rows it reads);
+// RUK_BENCH_SONDA=1 adds the statements of the texts tried on such a box.
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
+#include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
+#include <QWindow>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -89,8 +126,33 @@ bool verifica()
     return qEnvironmentVariableIsSet("RUK_BENCH_VERIFICA");
 }
 
+// What the command line asks of the benchmark library, read before it
+// takes its arguments away.
+struct Richiesta {
+    QString filtro;
+    int ripetizioni = 1;
+};
+
+Richiesta &richiesta()
+{
+    static Richiesta r;
+    return r;
+}
+
+void leggiRichiesta(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a.startsWith(QLatin1String("--benchmark_filter=")))
+            richiesta().filtro = a.mid(a.indexOf(QLatin1Char('=')) + 1);
+        else if (a.startsWith(QLatin1String("--benchmark_repetitions=")))
+            richiesta().ripetizioni = std::max(1, a.mid(a.indexOf(QLatin1Char('=')) + 1).toInt());
+    }
+}
+
 // A window is opened untimed before each case: a fixed count of iterations
-// keeps a step of a millisecond from being run thousands of times.
+// keeps a step of a millisecond from being run thousands of times; at a
+// million dossiers each case gets three over its repetitions.
 // RUK_BENCH_ITERAZIONI sets it for a run in a hurry.
 int iterazioni()
 {
@@ -98,7 +160,35 @@ int iterazioni()
         return 1;
     if (const int n = qEnvironmentVariableIntValue("RUK_BENCH_ITERAZIONI"); n > 0)
         return n;
-    return archivio::righe() >= 500000 ? 5 : 15;
+    if (archivio::righe() >= 500000)
+        return (3 + richiesta().ripetizioni - 1) / richiesta().ripetizioni;
+    return 15;
+}
+
+// Whether the filter can match a case of window `finestra`: one that
+// names windows (their beginnings) and not this one rules it out; any
+// other filter keeps every window.
+bool finestraChiesta(const QString &finestra, const QStringList &tutte)
+{
+    const QString f = richiesta().filtro;
+    if (f.isEmpty() || f.startsWith(QLatin1Char('-')))
+        return true;
+    const QRegularExpression re(f);
+    if (!re.isValid())
+        return true;
+    const auto puo = [&re](const QString &nome) {
+        const QString s = nome + QLatin1Char('/');
+        return re.match(s).hasMatch() ||
+               re.match(s, 0, QRegularExpression::PartialPreferCompleteMatch).hasPartialMatch();
+    };
+    if (puo(finestra))
+        return true;
+    const bool nominaFinestre =
+        std::any_of(tutte.begin(), tutte.end(), puo) ||
+        re.match(QStringLiteral("Picker:"), 0, QRegularExpression::PartialPreferCompleteMatch)
+            .hasPartialMatch() ||
+        re.match(QStringLiteral("Picker:")).hasMatch();
+    return !nominaFinestre;
 }
 
 // ---------------------------------------------------------------------------
@@ -235,6 +325,32 @@ public:
             sqlite3_reset(st);
         }
         return celle;
+    }
+
+    // Values of `colonna` (not empty) from rows spread over `tabella`, its
+    // middle first.
+    QStringList valoriSparsi(const std::string &file, const QString &tabella, const QString &colonna)
+    {
+        std::string errore;
+        sqlite3 *db = connessione(file, &errore);
+        QStringList out;
+        for (const char *dove : {"1 / 2", "1 / 3", "2 / 3", "1 / 4", "3 / 4", "1 / 8"}) {
+            const QByteArray sql =
+                QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE rowid >= (SELECT min(rowid) + (max(rowid) - "
+                               "min(rowid)) * %3 FROM \"%2\") AND trim(\"%1\") <> '' ORDER BY rowid LIMIT 1")
+                    .arg(colonna, tabella, QLatin1String(dove))
+                    .toUtf8();
+            sqlite3_stmt *st = nullptr;
+            if (db && sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK &&
+                sqlite3_step(st) == SQLITE_ROW)
+                if (const QString v =
+                        QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)))
+                            .trimmed();
+                    !v.isEmpty() && !out.contains(v))
+                    out << v;
+            sqlite3_finalize(st);
+        }
+        return out;
     }
 
 private:
@@ -448,8 +564,16 @@ void riempi(const QString &cartella)
 
 // A question is answered No (nothing typed here is kept by a question),
 // any other message OK.
+QStringList &messaggi()
+{
+    static QStringList m;
+    return m;
+}
+
 int risposta(const MsgRecord &m)
 {
+    if (messaggi().size() < 8)
+        messaggi() << m.text.simplified();
     switch (m.style & 7) {
     case vb::YesNo:
     case vb::YesNoCancel:
@@ -562,6 +686,195 @@ QList<DBGrid *> griglie(Form *w)
     return out;
 }
 
+// ---------------------------------------------------------------------------
+// The plain window: the shape of the program's window (each widget's kind,
+// place and text, copied once), built of standard Qt widgets.
+
+struct Forma {
+    enum Tipo {
+        Contenitore,
+        Gruppo,
+        Schede,
+        Griglia,
+        Elenco,
+        Combo,
+        Spunta,
+        Radio,
+        Pulsante,
+        Casella,
+        Memo,
+        Etichetta
+    } tipo = Contenitore;
+    QRect posto;
+    QString testo;
+    QStringList voci;               // the pages' titles, a combo's or a list's items, a grid's headings
+    int griglia = -1;               // a grid's place among the window's grids
+    std::vector<std::string> celle; // a grid's cells in view
+    std::vector<Forma> figli;       // a tab widget's: its pages
+};
+
+void copiaFigli(const QWidget *w, const QList<DBGrid *> &tutte, std::vector<Forma> &out);
+
+Forma copia(const QWidget *w, const QList<DBGrid *> &tutte)
+{
+    Forma f;
+    f.posto = w->geometry();
+    if (auto *t = qobject_cast<const QTabWidget *>(w)) {
+        f.tipo = Forma::Schede;
+        for (int i = 0; i < t->count(); ++i) {
+            f.voci << t->tabText(i);
+            Forma pagina;
+            pagina.posto = t->widget(i)->geometry();
+            copiaFigli(t->widget(i), tutte, pagina.figli);
+            f.figli.push_back(std::move(pagina));
+        }
+    } else if (auto *g = qobject_cast<const DBGrid *>(w)) {
+        f.tipo = Forma::Griglia;
+        f.griglia = int(tutte.indexOf(const_cast<DBGrid *>(g)));
+        const QAbstractItemModel *m = g->model();
+        const int colonne = m ? m->columnCount() : 0;
+        for (int c = 0; c < colonne; ++c)
+            f.voci << m->headerData(c, Qt::Horizontal).toString();
+        const int da = std::max(0, g->rowAt(0));
+        for (int r = da; m && r < m->rowCount() && r < da + kPagina; ++r)
+            for (int c = 0; c < colonne; ++c)
+                f.celle.push_back(g->cellText(r, c).toStdString());
+    } else if (auto *v = qobject_cast<const QAbstractItemView *>(w)) {
+        f.tipo = Forma::Elenco;
+        for (int r = 0; v->model() && r < v->model()->rowCount() && r < kPagina; ++r)
+            f.voci << v->model()->index(r, 0).data().toString();
+    } else if (auto *c = qobject_cast<const QComboBox *>(w)) {
+        f.tipo = Forma::Combo;
+        f.testo = c->currentText();
+        for (int i = 0; i < c->count(); ++i)
+            f.voci << c->itemText(i);
+    } else if (auto *b = qobject_cast<const QAbstractButton *>(w)) {
+        f.tipo = qobject_cast<const QCheckBox *>(w)      ? Forma::Spunta
+                 : qobject_cast<const QRadioButton *>(w) ? Forma::Radio
+                                                         : Forma::Pulsante;
+        f.testo = b->text();
+    } else if (auto *e = qobject_cast<const QLineEdit *>(w)) {
+        f.tipo = Forma::Casella;
+        f.testo = e->text();
+    } else if (auto *p = qobject_cast<const QPlainTextEdit *>(w)) {
+        f.tipo = Forma::Memo;
+        f.testo = p->toPlainText();
+    } else if (auto *x = qobject_cast<const QTextEdit *>(w)) {
+        f.tipo = Forma::Memo;
+        f.testo = x->toPlainText();
+    } else if (auto *l = qobject_cast<const QLabel *>(w)) {
+        f.tipo = Forma::Etichetta;
+        f.testo = l->text();
+    } else {
+        auto *gb = qobject_cast<const QGroupBox *>(w);
+        f.tipo = gb ? Forma::Gruppo : Forma::Contenitore;
+        f.testo = gb ? gb->title() : QString();
+        copiaFigli(w, tutte, f.figli);
+    }
+    return f;
+}
+
+void copiaFigli(const QWidget *w, const QList<DBGrid *> &tutte, std::vector<Forma> &out)
+{
+    for (QObject *o : w->children())
+        if (auto *c = qobject_cast<QWidget *>(o); c && !c->isWindow() && !c->isHidden())
+            out.push_back(copia(c, tutte));
+}
+
+Forma formaDi(Form *w)
+{
+    Forma f;
+    f.posto = w->geometry();
+    f.testo = w->windowTitle();
+    copiaFigli(w, griglie(w), f.figli);
+    return f;
+}
+
+// `prima`: the page the plain statements read, for the first grid when it
+// holds more than the copied screen (its columns in `colonne`).
+void costruisci(const Forma &f, QWidget *genitore, const std::vector<std::string> &prima, int colonne)
+{
+    QWidget *w = nullptr;
+    switch (f.tipo) {
+    case Forma::Contenitore:
+        w = new QWidget(genitore);
+        break;
+    case Forma::Gruppo:
+        w = new QGroupBox(f.testo, genitore);
+        break;
+    case Forma::Schede: {
+        auto *t = new QTabWidget(genitore);
+        for (size_t i = 0; i < f.figli.size(); ++i) {
+            auto *pagina = new QWidget;
+            for (const Forma &c : f.figli[i].figli)
+                costruisci(c, pagina, prima, colonne);
+            t->addTab(pagina, i < size_t(f.voci.size()) ? f.voci[qsizetype(i)] : QString());
+        }
+        t->setGeometry(f.posto);
+        return;
+    }
+    case Forma::Griglia: {
+        const bool letta = f.griglia == 0 && prima.size() > f.celle.size();
+        const std::vector<std::string> &celle = letta ? prima : f.celle;
+        const int n = std::max(1, letta ? colonne : int(f.voci.size()));
+        auto *v = new QTableView(genitore);
+        auto *m = new QStandardItemModel(int(celle.size()) / n, n, v);
+        m->setHorizontalHeaderLabels(f.voci);
+        for (size_t k = 0; k < celle.size(); ++k)
+            m->setItem(int(k) / n, int(k) % n, new QStandardItem(QString::fromStdString(celle[k])));
+        v->setModel(m);
+        w = v;
+        break;
+    }
+    case Forma::Elenco: {
+        auto *l = new QListWidget(genitore);
+        l->addItems(f.voci);
+        w = l;
+        break;
+    }
+    case Forma::Combo: {
+        auto *c = new QComboBox(genitore);
+        c->addItems(f.voci);
+        c->setCurrentText(f.testo);
+        w = c;
+        break;
+    }
+    case Forma::Spunta:
+        w = new QCheckBox(f.testo, genitore);
+        break;
+    case Forma::Radio:
+        w = new QRadioButton(f.testo, genitore);
+        break;
+    case Forma::Pulsante:
+        w = new QPushButton(f.testo, genitore);
+        break;
+    case Forma::Casella:
+        w = new QLineEdit(f.testo, genitore);
+        break;
+    case Forma::Memo:
+        w = new QPlainTextEdit(f.testo, genitore);
+        break;
+    case Forma::Etichetta:
+        w = new QLabel(f.testo, genitore);
+        break;
+    }
+    w->setGeometry(f.posto);
+    for (const Forma &c : f.figli)
+        costruisci(c, w, prima, colonne);
+}
+
+// Shown and painted as the operator sees it; false when it never came up.
+bool mostrata(QWidget *w)
+{
+    if (!w->isVisible())
+        return false;
+    if (!w->windowHandle() || !w->windowHandle()->isExposed())
+        if (!QTest::qWaitForWindowExposed(w, 5000))
+            return false;
+    w->repaint();
+    return true;
+}
+
 // The boxes the operator can type into, in the window's order.
 QList<QLineEdit *> caselle(Form *w)
 {
@@ -579,11 +892,12 @@ QString nome(const QObject *o, int indice)
     return o->objectName().isEmpty() ? QStringLiteral("#%1").arg(indice) : o->objectName();
 }
 
-QAbstractButton *pulsanteSalva(Form *w)
+// SALVA of the window; `spento` too when it waits for a change to be typed.
+QAbstractButton *pulsanteSalva(Form *w, bool spento = false)
 {
     for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
         const QString t = b->text().remove(QLatin1Char('&')).trimmed();
-        if (b->isEnabled() && b->isVisibleTo(w) &&
+        if ((spento || b->isEnabled()) && b->isVisibleTo(w) &&
             t.compare(QLatin1String("SALVA"), Qt::CaseInsensitive) == 0)
             return b;
     }
@@ -613,27 +927,151 @@ Form *nuovaFinestra(Form *w)
     return nuova;
 }
 
-// The first declared text box holding a letter gets that letter's case
-// turned, typed as the operator types: the record has a change to store
-// that every check takes.
-void cambiaUnTesto(Form *w)
+// The record's text boxes a save may store, in the order declared: a
+// line or a memo the operator types freely.
+QList<QWidget *> testiDaCambiare(Form *w)
 {
+    QList<QWidget *> out;
+    if (!w)
+        return out;
+    for (QWidget *c : verificacaselle::caselleDichiarate(w)) {
+        const auto d = verificacaselle::dichiarazione(c);
+        auto *e = qobject_cast<QLineEdit *>(c);
+        auto *m = qobject_cast<QPlainTextEdit *>(c);
+        if (!d || (d->tipo != verificacaselle::Tipo::Testo && d->tipo != verificacaselle::Tipo::Memo) ||
+            !c->isEnabled() || !c->isVisibleTo(w) || (!e && !m) || (e && e->isReadOnly()) ||
+            (m && m->isReadOnly()) || (e && identificativoDi(e) != FormaIdentificativo::Libera))
+            continue;
+        out << c;
+    }
+    // then the boxes that declare nothing, in the window's order
+    for (QLineEdit *e : w->findChildren<QLineEdit *>())
+        if (!verificacaselle::dichiarazione(e) && e->isEnabled() && !e->isReadOnly() && e->isVisibleTo(w) &&
+            identificativoDi(e) == FormaIdentificativo::Libera &&
+            !qobject_cast<QAbstractItemView *>(e->parentWidget()) &&
+            !e->parentWidget()->inherits("QAbstractSpinBox") && !e->parentWidget()->inherits("QComboBox"))
+            out << e;
+    return out;
+}
+
+// The box's last letter gets its case turned (with no letter, its last
+// digit goes one up), typed as the operator types (an empty box gets a
+// word): the record has a change to store. False when the box holds
+// neither.
+bool cambia(QWidget *box)
+{
+    auto *e = qobject_cast<QLineEdit *>(box);
+    auto *m = qobject_cast<QPlainTextEdit *>(box);
+    QString t = e ? e->text() : m ? m->toPlainText() : QString();
+    if (t.trimmed().isEmpty())
+        t = QStringLiteral("Prova");
+    else {
+        qsizetype i = t.size() - 1;
+        while (i >= 0 && !t[i].isLetter())
+            --i;
+        // no letter: the last digit goes one up
+        qsizetype j = t.size() - 1;
+        while (i < 0 && j >= 0 && !t[j].isDigit())
+            --j;
+        if (i >= 0)
+            t[i] = t[i].isUpper() ? t[i].toLower() : t[i].toUpper();
+        else if (j >= 0)
+            t[j] = QLatin1Char(char('0' + (t[j].digitValue() + 1) % 10));
+        else
+            return false;
+    }
+    box->setFocus(Qt::OtherFocusReason);
+    if (e)
+        e->selectAll();
+    else
+        m->selectAll();
+    scrivi(box, t);
+    return true;
+}
+
+// A declared box whose text its kind refuses (the archive's own data)
+// gets a valid one, so that the save stores the change.
+void ripara(Form *w)
+{
+    using verificacaselle::Tipo;
     for (QWidget *c : verificacaselle::caselleDichiarate(w)) {
         auto *e = qobject_cast<QLineEdit *>(c);
         const auto d = verificacaselle::dichiarazione(c);
-        if (!e || !d || d->tipo != verificacaselle::Tipo::Testo || !e->isEnabled() || e->isReadOnly() ||
-            !e->isVisibleTo(w) || identificativoDi(e) != FormaIdentificativo::Libera)
+        if (!e || !d || !e->isEnabled() || e->isReadOnly() || !e->isVisibleTo(w) ||
+            e->text().trimmed().isEmpty() || verificacaselle::normalizza(d->tipo, e->text(), d->limiti))
             continue;
-        QString t = e->text();
-        for (qsizetype i = t.size() - 1; i >= 0; --i)
-            if (t[i].isLetter()) {
-                t[i] = t[i].isUpper() ? t[i].toLower() : t[i].toUpper();
-                e->setFocus(Qt::OtherFocusReason);
-                e->selectAll();
-                scrivi(e, t);
-                return;
-            }
+        QString v;
+        switch (d->tipo) {
+        case Tipo::Importo:
+        case Tipo::ImportoConSegno:
+        case Tipo::Percentuale:
+            v = QStringLiteral("1,00");
+            break;
+        case Tipo::Data:
+            v = QStringLiteral("01/01/2024");
+            break;
+        case Tipo::Ora:
+            v = QStringLiteral("10:00");
+            break;
+        case Tipo::MeseAnno:
+            v = QStringLiteral("01/2030");
+            break;
+        case Tipo::Chilometri:
+        case Tipo::Quantita:
+        case Tipo::Peso:
+        case Tipo::Numero:
+            v = QStringLiteral("1");
+            break;
+        case Tipo::Anno:
+            v = QStringLiteral("2024");
+            break;
+        case Tipo::Testo:
+        case Tipo::Memo:
+            if (d->limiti.caratteri > 0)
+                v = e->text().left(d->limiti.caratteri);
+            break;
+        }
+        if (v.isEmpty())
+            continue;
+        e->setFocus(Qt::OtherFocusReason);
+        e->selectAll();
+        scrivi(e, v);
     }
+}
+
+// The tables the window's data controls read.
+QStringList tabelleDi(QWidget *w)
+{
+    static const QRegularExpression da(QStringLiteral("\\bFROM\\s+[\"\\[]?([^\"\\]\\s]+)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    QStringList out;
+    QList<DataControl *> controlli = w->findChildren<DataControl *>();
+    if (auto *d = qobject_cast<DataControl *>(w))
+        controlli << d;
+    for (DataControl *d : controlli) {
+        const QString sorgente = d->recordSource().trimmed();
+        const auto m = da.match(sorgente);
+        const QString t = m.hasMatch()                          ? m.captured(1)
+                          : sorgente.contains(QLatin1Char(' ')) ? QString()
+                                                                : sorgente;
+        if (!t.isEmpty() && !out.contains(t, Qt::CaseInsensitive))
+            out << t;
+    }
+    return out;
+}
+
+// Whether the statements write a row of one of `tabelle`.
+bool scrive(const std::vector<Istruzione> &v, const QStringList &tabelle)
+{
+    static const QRegularExpression scrittura(
+        QStringLiteral("^\\s*(UPDATE|INSERT\\s+(OR\\s+\\w+\\s+)?INTO)\\s+\"?([^\"\\s(]+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return std::any_of(v.begin(), v.end(), [&](const Istruzione &i) {
+        const auto m = scrittura.match(QString::fromStdString(i.sql));
+        return !i.lettura && m.hasMatch() &&
+               (tabelle.isEmpty() ? m.captured(3) != kTabellaNumeriTenuti
+                                  : tabelle.contains(m.captured(3), Qt::CaseInsensitive));
+    });
 }
 
 // What a case does on an open window (or, for the opens, on none).
@@ -652,6 +1090,9 @@ struct Caso {
         // what the window's first list shows after it, painted too
         std::vector<std::string> schermo;
         int colonne = 1;
+        Forma forma;          // an open's: the window's shape
+        QStringList messaggi; // the messages shown
+
     } pari; // its plain pair
 };
 
@@ -666,6 +1107,14 @@ QStringList &mancanti()
 {
     static QStringList m;
     return m;
+}
+
+// What could not be measured as asked, and why (said, not failed: a check
+// of the program or the archive's data refuses it).
+QStringList &nonMisurati()
+{
+    static QStringList s;
+    return s;
 }
 
 QStringList &errori()
@@ -803,29 +1252,54 @@ bool prova(Caso &c, Form *w)
         else
             return false;
         Form *aperta = nullptr;
+        bool su = false;
         c.pari.istruzioni = cattura([&] {
             aperta = apri(c.lanciatore);
-            if (aperta)
-                aperta->repaint();
+            su = aperta && mostrata(aperta);
         });
         schermata(aperta, c);
+        if (su)
+            c.pari.forma = formaDi(aperta);
         chiudiTutte();
-        return aperta != nullptr;
+        return su;
     }
     if (!w || !c.passo.prima(w))
         return false;
+    messaggi().clear();
     c.pari.istruzioni = cattura([&] {
         c.passo.fai(w);
         w->repaint();
         pompa();
     });
+    c.pari.messaggi = messaggi();
     schermata(w, c);
     return true;
 }
 
+// The check runs the cases of a window one after the other on the window
+// the first opened, as the discovery did; a timed case opens its own.
+struct Tenuta {
+    QString di;
+    QPointer<Form> finestra;
+};
+
+Tenuta &tenuta()
+{
+    static Tenuta t;
+    return t;
+}
+
 void programma(benchmark::State &s, const Caso &c)
 {
-    chiudiTutte();
+    Tenuta &t = tenuta();
+    // (a save opens the record afresh: it takes the list as the discovery left it)
+    const bool salva = QString::fromStdString(c.nome).endsWith(QLatin1String("/Salva"));
+    const bool riusa = verifica() && c.genere == Caso::SullaFinestra && !salva && t.finestra &&
+                       t.finestra->isVisible() && t.di == c.lanciatore.nome;
+    if (riusa)
+        chiudiAltre(t.finestra);
+    else
+        chiudiTutte();
     if (c.genere == Caso::Apri || c.genere == Caso::Riapri) {
         for (auto _ : s) {
             s.PauseTiming();
@@ -834,12 +1308,11 @@ void programma(benchmark::State &s, const Caso &c)
                 Database::closeAll();
             s.ResumeTiming();
             Form *w = apri(c.lanciatore);
-            if (!w) {
+            if (!w || !mostrata(w)) {
                 errori() << QString::fromStdString(c.nome + ": la finestra non si apre");
                 s.SkipWithError("la finestra non si apre");
                 break;
             }
-            w->repaint();
         }
         chiudiTutte();
         return;
@@ -849,11 +1322,21 @@ void programma(benchmark::State &s, const Caso &c)
             c.passo.fai(nullptr);
         return;
     }
-    Form *w = apri(c.lanciatore);
+    Form *w = riusa ? t.finestra.data() : apri(c.lanciatore);
     if (!w) {
         errori() << QString::fromStdString(c.nome + ": la finestra non si apre");
         s.SkipWithError("la finestra non si apre");
         return;
+    }
+    // a window another case left in a state of its own is opened afresh
+    if (riusa && !c.passo.prima(w)) {
+        chiudiTutte();
+        w = apri(c.lanciatore);
+        if (!w) {
+            errori() << QString::fromStdString(c.nome + ": la finestra non si apre");
+            s.SkipWithError("la finestra non si apre");
+            return;
+        }
     }
     for (auto _ : s) {
         s.PauseTiming();
@@ -868,7 +1351,10 @@ void programma(benchmark::State &s, const Caso &c)
         w->repaint();
         pompa();
     }
-    chiudiTutte();
+    if (verifica())
+        t = {c.lanciatore.nome, w};
+    else
+        chiudiTutte();
 }
 
 void semplice(benchmark::State &s, const Caso &c)
@@ -884,12 +1370,31 @@ void semplice(benchmark::State &s, const Caso &c)
         else
             dipingi(celle, colonne);
     };
-    if (c.genere == Caso::Apri)
+    if (c.genere == Caso::Apri || c.genere == Caso::Riapri) {
+        // the same window, shown and painted, of standard widgets
+        std::unique_ptr<QWidget> finestra;
         for (auto _ : s) {
-            piano().chiudi();
-            passo();
+            s.PauseTiming();
+            finestra.reset();
+            if (c.genere == Caso::Apri)
+                piano().chiudi();
+            s.ResumeTiming();
+            int colonne = 1;
+            const auto celle = piano().esegui(c.pari.istruzioni, &colonne, &errore);
+            finestra = std::make_unique<QWidget>();
+            finestra->setWindowTitle(c.pari.forma.testo);
+            finestra->setGeometry(c.pari.forma.posto);
+            for (const Forma &f : c.pari.forma.figli)
+                costruisci(f, finestra.get(), celle, colonne);
+            finestra->show();
+            pompa();
+            if (!mostrata(finestra.get())) {
+                errore = "la finestra semplice non si apre";
+                break;
+            }
         }
-    else
+        finestra.reset();
+    } else
         for (auto _ : s)
             passo();
     if (!errore.empty()) {
@@ -989,31 +1494,87 @@ void casiDellaGriglia(const Lanciatore &l, const std::string &finestra, int k)
             finestraDi(l, aperta), true);
     // SALVA on the record chosen in the list, one of its texts changed:
     // in the list's own window, or in the record's that Enter on the row
-    // opens (as "Visualizza" does).
+    // opens (as "Visualizza" does). The boxes are tried in order until a
+    // save writes the record.
     const bool nellaLista = finestraDi(l, aperta) && pulsanteSalva(aperta);
-    const auto scegli = [k, nellaLista](Form *w) {
+    const auto record = [k, nellaLista](Form *w) -> Form * {
         DBGrid *gr = griglia(w, k);
         if (!gr)
-            return false;
+            return nullptr;
         chiudiAltre(w);
         tasto(gr, Qt::Key_Home, Qt::ControlModifier);
         tasto(gr, Qt::Key_PageDown);
         if (!nellaLista)
             tasto(gr, Qt::Key_Return);
-        Form *record = nellaLista ? w : nuovaFinestra(w);
-        if (!record || !pulsanteSalva(record))
-            return false;
-        cambiaUnTesto(record);
-        return true;
+        Form *r = nellaLista ? w : nuovaFinestra(w);
+        // a record whose boxes are locked until "Modifica"
+        if (r && testiDaCambiare(r).isEmpty())
+            for (QAbstractButton *b : r->findChildren<QAbstractButton *>())
+                if (b->isEnabled() && b->isVisibleTo(r) &&
+                    QString(b->text() + b->objectName())
+                        .remove(QLatin1Char('&'))
+                        .contains(QLatin1String("modific"), Qt::CaseInsensitive)) {
+                    b->click();
+                    pompa();
+                    break;
+                }
+        return r && pulsanteSalva(r, true) ? r : nullptr;
     };
     const auto salva = [nellaLista](Form *w) {
         if (QAbstractButton *b = pulsanteSalva(nellaLista ? w : nuovaFinestra(w)))
             b->click();
     };
+    Form *primoRecord = finestraDi(l, aperta) ? record(aperta) : nullptr;
     // a list that opens no record has no save of its own
-    if (finestraDi(l, aperta) && scegli(aperta))
-        aggiungi({base + "/Salva", l, Caso::SullaFinestra, {scegli, salva}, {}}, finestraDi(l, aperta),
-                 false);
+    if (!primoRecord) {
+        chiudiTutte();
+        return;
+    }
+    const QStringList tabelle = tabelleDi(primoRecord) + tabelleDi(aperta);
+    QStringList nomi;
+    for (QWidget *t : testiDaCambiare(primoRecord))
+        nomi << t->objectName();
+    const int candidate = int(nomi.size());
+    QStringList perche;
+    bool scritto = false;
+    QStringList ultimi;
+    int uguali = 0;
+    for (int b = 0; b < candidate && !scritto; ++b) {
+        const auto scegli = [record, b](Form *w) {
+            Form *r = record(w);
+            if (!r)
+                return false;
+            ripara(r);
+            const QList<QWidget *> t = testiDaCambiare(r);
+            return b < t.size() && cambia(t[b]);
+        };
+        Caso c{base + "/Salva", l, Caso::SullaFinestra, {scegli, salva}, {}};
+        if (!prova(c, finestraDi(l, aperta)))
+            continue;
+        const QString quale = b < nomi.size() && !nomi[b].isEmpty() ? nomi[b] : QString::number(b);
+        if (scrive(c.pari.istruzioni, tabelle)) {
+            casi().push_back(std::move(c));
+            scritto = true;
+        } else {
+            // a check of the record, not of the box: the same refusal thrice
+            if (!c.pari.messaggi.isEmpty() && c.pari.messaggi == ultimi && ++uguali >= 2) {
+                perche << quale + QStringLiteral(": ") + c.pari.messaggi.join(QStringLiteral(" / "));
+                break;
+            }
+            if (c.pari.messaggi != ultimi)
+                uguali = 0;
+            ultimi = c.pari.messaggi;
+            perche << quale + QStringLiteral(": ") +
+                          (c.pari.messaggi.isEmpty() ? QStringLiteral("nulla scritto")
+                                                     : c.pari.messaggi.join(QStringLiteral(" / ")));
+        }
+    }
+    if (!scritto)
+        nonMisurati() << QString::fromStdString(base + "/Salva: nessun salvataggio scrive ") +
+                             tabelle.join(QLatin1Char(',')) +
+                             (candidate ? QStringLiteral(" (") + perche.join(QStringLiteral("; ")) +
+                                              QLatin1Char(')')
+                                        : QStringLiteral(" (nessuna casella di testo da cambiare)"));
     chiudiTutte();
 }
 
@@ -1045,6 +1606,66 @@ QLineEdit *trovaCasella(Form *w, const QString &nomeCasella, int k)
         if (e->objectName() == nomeCasella)
             return e;
     return nullptr;
+}
+
+// The table and column a look-up compares its text with: in the first
+// statement that reads with the probe (or a beginning of it) as a value,
+// the last column named before it.
+struct Colonna {
+    std::string file;
+    QString tabella, colonna;
+};
+
+Colonna colonnaCercata(const std::vector<Istruzione> &v)
+{
+    static const QRegularExpression da(QStringLiteral("\\bFROM\\s+\"([^\"]+)\""),
+                                       QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression nome(QStringLiteral("\"([^\"]+)\""));
+    for (const Istruzione &i : v) {
+        const QString sql = QString::fromStdString(i.sql);
+        qsizetype dove = -1;
+        for (const char *sonda : {"'QZ", "'%QZ", "999999"})
+            if (dove < 0)
+                dove = sql.indexOf(QLatin1String(sonda), 0, Qt::CaseInsensitive);
+        const auto t = da.match(sql);
+        if (!i.lettura || dove < 0 || !t.hasMatch() || t.capturedStart() > dove)
+            continue;
+        QString colonna;
+        for (auto it = nome.globalMatch(sql.left(dove), t.capturedEnd()); it.hasNext();)
+            colonna = it.next().captured(1);
+        if (!colonna.isEmpty())
+            return {i.file, t.captured(1), colonna};
+    }
+    return {};
+}
+
+// The value of `colonna` in the middle row of the grid, when it lists `tabella`.
+QString valoreNelMezzo(DBGrid *g, const QString &tabella, const QString &colonna)
+{
+    DataControl *d = g->dataSource();
+    const QStringList t = d ? tabelleDi(d) : QStringList{};
+    if (!t.contains(tabella, Qt::CaseInsensitive) || !g->model() || g->model()->rowCount() == 0)
+        return {};
+    g->setCurrentIndex(g->model()->index(g->model()->rowCount() / 2, 0));
+    pompa();
+    Recordset *rs = d->openedRecordset();
+    if (!rs || rs->eof() || !rs->fieldNames().contains(colonna, Qt::CaseInsensitive))
+        return {};
+    return rs->value(colonna).toString().trimmed();
+}
+
+// Whether a statement that compares with `valore` (as typed or in the
+// identifiers' form) read a row.
+bool trovaRiga(const std::vector<Istruzione> &v, const QString &valore)
+{
+    const QString compatto =
+        valore.toUpper().remove(QLatin1Char(' ')).replace(QLatin1Char('\''), QLatin1String("''"));
+    const QString tale = QString(valore).replace(QLatin1Char('\''), QLatin1String("''"));
+    return std::any_of(v.begin(), v.end(), [&](const Istruzione &i) {
+        const QString sql = QString::fromStdString(i.sql);
+        return i.lettura && i.righe > 0 &&
+               (sql.contains(tale, Qt::CaseInsensitive) || sql.contains(compatto, Qt::CaseInsensitive));
+    });
 }
 
 // The window's boxes that read an archive once a text is confirmed in
@@ -1144,11 +1765,40 @@ void casiDelleCaselle(const Lanciatore &l, const std::string &finestra)
                 base + "/Assente", l, Caso::SullaFinestra, {prima, con(QStringLiteral("999999999"))}, {}};
         const bool legge0 = prova(assente, finestraDi(l, aperta)) && legge(assente.pari.istruzioni);
         const int senza = legge0 ? righeLette(assente.pari.istruzioni) : 0;
+        // The value is taken where the box's own look-up reads: the
+        // column its statement compares the probe with, in its middle.
+        // A list of the window that reads that table holds rows its other
+        // conditions take: its middle row first.
+        QStringList valori;
+        const Colonna cercata = colonnaCercata(assente.pari.istruzioni);
+        if (!cercata.colonna.isEmpty()) {
+            if (finestraDi(l, aperta))
+                for (DBGrid *gr : griglie(aperta))
+                    if (const QString v = valoreNelMezzo(gr, cercata.tabella, cercata.colonna); !v.isEmpty())
+                        valori << v;
+            valori += piano().valoriSparsi(cercata.file, cercata.tabella, cercata.colonna);
+        }
+        // a box whose look-up names no column: the values the window and
+        // the archive hold, forty at most (each one is a look-up)
+        if (cercata.colonna.isEmpty())
+            valori = prove.mid(0, 40);
+        valori.removeDuplicates();
+        QStringList sonde;
         QString trovato;
-        for (const QString &v : prove) {
+        int provati = 0;
+        bool qualcosa = legge0;
+        for (const QString &v : valori) {
+            // a box that read nothing for a dozen texts is no look-up box
+            if (++provati > 12 && !qualcosa)
+                break;
             Caso c{base + "/Esistente", l, Caso::SullaFinestra, {prima, con(v)}, {}};
-            if (prova(c, finestraDi(l, aperta)) && legge(c.pari.istruzioni) &&
-                righeLette(c.pari.istruzioni) > senza) {
+            const bool provato = prova(c, finestraDi(l, aperta));
+            qualcosa = qualcosa || legge(c.pari.istruzioni);
+            if (sonde.size() < 40)
+                for (const Istruzione &i : c.pari.istruzioni)
+                    sonde << QStringLiteral("%1 %2").arg(i.righe).arg(QString::fromStdString(i.sql));
+            if (provato && legge(c.pari.istruzioni) && righeLette(c.pari.istruzioni) > senza &&
+                trovaRiga(c.pari.istruzioni, v)) {
                 trovato = v;
                 if (legge0)
                     casi().push_back(std::move(assente));
@@ -1157,9 +1807,15 @@ void casiDelleCaselle(const Lanciatore &l, const std::string &finestra)
             }
         }
         if (trovato.isEmpty()) {
-            // measured at a missing text only: said, not a fault of the list
+            // measured at a missing text only
             if (legge0)
-                std::fprintf(stderr, "SENZA %s: nessun valore dell'archivio trovato\n", base.c_str());
+                nonMisurati() << QString::fromStdString(base +
+                                                        "/Esistente: nessun valore dell'archivio trovato") +
+                                     QStringLiteral(" (%1.%2: %3)")
+                                         .arg(cercata.tabella, cercata.colonna, valori.value(0));
+            if (qEnvironmentVariableIsSet("RUK_BENCH_SONDA"))
+                for (const QString &i : sonde)
+                    std::fprintf(stderr, "  SONDA %s\n", qPrintable(i));
             continue;
         }
         aggiungi({base + "/Inizio", l, Caso::SullaFinestra, {prima, con(trovato.left(3))}, {}},
@@ -1213,11 +1869,23 @@ void casiDeiPicker()
     }
 }
 
+// The windows found with a grid.
+std::set<std::string> &conGriglie()
+{
+    static std::set<std::string> s;
+    return s;
+}
+
 // Every window of the program's list with its grids and boxes.
 void trova()
 {
     const QList<Lanciatore> lanciatori = testsupport::lanciatoriDelProgramma(*principale());
+    QStringList nomi;
+    for (const Lanciatore &l : lanciatori)
+        nomi << l.nome;
     for (const Lanciatore &l : lanciatori) {
+        if (!finestraChiesta(l.nome, nomi))
+            continue;
         chiudiTutte();
         Form *w = apri(l);
         if (!w)
@@ -1226,13 +1894,20 @@ void trova()
         const int g = int(griglie(w).size());
         std::fprintf(stderr, "  %s: %d griglie, %d caselle\n", finestra.c_str(), g, int(caselle(w).size()));
         chiudiTutte();
+        if (g > 0)
+            conGriglie().insert(finestra);
         if (g > 0) {
             aggiungi({finestra + "/Apri", l, Caso::Apri, {}, {}}, nullptr, false);
             aggiungi({finestra + "/Riapri", l, Caso::Riapri, {}, {}}, nullptr, false);
         }
+        QElapsedTimer t;
+        t.start();
         for (int k = 0; k < g; ++k)
             casiDellaGriglia(l, finestra, k);
+        const qint64 griglieMs = t.restart();
         casiDelleCaselle(l, finestra);
+        std::fprintf(stderr, "  %s: griglie %lld ms, caselle %lld ms\n", finestra.c_str(), griglieMs,
+                     t.elapsed());
     }
 }
 
@@ -1243,13 +1918,9 @@ void controlla()
     std::set<std::string> finestre;
     for (const Caso &c : casi())
         finestre.insert(c.nome.substr(0, c.nome.find('/')));
-    for (const Lanciatore &l : testsupport::lanciatoriDelProgramma(*principale())) {
-        chiudiTutte();
-        Form *w = apri(l);
-        if (w && !griglie(w).isEmpty() && !finestre.count(l.nome.toStdString()))
-            mancanti() << l.nome + QStringLiteral(": una lista non misurata");
-    }
-    chiudiTutte();
+    for (const std::string &f : conGriglie())
+        if (!finestre.count(f))
+            mancanti() << QString::fromStdString(f + ": una lista non misurata");
     // A picker is measured when a case read its register by a typed
     // beginning of its fields.
     for (const PickerDichiarato &p : pickerDelProgramma()) {
@@ -1309,6 +1980,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    leggiRichiesta(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -1324,6 +1996,8 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     chiudiTutte();
     piano().chiudi();
+    for (const QString &m : nonMisurati())
+        std::fprintf(stderr, "SENZA %s\n", qPrintable(m));
     for (const QString &m : mancanti() + errori())
         std::fprintf(stderr, "MANCA %s\n", qPrintable(m));
     return verifica() && !(mancanti().isEmpty() && errori().isEmpty()) ? 1 : 0;

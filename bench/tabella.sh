@@ -7,6 +7,13 @@
 #
 #   bench/tabella.sh [ROWS [REPETITIONS]]        (100000 and 3 unless told)
 #
+# The program's windows alone, the table the lists are judged by:
+#   BINARI=ruk_bench_ogni bench/tabella.sh 1000000 2
+# (on a kept archive: about 17 minutes on a machine at load 20, the
+# discovery of the cases 7 of them; 13 minutes at 100,000 with 3
+# repetitions). FILTRO_OGNI='cmdClienti/.*' measures one window's rows and
+# opens only that window.
+#
 # Build first, from the repository's folder:
 #   cmake -S . -B build-rel -DCMAKE_BUILD_TYPE=Release -DRUK_TESTS=OFF -DRUK_BENCH=ON
 #   cmake --build build-rel -j3 --target ruk_bench_lists ruk_bench_ogni ruk_bench ruk_avvio ruk_avvio_piano
@@ -165,5 +172,6 @@ if picchi:
         print(f"{'elenchi':8} {base:54} {min(c['peak']):10.1f} {min(p['peak']):10.1f}")
 FINE
 # What the benchmarks said of themselves (a plain side that differs from
-# the list, an archive being written).
-grep -h -e "differ" -e "other" -e "^MANCA" "$uscita/elenchi.err" "$uscita/ogni.err" "$uscita/dati.err" "$uscita/avvio.err" 2>/dev/null | sort -u | sed 's/^/# /' || true
+# the list, an archive being written, a case that could not be measured as
+# asked and why).
+grep -h -e "differ" -e "other" -e "^MANCA" -e "^SENZA" "$uscita/elenchi.err" "$uscita/ogni.err" "$uscita/dati.err" "$uscita/avvio.err" 2>/dev/null | sort -u | sed 's/^/# /' || true
