@@ -38,8 +38,11 @@
 // QPushButton, QComboBox, QCheckBox, QTabWidget pages, a QTableView on a
 // QStandardItemModel holding the page read) at the same place with the same
 // text; this is also the plain program the start-up is compared with. For
-// the steps on an open window it paints the rows the list shows after it
-// (or the largest page read) as a ruled table.
+// the steps on an open window (the program's window repainted whole after
+// each) it keeps such a window of the window's shape after the step, puts
+// the rows its list shows (or the largest page read) into its first list
+// and repaints it whole; a step with no window paints those rows as a ruled
+// table.
 //
 // The discovery honours --benchmark_filter: a window none of whose cases
 // the filter can match is not opened. At a million dossiers each case gets
@@ -1273,6 +1276,8 @@ bool prova(Caso &c, Form *w)
     });
     c.pari.messaggi = messaggi();
     schermata(w, c);
+    if (w->isVisible())
+        c.pari.forma = formaDi(w);
     return true;
 }
 
@@ -1394,6 +1399,41 @@ void semplice(benchmark::State &s, const Caso &c)
             }
         }
         finestra.reset();
+    } else if (!c.pari.forma.figli.empty()) {
+        // The program repaints its whole window after the step: the plain
+        // program repaints its own of the same shape, its first list given
+        // the rows read.
+        std::unique_ptr<QWidget> finestra = std::make_unique<QWidget>();
+        finestra->setWindowTitle(c.pari.forma.testo);
+        finestra->setGeometry(c.pari.forma.posto);
+        for (const Forma &f : c.pari.forma.figli)
+            costruisci(f, finestra.get(), c.pari.schermo, c.pari.colonne);
+        finestra->show();
+        pompa();
+        QStandardItemModel *lista = nullptr;
+        for (QTableView *v : finestra->findChildren<QTableView *>())
+            if (!lista && v->isVisibleTo(finestra.get()))
+                lista = qobject_cast<QStandardItemModel *>(v->model());
+        if (!mostrata(finestra.get()))
+            errore = "la finestra semplice non si apre";
+        else
+            for (auto _ : s) {
+                int colonne = 1;
+                const auto lette = piano().esegui(c.pari.istruzioni, &colonne, &errore);
+                const bool schermo = c.pari.schermo.size() > lette.size();
+                const std::vector<std::string> &celle = schermo ? c.pari.schermo : lette;
+                const int n = std::max(1, schermo ? c.pari.colonne : colonne);
+                if (lista) {
+                    lista->setRowCount(int(celle.size()) / n);
+                    lista->setColumnCount(std::max(n, lista->columnCount()));
+                    for (size_t k = 0; k < celle.size(); ++k)
+                        lista->setData(lista->index(int(k) / n, int(k) % n),
+                                       QString::fromStdString(celle[k]));
+                } else
+                    dipingi(celle, n);
+                finestra->repaint();
+                pompa();
+            }
     } else
         for (auto _ : s)
             passo();
