@@ -2,6 +2,8 @@
 // test program does between its cases, so that none finds another's tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Schema.h"
 
 namespace {
@@ -47,4 +49,53 @@ TEST(CatalogoDelleTabelle, PuttingBackASnapshotForgetsWhatWasDeclaredSinceAndRes
     EXPECT_TRUE(Schema::numeriTenuti(kConcessionaria).isEmpty());
     // An archive open meanwhile knows the catalogue changed.
     EXPECT_GT(Schema::generation(), generazione);
+}
+
+// One archive whatever folder, ending or case names it; another ending or
+// another name is another archive.
+TEST(CatalogoDelleTabelle, AnArchiveIsTheSameWhateverFolderEndingOrCaseNamesIt)
+{
+    struct Caso {
+        const char *a, *b;
+        bool stesso;
+    };
+    const Caso casi[] = {
+        {"Tabelle.mdb", "Tabelle.mdb", true},        {"Tabelle.mdb", "tabelle", true},
+        {"Tabelle.mdb", "TABELLE.DB", true},         {"/dati/ruk/Tabelle.db", "Tabelle.mdb", true},
+        {"dati/Tabelle.mdb", "altri/tabelle", true}, {"Tabelle.mdb", "Tabelle2.mdb", false},
+        {"Tabelle.bak", "Tabelle.mdb", false},       {"", "Tabelle.mdb", false},
+    };
+    for (const Caso &c : casi) {
+        EXPECT_EQ(Schema::sameDatabase(QString::fromUtf8(c.a), QString::fromUtf8(c.b)), c.stesso)
+            << c.a << " / " << c.b;
+        EXPECT_EQ(Schema::sameDatabase(QString::fromUtf8(c.b), QString::fromUtf8(c.a)), c.stesso)
+            << c.b << " / " << c.a;
+    }
+}
+
+// The archives declared, which a grid asks for each column's kind, as the
+// catalogue stands after each declaration and each snapshot put back.
+TEST(CatalogoDelleTabelle, TheArchivesDeclaredFollowEveryDeclaration)
+{
+    const Schema::Snapshot prima = Schema::snapshot();
+    const QString nuovo = QStringLiteral("Officina.mdb");
+    const auto dichiarato = [](const QString &archivio) {
+        const QStringList archivi = Schema::databases();
+        return std::count_if(archivi.cbegin(), archivi.cend(),
+                             [&](const QString &d) { return Schema::sameDatabase(d, archivio); });
+    };
+    const qsizetype quanti = Schema::databases().size();
+    EXPECT_EQ(dichiarato(nuovo), 0);
+    Schema::add({nuovo, QStringLiteral("Interventi"), {{QStringLiteral("Costo"), FieldType::Currency}}, {}});
+    EXPECT_EQ(dichiarato(nuovo), 1);
+    Schema::add({QStringLiteral("/dati/officina.db"),
+                 QStringLiteral("Ricambi"),
+                 {{QStringLiteral("Codice"), FieldType::Text, 20}},
+                 {}});
+    EXPECT_EQ(dichiarato(nuovo), 1) << "two names of one archive are one archive";
+    EXPECT_EQ(Schema::databases().size(), quanti + 1);
+
+    Schema::restore(prima);
+    EXPECT_EQ(dichiarato(nuovo), 0);
+    EXPECT_EQ(Schema::databases().size(), quanti);
 }
