@@ -387,7 +387,9 @@ std::optional<Rowid> Recordset::Impl::natAt(int p)
         const int distBack = (n - int(back.size())) - 1 - p;
         if (std::min(distFront, distBack) > rsimpl::kMaxChunk && natJump(p, n))
             continue;
-        if (!back.empty() && distBack < distFront)
+        // Nearer the end, read from there even before anything of it is
+        // known: a list moved to its last row reads no key of the rest.
+        if (distBack < distFront)
             extendBack(distBack + 1);
         else
             extendFront(distFront + 1);

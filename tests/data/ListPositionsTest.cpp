@@ -204,6 +204,45 @@ TEST_P(ListPositionsTest, FarStretchesOneAfterAnotherShowTheirOwnRows)
     EXPECT_EQ(rs->recordCount(), n);
 }
 
+// After the first block and the count, as a grid takes them, Ctrl+End and
+// the last screenful: the rows come from the end, no key of the rest read.
+TEST_P(ListPositionsTest, TheLastRowsAfterTheCountAreReadFromTheEnd)
+{
+    addMixedRows(*db, kRows);
+    const QString source = QString::fromUtf8(GetParam());
+    const std::vector<int> expected = wholeOrder(*db, source);
+    const int n = int(expected.size());
+    const struct {
+        const char *caso;
+        int riga;
+    } casi[] = {{"last row", n - 1}, {"last screenful", n - 20}, {"a row before the end", n - 200}};
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        auto rs = db->openRecordset(source);
+        rs->prefetch(0, 64);
+        ASSERT_EQ(rs->recordCount(), n);
+        int lette = 0;
+        const auto conta = [](unsigned, void *ctx, void *, void *) {
+            ++*static_cast<int *>(ctx);
+            return 0;
+        };
+        sqlite3_trace_v2(db->handle(), SQLITE_TRACE_ROW, conta, &lette);
+        rs->setAbsolutePosition(c.riga);
+        const int n0 = rs->value(QStringLiteral("N")).toInt();
+        sqlite3_trace_v2(db->handle(), 0, nullptr, nullptr);
+        EXPECT_EQ(n0, expected[size_t(c.riga)]);
+        EXPECT_LE(lette, 300);
+        EXPECT_EQ(rs->absolutePosition(), c.riga);
+        // and on from there to the first row, every row in its place
+        rs->moveFirst();
+        EXPECT_EQ(rs->value(QStringLiteral("N")).toInt(), expected.front());
+        rs->moveLast();
+        EXPECT_EQ(rs->value(QStringLiteral("N")).toInt(), expected.back());
+        rs->setAbsolutePosition(n / 2);
+        EXPECT_EQ(rs->value(QStringLiteral("N")).toInt(), expected[size_t(n / 2)]);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sources, ListPositionsTest,
                          ::testing::Values("Righe", "select * from Righe where Gruppo <> 3"),
                          [](const auto &testInfo) { return std::to_string(testInfo.index); });
