@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMouseEvent>
-#include <QRegularExpression>
 #include <QTest>
 #include <functional>
 
@@ -357,20 +356,15 @@ TEST_F(ElenchiVendite, EveryHeadingThatSortsWalksAnIndex)
         }
         DBGrid *g = c.apri();
         sqlite3 *h = Database::open(archivio)->handle();
-        const QRegularExpression tutta(QStringLiteral("\\bSCAN %1(?! USING)").arg(tabella));
         for (int k = 0; k < c.colonne.size(); ++k) {
             const Colonna &col = c.colonne[k];
             SCOPED_TRACE(col.campo);
-            const auto piani = testsupport::everyPlanOf(h, tabella, [&] {
+            const QStringList fuori = testsupport::scansOrSortsOf(h, tabella, [&] {
                 Q_EMIT g->headClick(k);
                 testsupport::pump();
                 g->viewport()->repaint();
             });
-            for (const auto &p : piani) {
-                EXPECT_FALSE(p.plan.contains(tutta)) << p.sql.toStdString() << " -> " << p.plan.toStdString();
-                EXPECT_FALSE(p.plan.contains(QLatin1String("TEMP B-TREE")))
-                    << p.sql.toStdString() << " -> " << p.plan.toStdString();
-            }
+            EXPECT_TRUE(fuori.isEmpty()) << fuori.join(QLatin1Char('\n')).toStdString();
             QString primo = QString::fromUtf8(col.primo);
             if (col.tipo == Testo) {
                 // the first of "ÀLDO", the lowest number among them
