@@ -28,7 +28,14 @@ TableDef contratti()
             t.fields.append(testo(c.campo, c.lunghezza));
     }
     t.indexes = {{QStringLiteral("PrimaryKey"), {QStringLiteral("IdAcquisto")}, true, true},
-                 {QStringLiteral("NContratto"), {QStringLiteral("NContratto")}, false, false}};
+                 {QStringLiteral("NContratto"), {QStringLiteral("NContratto")}, false, false},
+                 // the list sorts by each of its headings
+                 {QStringLiteral("DataContratto"), {QStringLiteral("DataContratto")}},
+                 {QStringLiteral("Nominativo"), {QStringLiteral("Nominativo")}},
+                 {QStringLiteral("Marca"), {QStringLiteral("Marca")}},
+                 {QStringLiteral("Targa"), {QStringLiteral("Targa")}},
+                 {QStringLiteral("ImportoConcordato"), {QStringLiteral("ImportoConcordato")}},
+                 {QStringLiteral("TotalePrezzo"), {QStringLiteral("TotalePrezzo")}}};
     return t;
 }
 

@@ -82,7 +82,12 @@ void preventivi()
         t.fields.append({QStringLiteral("Prezzo%1").arg(n), FieldType::Currency});
     t.fields.append(importo("Totale"));
     t.fields.append({QStringLiteral("Pagamento"), FieldType::Memo});
-    t.indexes = {{QStringLiteral("PrimaryKey"), {QStringLiteral("Codice")}, true, true}};
+    t.indexes = {{QStringLiteral("PrimaryKey"), {QStringLiteral("Codice")}, true, true},
+                 // the list sorts by each of its headings
+                 {QStringLiteral("NumeroPreventivo"), {QStringLiteral("NumeroPreventivo")}},
+                 {QStringLiteral("DataPreventivo"), {QStringLiteral("DataPreventivo")}},
+                 {QStringLiteral("Intestatario"), {QStringLiteral("Intestatario")}},
+                 {QStringLiteral("Veicolo"), {QStringLiteral("Veicolo")}}};
     Schema::add(t);
 }
 

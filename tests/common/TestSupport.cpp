@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
@@ -358,6 +359,16 @@ QList<Plan> plansOf(sqlite3 *db, const QString &table, const std::function<void(
 QList<Plan> everyPlanOf(sqlite3 *db, const QString &table, const std::function<void()> &work)
 {
     return plansRun(db, table, work, true);
+}
+
+QStringList scansOrSortsOf(sqlite3 *db, const QString &table, const std::function<void()> &work)
+{
+    const QRegularExpression tutta(QStringLiteral("\\bSCAN %1(?! USING)").arg(table));
+    QStringList out;
+    for (const Plan &p : everyPlanOf(db, table, work))
+        if (p.plan.contains(tutta) || p.plan.contains(QLatin1String("TEMP B-TREE")))
+            out.append(p.sql + QStringLiteral(" -> ") + p.plan);
+    return out;
 }
 
 void compareGolden(const QString &path, const QByteArray &actual)

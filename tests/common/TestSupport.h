@@ -96,6 +96,9 @@ struct Plan {
 QList<Plan> plansOf(sqlite3 *db, const QString &table, const std::function<void()> &work);
 // The same, every statement as often as it ran, in the order it ran.
 QList<Plan> everyPlanOf(sqlite3 *db, const QString &table, const std::function<void()> &work);
+// The statements `work` ran that read `table` whole or sort its rows apart,
+// each as "statement -> plan": none where an index serves the order.
+QStringList scansOrSortsOf(sqlite3 *db, const QString &table, const std::function<void()> &work);
 
 // The running test without the system library `soname` (e.g.
 // "libsodium.so.23"), which the program loads only when first used: the

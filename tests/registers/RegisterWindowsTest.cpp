@@ -410,19 +410,14 @@ TEST_F(RegisterDesignTest, EveryHeadingThatSortsWalksAnIndex)
         }
         DBGrid *g = c.apri();
         sqlite3 *h = Database::open(archivio)->handle();
-        const QRegularExpression tutta(QStringLiteral("\\bSCAN %1(?! USING)").arg(tabella));
         for (int k = 0; k < c.campi.size(); ++k) {
             SCOPED_TRACE(c.campi[k].toStdString());
-            const auto piani = testsupport::everyPlanOf(h, tabella, [&] {
+            const QStringList fuori = testsupport::scansOrSortsOf(h, tabella, [&] {
                 Q_EMIT g->headClick(k);
                 testsupport::pump();
                 g->viewport()->repaint();
             });
-            for (const auto &p : piani) {
-                EXPECT_FALSE(p.plan.contains(tutta)) << p.sql.toStdString() << " -> " << p.plan.toStdString();
-                EXPECT_FALSE(p.plan.contains(QLatin1String("TEMP B-TREE")))
-                    << p.sql.toStdString() << " -> " << p.plan.toStdString();
-            }
+            EXPECT_TRUE(fuori.isEmpty()) << fuori.join(QLatin1Char('\n')).toStdString();
             // the first of "ÀLDO", the lowest number among them
             EXPECT_EQ(g->cellText(0, k), QStringLiteral("ÀLDO %1").arg(3 + k, 2, 10, QLatin1Char('0')));
         }

@@ -6,13 +6,17 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QTest>
+#include <functional>
 
 #include "DBGrid.h"
 #include "Desktop.h"
+#include "ContrattiTables.h"
+#include "Database.h"
 #include "Preventivo.h"
 #include "RtfTemplate.h"
 #include "SSTab.h"
 #include "SalesTestUtil.h"
+#include "frmElContratti.h"
 #include "frmPreventivi.h"
 
 using namespace salestest;
@@ -263,6 +267,114 @@ TEST_F(Preventivi, AStoredDateThatIsNoDateIsRefusedAtSalva)
         EXPECT_EQ(leggi(QStringLiteral("Preventivi.mdb"), QStringLiteral("select count(*) from [Preventivi]"))
                       .toInt(),
                   1);
+        testsupport::closeAllForms();
+    }
+}
+
+class ElenchiVendite : public SalesTest
+{
+protected:
+    void SetUp() override
+    {
+        vendite::declareContrattiTables();
+        SalesTest::SetUp();
+    }
+};
+
+// Each heading that sorts the quotes' or the contracts' list walks an index
+// of its column: the first rows come in the new order without the table
+// read whole or sorted apart.
+TEST_F(ElenchiVendite, EveryHeadingThatSortsWalksAnIndex)
+{
+    enum Tipo { Testo, Data, Numero, Cifra };
+    struct Colonna {
+        const char *campo;
+        Tipo tipo;
+        const char *primo; // the first cell after the sort (Testo: computed)
+    };
+    struct Caso {
+        const char *archivio, *tabella;
+        QList<Colonna> colonne; // the list's columns, in order
+        std::function<DBGrid *()> apri;
+    };
+    const Caso casi[] = {
+        {"Preventivi.mdb",
+         "Preventivi",
+         {{"NumeroPreventivo", Numero, "1"},
+          {"DataPreventivo", Data, "01/01/2020"},
+          {"Veicolo", Testo, nullptr},
+          {"Intestatario", Testo, nullptr}},
+         [this] {
+             frmPreventivi *w = form<frmPreventivi>();
+             w->show();
+             return w->DBGrid1;
+         }},
+        {"Contratti.mdb",
+         "Contratti",
+         {{"NContratto", Numero, "1"},
+          {"DataContratto", Data, "01/01/2020"},
+          {"Nominativo", Testo, nullptr},
+          {"Marca", Testo, nullptr},
+          {"Targa", Testo, nullptr},
+          {"ImportoConcordato", Cifra, "100,00"},
+          {"TotalePrezzo", Cifra, "100,00"}},
+         [this] {
+             frmElContratti *w = form<frmElContratti>();
+             w->show();
+             return w->DBGrid1;
+         }},
+    };
+    // Each column in another order than the rows', accented and not.
+    static const char *const testi[] = {"Ùrsula", "bruno", "ÀLDO", "carla", "Èlena", "davide"};
+    constexpr int righe = 60;
+    for (const Caso &c : casi) {
+        const QString archivio = QString::fromLatin1(c.archivio), tabella = QString::fromLatin1(c.tabella);
+        SCOPED_TRACE(tabella.toStdString());
+        for (int i = 0; i < righe; ++i) {
+            QVariantMap riga;
+            const int mescolato = (i * 37 + 1) % righe; // 0 on no early row
+            for (int k = 0; k < c.colonne.size(); ++k) {
+                const QString campo = QString::fromLatin1(c.colonne[k].campo);
+                switch (c.colonne[k].tipo) {
+                case Testo:
+                    riga[campo] = QStringLiteral("%1 %2")
+                                      .arg(QString::fromUtf8(testi[(i + k) % 6]))
+                                      .arg(righe - 1 - i, 2, 10, QLatin1Char('0'));
+                    break;
+                case Data:
+                    riga[campo] = QDate(2020, 1, 1).addDays(mescolato).toString(QStringLiteral("dd/MM/yyyy"));
+                    break;
+                case Numero:
+                    riga[campo] = mescolato + 1;
+                    break;
+                case Cifra:
+                    riga[campo] = QString::number(100 + mescolato);
+                    break;
+                }
+            }
+            addRow(archivio, tabella, riga);
+        }
+        DBGrid *g = c.apri();
+        sqlite3 *h = Database::open(archivio)->handle();
+        for (int k = 0; k < c.colonne.size(); ++k) {
+            const Colonna &col = c.colonne[k];
+            SCOPED_TRACE(col.campo);
+            const QStringList fuori = testsupport::scansOrSortsOf(h, tabella, [&] {
+                Q_EMIT g->headClick(k);
+                testsupport::pump();
+                g->viewport()->repaint();
+            });
+            EXPECT_TRUE(fuori.isEmpty()) << fuori.join(QLatin1Char('\n')).toStdString();
+            QString primo = QString::fromUtf8(col.primo);
+            if (col.tipo == Testo) {
+                // the first of "ÀLDO", the lowest number among them
+                int ultima = righe - 1;
+                while ((ultima + k) % 6 != 2)
+                    --ultima;
+                primo = QStringLiteral("ÀLDO %1").arg(righe - 1 - ultima, 2, 10, QLatin1Char('0'));
+            }
+            EXPECT_EQ(g->cellText(0, k), primo);
+        }
         testsupport::closeAllForms();
     }
 }
